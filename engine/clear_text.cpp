@@ -1,0 +1,112 @@
+#include "clear_text.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "text.h"
+
+namespace nimbrell {
+namespace {
+
+// What each byte of canonical UTF-8 becomes in a cleaned text: TAB and the
+// codes 32 to 127 stay; other controls and the first byte of every non-ASCII
+// character become a blank; continuation bytes are dropped (0).
+constexpr std::array<char, 256> MakeBlankingTable() {
+  std::array<char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\t' || (b >= 32 && b < 128)) {
+      table[b] = static_cast<char>(b);
+    } else if (b < 32 || (b & 0xC0) != 0x80) {
+      table[b] = ' ';
+    } else {
+      table[b] = 0;
+    }
+  }
+  return table;
+}
+constexpr std::array<char, 256> kBlanking = MakeBlankingTable();
+
+// Copies [from, to) of s to s[w...] with blanking; returns the new w.
+std::size_t CopyBlanked(std::string& s, std::size_t from, std::size_t to, std::size_t w) {
+  char* data = s.data();
+  for (std::size_t r = from; r < to; ++r) {
+    const char c = kBlanking[static_cast<unsigned char>(data[r])];
+    data[w] = c;
+    w += c != 0;
+  }
+  return w;
+}
+
+// Step 1: every "<" that has a ">" after it starts a tag that runs to the
+// first such ">"; the search goes on after the removed tag.
+void RemoveTags(std::string& s) {
+  const std::string_view view(s);
+  const std::size_t lastGt = view.rfind('>');
+  if (lastGt == kNotFound) return;
+  std::size_t r = 0, w = 0;
+  while (true) {
+    std::size_t lt = FindByte(view, r, '<');
+    if (lt == kNotFound || lt > lastGt) break;
+    std::memmove(s.data() + w, s.data() + r, lt - r);
+    w += lt - r;
+    r = FindByte(view, lt + 1, '>') + 1;
+  }
+  std::memmove(s.data() + w, s.data() + r, s.size() - r);
+  s.resize(w + s.size() - r);
+}
+
+// Steps 2 and 3: every "&" that has a ";" after it starts an entity that runs
+// to the first such ";" and becomes one character; then blanking.
+void DecodeEntitiesAndBlank(std::string& s) {
+  const std::string_view view(s);
+  const std::size_t lastSemicolon = view.rfind(';');
+  std::size_t r = 0, w = 0;
+  while (lastSemicolon != kNotFound) {
+    const std::size_t amp = FindByte(view, r, '&');
+    if (amp == kNotFound || amp > lastSemicolon) break;
+    w = CopyBlanked(s, r, amp, w);
+    const std::size_t semicolon = FindByte(view, amp + 1, ';');
+    const char32_t decoded = DecodeEntity(view.substr(amp + 1, semicolon - amp - 1));
+    s[w++] = decoded < 128 ? kBlanking[decoded] : ' ';
+    r = semicolon + 1;
+  }
+  w = CopyBlanked(s, r, s.size(), w);
+  s.resize(w);
+}
+
+}  // namespace
+
+void ClearTextInPlace(std::string& text) {
+  RemoveTags(text);
+  DecodeEntitiesAndBlank(text);
+}
+
+std::string ClearText(std::string& FullText) {
+  ClearTextInPlace(FullText);
+  return FullText;
+}
+
+char32_t DecodeEntity(std::string_view EntityName) {
+  struct Named {
+    std::string_view name;
+    char32_t character;
+  };
+  static constexpr Named kNamed[] = {
+      {"nbsp", U' '},      {"lt", U'<'},        {"gt", U'>'},        {"amp", U'&'},
+      {"quot", U'"'},      {"emdash", U'\u2014'}, {"copy", U'\u00A9'}, {"reg", U'\u00AE'},
+  };
+  for (const Named& entry : kNamed) {
+    if (EntityName == entry.name) return entry.character;
+  }
+  const double value = NumberPrefix(EntityName);
+  if (value > 133 && value < 256) {
+    const double code = std::nearbyint(value);  // halfway goes to the even neighbour
+    // 255.5 and above round to 256, which is no character: a blank like any
+    // other unknown name.
+    if (code < 256) return Windows1252ToUnicode(static_cast<unsigned char>(code));
+  }
+  return U' ';
+}
+
+}  // namespace nimbrell

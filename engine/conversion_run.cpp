@@ -1,0 +1,208 @@
+#include "conversion_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "document.h"
+#include "output_file.h"
+#include "results_entry.h"
+#include "run_failure.h"
+#include "table_extraction.h"
+#include "table_isolation.h"
+
+namespace nimbrell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Thrown when the view asks the run to stop at a yield.
+struct RunStopped {};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+constexpr std::size_t kReadChunk = 1 << 20;
+
+class Run final : public ExtractionHost {
+ public:
+  Run(const std::string& inputFile, const std::string& outputDir, RunView& view)
+      : inputFile_(inputFile), outputDirText_(outputDir), view_(view) {}
+
+  RunOutcome Execute();
+
+ private:
+  SeparatorMode CurrentSeparatorMode() override { return view_.CurrentSeparatorMode(); }
+  void WriteLine(std::string_view line) override { output_.WriteLine(line); }
+  void RowFinished() override {
+    RefreshTableEntry();
+    YieldOrStop();
+  }
+
+  bool PrepareOutputDir();
+  void DeriveBaseName();
+  void ReadDocument();
+  void ConvertTables();
+  void RefreshTableEntry();
+  void YieldOrStop() {
+    if (!view_.Yield()) throw RunStopped{};
+  }
+  void CloseAll();
+  std::string FailureMessage(const std::string& description) const;
+
+  const std::string& inputFile_;
+  const std::string& outputDirText_;
+  RunView& view_;
+
+  std::string outDir_;
+  std::string baseName_;
+  DocText doc_;
+  std::int64_t tableNo_ = 0;
+  std::string tableFileName_;
+  InputHandle input_;
+  OutputFile output_;
+  std::optional<TableExtraction> extraction_;
+};
+
+// The output directory must exist; a missing one is created, one level, once
+// the user agrees. Returns false when the user declines.
+bool Run::PrepareOutputDir() {
+  if (outputDirText_.empty()) throw RunFailure("No output directory was given");
+  outDir_ = outputDirText_;
+  if (outDir_.back() != '/') outDir_.push_back('/');
+  std::error_code error;
+  if (fs::is_directory(outDir_, error)) return true;
+  const std::string prompt = outDir_ + " directory does not exist. OK to create the directory, " +
+                             " Cancel to select another directory";
+  if (view_.Confirm(prompt, "Create the directory") != RunView::Answer::Ok) return false;
+  if (!fs::create_directory(outDir_, error) && error) throw SystemFailure(error.value(), outDir_);
+  return true;
+}
+
+// The input file's name without its last extension.
+void Run::DeriveBaseName() {
+  std::error_code error;
+  const fs::file_status status = fs::status(inputFile_, error);
+  if (status.type() == fs::file_type::not_found) {
+    throw RunFailure("File not found: " + inputFile_);
+  }
+  if (error) throw SystemFailure(error.value(), inputFile_);
+  if (status.type() != fs::file_type::regular) {
+    throw RunFailure("Not a regular file: " + inputFile_);
+  }
+  const std::size_t slash = inputFile_.rfind('/');
+  const std::string name = slash == std::string::npos ? inputFile_ : inputFile_.substr(slash + 1);
+  baseName_ = name.substr(0, name.rfind('.'));  // a name without "." is all base name
+}
+
+void Run::ReadDocument() {
+  errno = 0;
+  input_.reset(std::fopen(inputFile_.c_str(), "rb"));
+  if (!input_) throw SystemFailure(errno, inputFile_);
+
+  std::string& text = doc_.storage();
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(inputFile_, error);
+  if (!error) text.reserve(static_cast<std::size_t>(size) + 1);
+
+  DocTextReader reader(text, [this](std::int64_t lines) {
+    view_.ShowLineCount(lines + 1);
+    YieldOrStop();
+  });
+  std::string chunk(kReadChunk, '\0');
+  std::size_t kept = 0;  // bytes of a cut character carried to the next chunk
+  while (true) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk.data() + kept, 1, chunk.size() - kept, input_.get());
+    if (got == 0 && std::ferror(input_.get())) throw SystemFailure(errno != 0 ? errno : EIO, inputFile_);
+    const bool atEnd = got == 0;
+    const std::size_t filled = kept + got;
+    const std::size_t used = reader.Feed(std::string_view(chunk.data(), filled), atEnd);
+    kept = filled - used;
+    std::memmove(chunk.data(), chunk.data() + used, kept);
+    if (atEnd) break;
+  }
+  reader.Finish();
+  input_.reset();
+}
+
+void Run::RefreshTableEntry() {
+  const TableValues& values = extraction_->values();
+  view_.SetResult(static_cast<std::size_t>(tableNo_ - 1),
+                  TableEntry(values.RowsShown + 1, values.MaxCols, tableFileName_,
+                             values.TableCaption));
+}
+
+void Run::ConvertTables() {
+  TableIsolation isolation(doc_);
+  for (tableNo_ = 1;; ++tableNo_) {
+    const IsolatedTable table = isolation.IsolateNextTable();
+    if (!table.found) break;
+    tableFileName_ = TableFileName(baseName_, tableNo_);
+    output_.Open(outDir_ + tableFileName_);
+    view_.AddResult(FirstTableEntry(tableFileName_), tableFileName_);
+    extraction_->ExtractTable(table.TableText);
+    output_.Close();
+    if (table.IsLastTable) break;
+  }
+}
+
+void Run::CloseAll() {
+  input_.reset();
+  output_.Abandon();
+}
+
+std::string Run::FailureMessage(const std::string& description) const {
+  const LastTaken none;
+  const LastTaken& taken = extraction_ ? extraction_->last_taken() : none;
+  return "Go error " + description + "\r\n" + " Table # = " + " " + std::to_string(tableNo_) +
+         "\r\n" + " Row text = " + taken.RowText + "\r\n" + " Cell text = " + taken.CellText;
+}
+
+RunOutcome Run::Execute() {
+  std::string failure;
+  try {
+    if (!PrepareOutputDir()) return RunOutcome::Cancelled;
+    view_.SetBusy(true);
+    DeriveBaseName();
+    view_.ClearResults();
+    const char separator = view_.CurrentSeparatorMode() == SeparatorMode::Tab ? '\t' : ',';
+    extraction_.emplace(separator, *this);
+    ReadDocument();
+    ConvertTables();
+    CloseAll();
+    view_.SetBusy(false);
+    return RunOutcome::Finished;
+  } catch (const RunStopped&) {
+    CloseAll();
+    view_.SetBusy(false);
+    return RunOutcome::Stopped;
+  } catch (const std::bad_alloc&) {
+    failure = "Out of memory";
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  // The files are closed first, so that what was written is on disk while
+  // the message is shown.
+  CloseAll();
+  view_.Report(FailureMessage(failure));
+  view_.SetBusy(false);
+  return RunOutcome::Failed;
+}
+
+}  // namespace
+
+RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
+                           RunView& view) {
+  Run run(inputFile, outputDir, view);
+  return run.Execute();
+}
+
+}  // namespace nimbrell

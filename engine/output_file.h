@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace nimbrell {
+
+// A table's output file: lines end in CR LF and are collected in a large
+// buffer, so a file costs a few writes, not one per line. Every write and
+// the close are checked; a failure throws RunFailure naming the file.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  // Creates the file, or empties it when it exists.
+  void Open(const std::string& path);
+  void WriteLine(std::string_view line);
+  // Writes what is buffered and closes the file.
+  void Close();
+  // Writes what it can and closes without reporting: the way out after a
+  // failure, so that the lines written so far stay in the file.
+  void Abandon();
+
+  bool is_open() const { return file_ != nullptr; }
+
+ private:
+  void Flush();
+  void WriteOut(std::string_view bytes);
+  [[noreturn]] void Fail(int error);
+
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string buffer_;
+  std::uintmax_t fileSize_ = 0;     // bytes written to the file
+  std::uintmax_t lastLineEnd_ = 0;  // where the last whole line written ends
+};
+
+}  // namespace nimbrell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace nimbrell {
+
+// A table's line in the results list: the row count right-aligned in 6
+// characters, a blank, the column count right-aligned in 5, " - ", the output
+// file's name, then " = " and the caption. A count too wide for its field
+// widens the entry.
+std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
+                       const std::string& caption);
+
+// The entry a table gets as soon as its file is open: both counts 0 and no
+// caption part.
+std::string FirstTableEntry(const std::string& fileName);
+
+// The name of a table's output file: the base name, the table number with at
+// least two digits, ".txt".
+std::string TableFileName(const std::string& baseName, std::int64_t tableNo);
+
+}  // namespace nimbrell

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "separator_mode.h"
+
+namespace nimbrell {
+
+// Everything a conversion run tells or asks its front end. The engine never
+// prints and never touches a window: it talks to the outside only through
+// this interface and through the files it writes.
+//
+// Calls are frequent (once per input line and once per table row), so an
+// implementation keeps them cheap and throttles its own repaints.
+class RunView {
+ public:
+  enum class Answer { Ok, Cancel };
+
+  virtual ~RunView() = default;
+
+  // The count of input lines read so far, plus one.
+  virtual void ShowLineCount(std::int64_t n) = 0;
+
+  // The results list: emptied at the start of a run, one entry appended per
+  // table (with the name of the table's output file, kept beside the entry),
+  // then rewritten by 0-based index after every row of that table.
+  virtual void ClearResults() = 0;
+  virtual void AddResult(const std::string& text, const std::string& fileName) = 0;
+  virtual void SetResult(std::size_t index, const std::string& text) = 0;
+
+  // The wait pointer while a run works.
+  virtual void SetBusy(bool on) = 0;
+
+  // A modal OK/Cancel question; closing it counts as Cancel.
+  virtual Answer Confirm(const std::string& prompt, const std::string& title) = 0;
+
+  // A modal message with an OK button, titled with the program's name.
+  // Line ends in prompt are CR LF.
+  virtual void Report(const std::string& prompt) = 0;
+
+  // Lets the front end catch up (repaint, handle input). Returning false
+  // stops the run: its files are closed and nothing more is written.
+  virtual bool Yield() = 0;
+
+  // Read at the start of a run (TAB or comma) and again each time a caption
+  // or cell is quoted, so a change during a run affects the quoting of what
+  // follows, never the separator.
+  virtual SeparatorMode CurrentSeparatorMode() = 0;
+};
+
+}  // namespace nimbrell

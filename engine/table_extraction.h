@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "separator_mode.h"
+
+namespace nimbrell {
+
+// What extraction needs from the run it works for.
+class ExtractionHost {
+ public:
+  virtual ~ExtractionHost() = default;
+  // Asked each time a caption or a cell is quoted.
+  virtual SeparatorMode CurrentSeparatorMode() = 0;
+  // Writes one line of the table's output file (the line end is added).
+  virtual void WriteLine(std::string_view line) = 0;
+  // After every row: the run refreshes the table's entry and yields.
+  virtual void RowFinished() = 0;
+};
+
+// The values of the table in hand that its results entry shows.
+struct TableValues {
+  std::string TableCaption;
+  std::int64_t MaxCols = 0;    // the largest slot number completed in any row
+  std::int64_t RowsShown = 0;  // the row count last handed to the entry
+};
+
+// The last row and cell taken in a run, for the failure message. They
+// survive from one table to the next.
+struct LastTaken {
+  std::string RowText;
+  std::string CellText;
+};
+
+// Writes the lines of one table: an optional caption line, then one line per
+// row with the row's cells joined by the separator, quoted as the mode asks,
+// TABs standing in for the places of row spans and the extra columns of
+// column spans; every line cleaned. Rows, cells, the caption and the spans
+// are found by caseless searches for fixed tag texts, not by parsing.
+class TableExtraction {
+ public:
+  TableExtraction(char separator, ExtractionHost& host) : separator_(separator), host_(host) {}
+
+  void ExtractTable(std::string_view TableText);
+
+  const TableValues& values() const { return values_; }
+  const LastTaken& last_taken() const { return lastTaken_; }
+
+ private:
+  struct Row;
+  class Searches;
+  void WriteCaption(std::string_view table);
+  bool TakeCell(std::string_view table, Row& row, Searches& search, std::int64_t colNo,
+                bool firstRow);
+  void ApplySpans(std::string_view attrs, std::int64_t colNo);
+  bool Quoted(std::string_view text);
+
+  const char separator_;
+  ExtractionHost& host_;
+  TableValues values_;
+  LastTaken lastTaken_;
+  std::vector<std::uint8_t> rowSpanLeft_;  // by slot number; missing slots are 0
+  std::string lineText_;
+  // The last row and cell as they stand in the table's text; copied into
+  // lastTaken_ when the table is done or fails, since the text goes with it.
+  std::string_view rowView_;
+  std::string_view cellView_;
+  bool cellQuoted_ = false;
+  bool cellIsCaption_ = false;
+  bool rowTaken_ = false;
+  bool cellTaken_ = false;
+  void KeepLastTaken();
+};
+
+}  // namespace nimbrell

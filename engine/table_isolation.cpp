@@ -1,0 +1,90 @@
+#include "table_isolation.h"
+
+#include "text.h"
+
+namespace nimbrell {
+namespace {
+
+constexpr std::string_view kOpening = "<TABLE";
+constexpr std::string_view kClosing = "</TABLE";
+// The stretch removed with a table ends this many characters after the
+// closing tag's "<": the ">" of a plain closing tag.
+constexpr std::size_t kClosingCutLength = 8;
+
+}  // namespace
+
+TableIsolation::TableIsolation(DocText& doc) : doc_(doc) {
+  const std::string_view rest = doc_.rest();
+  const std::size_t last = rest.rfind('>');
+  if (last != kNotFound) lastTagEndFromEnd_ = rest.size() - last;
+}
+
+IsolatedTable TableIsolation::IsolateNextTable() {
+  // searchPos_ never lies before the head's end, so what is searched is the
+  // untouched rest.
+  const std::string_view rest = doc_.rest();
+  const std::size_t base = doc_.head_size();
+  std::size_t at = searchPos_ - base;
+  while ((at = FindByte(rest, at, '<')) != kNotFound) {
+    if (MatchesCaseless(rest, at, kClosing)) {
+      if (openings_.empty()) {  // a stray closing tag: skip it
+        ++at;
+        continue;
+      }
+      const std::size_t open = openings_.back();
+      openings_.pop_back();
+      return CutOut(open, base + at);
+    }
+    if (MatchesCaseless(rest, at, kOpening)) openings_.push_back(base + at);
+    ++at;
+  }
+  searchPos_ = doc_.size();
+  if (openings_.empty()) return {};
+  // No closing tag is left: the first opening tag left begins the last table,
+  // which runs to the end of the document.
+  const std::size_t open = openings_.front();
+  return {true, doc_.contiguous(open, doc_.size()), true};
+}
+
+IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
+  const std::string_view rest = doc_.rest();
+  const std::size_t closeInRest = close - doc_.head_size();
+  const std::size_t cutEnd =
+      close + AdvanceChars(rest, closeInRest, kClosingCutLength) - closeInRest;
+
+  // The opening tag ends at its first ">". None before the closing tag but
+  // one after it: the table's text is empty. None at all: everything before
+  // the closing tag is the table's text.
+  const std::string_view head = doc_.contiguous(0, cutEnd);
+  std::size_t textStart = FindByte(head.substr(0, close), open + kOpening.size(), '>');
+  if (textStart != kNotFound) {
+    ++textStart;
+  } else {
+    const bool laterTagEnd = FindByte(head, close, '>') != kNotFound ||
+                             (lastTagEndFromEnd_ > 0 && doc_.rest().size() >= lastTagEndFromEnd_);
+    textStart = laterTagEnd ? close : 0;
+  }
+  const std::string_view text = head.substr(textStart, close - textStart);
+
+  doc_.cut(open, cutEnd);
+  searchPos_ = open;
+  NoteOpeningAtJoin();
+  return {true, text, false};
+}
+
+// A cut can join the end of the head and the start of the rest into an
+// opening tag that neither held alone. It begins before searchPos_, so the
+// forward search will not meet it; it is put on the stack here.
+void TableIsolation::NoteOpeningAtJoin() {
+  const std::size_t span = kOpening.size() - 1;
+  const std::string joined = doc_.around_head_end(span);
+  const std::size_t before = std::min(span, doc_.head_size());
+  for (std::size_t i = 0; i < before; ++i) {
+    if (MatchesCaseless(joined, i, kOpening)) {
+      openings_.push_back(doc_.head_size() - before + i);
+      return;
+    }
+  }
+}
+
+}  // namespace nimbrell

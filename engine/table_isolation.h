@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "document.h"
+
+namespace nimbrell {
+
+struct IsolatedTable {
+  bool found = false;
+  // Valid until the next call of IsolateNextTable.
+  std::string_view TableText;
+  bool IsLastTable = false;
+};
+
+// Hands out the tables of a document one at a time, innermost first, and
+// cuts each table that has a closing tag out of DocText, so that the table
+// enclosing it no longer contains it. There is no parser: "<TABLE" and
+// "</TABLE" count wherever they stand, in any letter case.
+//
+// The first closing tag at or after SearchPos ends the table in hand; the
+// last opening tag before it begins it. The text between the opening tag's
+// first ">" and the closing tag is the table's text, and the stretch from
+// the opening tag's "<" through the 8th character from the closing tag's "<"
+// is removed. A closing tag with no opening tag before it is skipped. When no
+// closing tag remains, the first opening tag left, with everything after it,
+// is the last table.
+//
+// Instead of searching backwards for the opening tag, the opening tags met on
+// the way forward are kept on a stack; cuts only ever remove its top.
+class TableIsolation {
+ public:
+  explicit TableIsolation(DocText& doc);
+
+  IsolatedTable IsolateNextTable();
+
+  // 1-based, as a person counts: where the next forward search starts.
+  std::size_t SearchPos() const { return searchPos_ + 1; }
+
+ private:
+  IsolatedTable CutOut(std::size_t open, std::size_t close);
+  void NoteOpeningAtJoin();
+
+  DocText& doc_;
+  std::size_t searchPos_ = 0;           // no closing tag of the rest begins before it
+  std::vector<std::size_t> openings_;   // opening tags before searchPos_, in order
+  // Where the last ">" of the rest lies, counted back from the end (0: none).
+  // The rest is never changed, only shortened from its start, so this tells
+  // at once whether a ">" follows a position of the rest.
+  std::size_t lastTagEndFromEnd_ = 0;
+};
+
+}  // namespace nimbrell

@@ -1,0 +1,157 @@
+#include "text.h"
+
+#include <cstring>
+
+namespace nimbrell {
+
+std::size_t AdvanceChars(std::string_view text, std::size_t pos, std::size_t count) {
+  for (; count > 0 && pos < text.size(); --count) {
+    pos += CharLength(static_cast<unsigned char>(text[pos]));
+  }
+  return pos < text.size() ? pos : text.size();
+}
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern) {
+  if (at > text.size() || text.size() - at < pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (FoldAscii(static_cast<unsigned char>(text[at + i])) !=
+        FoldAscii(static_cast<unsigned char>(pattern[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::size_t FindCaseless(std::string_view text, std::size_t from, std::string_view pattern) {
+  if (pattern.empty()) return from < text.size() ? from : kNotFound;
+  if (from >= text.size() || text.size() - from < pattern.size()) return kNotFound;
+  const std::size_t last = text.size() - pattern.size();
+  const unsigned char first = FoldAscii(static_cast<unsigned char>(pattern[0]));
+  const bool firstIsLetter = first >= 'a' && first <= 'z';
+  for (std::size_t at = from; at <= last; ++at) {
+    if (!firstIsLetter) {
+      // Tags all begin with '<': let memchr do the skipping.
+      const void* hit = std::memchr(text.data() + at, static_cast<char>(first), last - at + 1);
+      if (hit == nullptr) return kNotFound;
+      at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    } else if (FoldAscii(static_cast<unsigned char>(text[at])) != first) {
+      continue;
+    }
+    if (MatchesCaseless(text, at, pattern)) return at;
+  }
+  return kNotFound;
+}
+
+std::size_t FindByte(std::string_view text, std::size_t from, char c) {
+  if (from >= text.size()) return kNotFound;
+  const void* hit = std::memchr(text.data() + from, c, text.size() - from);
+  return hit == nullptr ? kNotFound
+                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
+
+double NumberPrefix(std::string_view text) {
+  double value = 0;
+  double scale = 0;  // 0 before the period, then 0.1, 0.01, ...
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c >= '0' && c <= '9') {
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+      } else {
+        value += (c - '0') * scale;
+        scale /= 10;
+      }
+    } else if (c == '.' && scale == 0) {
+      scale = 0.1;
+    } else {
+      break;
+    }
+  }
+  return value;
+}
+
+bool HasLetters(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (FoldAscii(c) >= 'a' && FoldAscii(c) <= 'z') return true;
+      ++i;
+      continue;
+    }
+    if (HasCaseMapping(DecodeChar(text, i))) return true;
+    i += CharLength(c);
+  }
+  return false;
+}
+
+char32_t DecodeChar(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const std::size_t length = CharLength(lead);
+  if (length == 1) return lead;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length && pos + i < text.size(); ++i) {
+    c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  }
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+char32_t Windows1252ToUnicode(unsigned char byte) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : byte;
+}
+
+std::size_t WellFormedUtf8Length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char lead = *p;
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < length) return 0;
+  if (p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace nimbrell

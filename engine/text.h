@@ -1,0 +1,73 @@
+#pragma once
+
+// Text primitives of the engine.
+//
+// Inside the engine a document is canonical UTF-8: every input character,
+// whether it came as a well-formed UTF-8 sequence or as a single
+// Windows-1252 byte, is held as the UTF-8 encoding of its code point (see
+// document.cpp). All the patterns the engine searches for are ASCII, and an
+// ASCII byte is always a character of its own, so searches run on bytes and
+// every position they find is a character boundary. Only where the rules
+// step over "one character" (past the end of "<TR", "</TR" or "</TABLE") or
+// count characters does the engine look at the UTF-8 lead byte.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace nimbrell {
+
+inline constexpr std::size_t kNotFound = std::string_view::npos;
+
+// Byte length of the canonical UTF-8 character whose first byte is lead.
+constexpr std::size_t CharLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The position count characters after pos, at most text.size().
+std::size_t AdvanceChars(std::string_view text, std::size_t pos, std::size_t count);
+
+// Number of characters in text.
+std::size_t CharCount(std::string_view text);
+
+// ASCII letters compared without regard to case; every other byte exactly.
+constexpr unsigned char FoldAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// Whether pattern (ASCII) stands at text[at], compared caselessly.
+bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern);
+
+// The first caseless occurrence of pattern (ASCII) that begins at or after
+// from and lies wholly within text, or kNotFound.
+std::size_t FindCaseless(std::string_view text, std::size_t from, std::string_view pattern);
+
+// The first byte c at or after from, or kNotFound.
+std::size_t FindByte(std::string_view text, std::size_t from, char c);
+
+// The value of the number the text begins with: decimal digits with an
+// optional period and fraction, blanks ignored; 0 when it begins with none.
+double NumberPrefix(std::string_view text);
+
+// Whether some character of the text has an upper-case or lower-case form
+// other than itself.
+bool HasLetters(std::string_view text);
+
+// Whether the code point has a simple case mapping other than itself
+// (generated table, unicode_case.cpp).
+bool HasCaseMapping(char32_t c);
+
+// The code point of the canonical UTF-8 character at text[pos].
+char32_t DecodeChar(std::string_view text, std::size_t pos);
+
+void AppendUtf8(std::string& out, char32_t c);
+
+// The Unicode character of a Windows-1252 byte; the five bytes the code page
+// leaves undefined stand for the C1 controls of the same value.
+char32_t Windows1252ToUnicode(unsigned char byte);
+
+// Length of the well-formed UTF-8 sequence at the start of [p, end), or 0
+// when the bytes there form none (an ASCII byte counts as a sequence of 1).
+std::size_t WellFormedUtf8Length(const unsigned char* p, const unsigned char* end);
+
+}  // namespace nimbrell
