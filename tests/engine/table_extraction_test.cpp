@@ -1,0 +1,218 @@
+#include "table_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nimbrell {
+namespace {
+
+// Collects the lines of one table and the entry values after every row.
+class FakeHost : public ExtractionHost {
+ public:
+  explicit FakeHost(SeparatorMode mode) : mode(mode) {}
+  SeparatorMode CurrentSeparatorMode() override {
+    ++modeReads;
+    if (switchAfterReads && modeReads == *switchAfterReads) mode = switchTo;
+    return mode;
+  }
+  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
+  void RowFinished() override {
+    refreshes.push_back({extraction->values().RowsShown + 1, extraction->values().MaxCols,
+                         extraction->values().TableCaption});
+  }
+
+  struct Refresh {
+    std::int64_t rows;
+    std::int64_t columns;
+    std::string caption;
+    bool operator==(const Refresh&) const = default;
+  };
+
+  SeparatorMode mode;
+  int modeReads = 0;
+  std::optional<int> switchAfterReads;
+  SeparatorMode switchTo = SeparatorMode::Tab;
+  TableExtraction* extraction = nullptr;
+  std::vector<std::string> lines;
+  std::vector<Refresh> refreshes;
+};
+
+struct Extracted {
+  std::vector<std::string> lines;
+  std::string caption;
+  std::int64_t maxCols;
+  std::vector<FakeHost::Refresh> refreshes;
+};
+
+Extracted Extract(const std::string& tableText, SeparatorMode mode) {
+  FakeHost host(mode);
+  TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', host);
+  host.extraction = &extraction;
+  extraction.ExtractTable(tableText);
+  return {host.lines, extraction.values().TableCaption, extraction.values().MaxCols,
+          host.refreshes};
+}
+
+const std::string kFruit =
+    " <CAPTION>Fruit prices</CAPTION> <TR><TH>Name</TH><TH>Price</TH><TH>Stock</TH></TR>"
+    " <TR><TD RowSpan=2>Apple</TD><TD ColSpan=2>n/a</TD></TR> <TR><TD>0.50</TD><TD>12</TD></TR> ";
+
+TEST(TableExtraction, WritesCaptionRowsAndSpansInEveryMode) {
+  struct Case {
+    SeparatorMode mode;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {SeparatorMode::Tab, {"Fruit prices", "Name\tPrice\tStock", "Apple\tn/a\t", "\t0.50\t12"}},
+      {SeparatorMode::Comma, {"Fruit prices", "Name,Price,Stock", "Apple,n/a\t", ",0.50,12"}},
+      {SeparatorMode::CommaAllQuote,
+       {"\"Fruit prices\"", "\"Name\",\"Price\",\"Stock\"", "\"Apple\",\"n/a\"\t",
+        ",\"0.50\",\"12\""}},
+      {SeparatorMode::CommaAlphaQuote,
+       {"\"Fruit prices\"", "\"Name\",\"Price\",\"Stock\"", "\"Apple\",\"n/a\"\t", ",0.50,12"}},
+  };
+  for (const Case& c : cases) {
+    const Extracted result = Extract(kFruit, c.mode);
+    EXPECT_EQ(result.lines, c.lines);
+    EXPECT_EQ(result.caption, c.lines[0]);
+    const std::vector<FakeHost::Refresh> refreshes = {
+        {1, 3, c.lines[0]}, {2, 3, c.lines[0]}, {3, 3, c.lines[0]}};
+    EXPECT_EQ(result.refreshes, refreshes);
+  }
+}
+
+struct LinesCase {
+  const char* name;
+  std::string table;
+  SeparatorMode mode;
+  std::vector<std::string> lines;
+  std::string caption;
+  std::int64_t maxCols;
+};
+
+class ExtractionRules : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(ExtractionRules, GiveTheseLines) {
+  const LinesCase& c = GetParam();
+  const Extracted result = Extract(c.table, c.mode);
+  EXPECT_EQ(result.lines, c.lines);
+  EXPECT_EQ(result.caption, c.caption);
+  EXPECT_EQ(result.maxCols, c.maxCols);
+}
+
+constexpr SeparatorMode kTab = SeparatorMode::Tab;
+constexpr SeparatorMode kComma = SeparatorMode::Comma;
+constexpr SeparatorMode kAll = SeparatorMode::CommaAllQuote;
+constexpr SeparatorMode kAlpha = SeparatorMode::CommaAlphaQuote;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractionRules,
+    ::testing::Values(
+        LinesCase{"empty table", "", kTab, {}, "", 0},
+        LinesCase{"no rows at all", " just text ", kTab, {}, "", 0},
+        LinesCase{"the first cell stands in for the caption",
+                  "<tr><td>First</td><td>b</td></tr>", kTab, {"First\tb"}, "First", 2},
+        LinesCase{"an empty caption element gives no caption line",
+                  "<caption></caption><tr><td>c1</td></tr>", kTab, {"c1"}, "c1", 1},
+        LinesCase{"a caption without its closing tag gives none",
+                  "<caption>x<tr><td>c1</td></tr>", kTab, {"c1"}, "c1", 1},
+        LinesCase{"a caption of tags only is an empty line",
+                  "<caption><b></b></caption><tr><td>c1</td></tr>", kTab, {"", "c1"}, "c1", 1},
+        LinesCase{"an empty caption quoted holds two quotation marks",
+                  "<caption><b></b></caption><tr><td>c1</td></tr>", kAll, {"\"\"", "\"c1\""},
+                  "\"\"", 1},
+        LinesCase{"a caption of digits in bold stays unquoted, the cell is quoted",
+                  "<caption><b>42</b></caption><tr><td><b>42</b></td></tr>", kAlpha,
+                  {"42", "\"42\""}, "42", 1},
+        LinesCase{"a cell holding nbsp only is a quoted blank", "<tr><td>&nbsp;</td></tr>", kAlpha,
+                  {"\" \""}, "\" \"", 1},
+        LinesCase{"cells before the first row tag form row 1",
+                  "<th>H1</th><th>H2</th><tr><td>a</td><td>b</td></tr>", kTab,
+                  {"H1\tH2", "a\tb"}, "H1", 2},
+        LinesCase{"cells right at the start without any row tag form one row",
+                  "<td>a</td><td>b</td>", kTab, {"a\tb"}, "a", 2},
+        LinesCase{"cells later without any row tag give no row", "  x<td>a</td>", kTab, {}, "", 0},
+        LinesCase{"a THEAD makes an empty first row",
+                  "<thead><tr><th>H</th></tr></thead><tr><td>d</td></tr>", kTab,
+                  {"", "H", "d"}, "", 1},
+        LinesCase{"a data cell then a header cell", "<tr><td>d</td><th>h</th></tr>", kTab,
+                  {"d\th"}, "d", 2},
+        LinesCase{"a row without cells is an empty line",
+                  "<tr><td>a</td></tr><tr></tr><tr><td>b</td></tr>", kTab, {"a", "", "b"}, "a", 1},
+        LinesCase{"a missing closing tag ends the row",
+                  "<tr><td>a</td><td>b<td>c</td></tr>", kTab, {"a\tbc"}, "a", 2},
+        LinesCase{"a first cell without its closing tag gives an empty line",
+                  "<tr><td>a</tr><tr><td>b</td></tr>", kTab, {"", "b"}, "", 1},
+        LinesCase{"a closing tag of the other kind does not close a cell",
+                  "<tr><td>a</th><td>b</td></tr>", kTab, {"ab"}, "ab", 1},
+        LinesCase{"an opening cell tag without > ends the row",
+                  "<tr><td>a</td><td x</tr><tr><td>b</td></tr>", kTab, {"a", "b"}, "a", 1},
+        LinesCase{"a row's end tag is missing: the next row starts it",
+                  "<tr><td>a</td><tr><td>b</td></tr>", kTab, {"a", "b"}, "a", 1},
+        LinesCase{"rows end at </TR whatever follows", "<tr><td>a</td></trx><tr><td>b</td>", kTab,
+                  {"a", "b"}, "a", 1},
+        LinesCase{"a taken first slot adds nothing; later ones a TAB before the separator",
+                  "<tr><td rowspan=2>A</td><td>B</td><td rowspan=2>C</td></tr>"
+                  "<tr><td>b</td></tr><tr><td>x</td><td>y</td><td>z</td></tr>",
+                  kComma, {"A,B,C", ",b\t", "x,y,z"}, "A", 3},
+        LinesCase{"span values are one digit", "<tr><td colspan=12>a</td><td colspan=\"3\">b</td>"
+                  "<td COLSPAN=3>c</td><td colspan = 3>d</td></tr>", kTab,
+                  {"a\tb\tc\t\t\td"}, "a", 4},
+        LinesCase{"a row span reaching past the last row has no further effect",
+                  "<tr><td rowspan=9>a</td></tr>", kTab, {"a"}, "a", 1},
+        LinesCase{"a row span waits for a row that reaches its slot",
+                  "<tr><td>a</td><td rowspan=2>b</td></tr><tr></tr><tr><td>c</td><td>d</td></tr>",
+                  kTab, {"a\tb", "", "c\t\td"}, "a", 3},
+        LinesCase{"the caption cell is cleaned twice", "<tr><td>&amp;lt;</td><td>&amp;lt;</td></tr>",
+                  kTab, {"<\t&lt;"}, "&lt;", 2},
+        LinesCase{"tags may span cells: the line is cleaned whole",
+                  "<tr><td>a</td><td>x<y</td><td>z>w</td></tr>", kTab, {"a\txw"}, "a", 3},
+        LinesCase{"commas and quotes in items are not escaped", "<tr><td>a,\"b\"</td></tr>", kAll,
+                  {"\"a,\"b\"\""}, "\"a,\"b\"\"", 1},
+        LinesCase{"non-ASCII letters count for quoting", "<tr><td>1</td><td>\xC3\xA9</td></tr>",
+                  kAlpha, {"1,\" \""}, "1", 2},
+        LinesCase{"a multi-byte character after <TR is stepped over whole",
+                  "<TR\xC3\xA9<td>a</td></tr>", kTab, {"a"}, "a", 1},
+        LinesCase{"three characters from the start bound a first row without row tag",
+                  "\xC3\xA9\xC3\xA9<td>a</td>", kTab, {"a"}, "a", 1}));
+
+TEST(TableExtraction, RowsAndSlotsHaveNoFixedLimit) {
+  std::string wide = "<tr>";
+  for (int i = 0; i < 1500; ++i) wide += "<td>" + std::to_string(i % 10) + "</td>";
+  const Extracted row = Extract(wide, kTab);
+  ASSERT_EQ(row.lines.size(), 1u);
+  EXPECT_EQ(row.maxCols, 1500);
+  EXPECT_EQ(row.lines[0].size(), 1500u * 2 - 1);
+
+  std::string tall;
+  for (int i = 0; i < 100005; ++i) tall += "<tr><td>r</td></tr>";
+  EXPECT_EQ(Extract(tall, kTab).lines.size(), 100005u);
+}
+
+TEST(TableExtraction, QuotingFollowsAModeChangeDuringTheTable) {
+  FakeHost host(kAll);
+  host.switchAfterReads = 3;  // caption, first cell, then the switch
+  host.switchTo = kComma;
+  TableExtraction extraction(',', host);
+  host.extraction = &extraction;
+  extraction.ExtractTable("<caption>c</caption><tr><td>a</td><td>b</td><td>d</td></tr>");
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"\"c\"", "\"a\",b,d"}));
+}
+
+TEST(TableExtraction, RemembersTheLastRowAndCellAcrossTables) {
+  FakeHost host(kAll);
+  TableExtraction extraction(',', host);
+  host.extraction = &extraction;
+  extraction.ExtractTable("<tr><td>a</td></tr><tr><td>b</td><td>c</td></tr>");
+  EXPECT_EQ(extraction.last_taken().RowText, "<td>b</td><td>c</td>");
+  EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
+  extraction.ExtractTable("no rows");
+  EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
+  extraction.ExtractTable("<tr><td>&amp;x</td></tr>");
+  EXPECT_EQ(extraction.last_taken().CellText, "\"&x\"");  // the caption cell, cleaned
+}
+
+}  // namespace
+}  // namespace nimbrell
