@@ -42,15 +42,23 @@ class Run final : public ExtractionHost {
   SeparatorMode CurrentSeparatorMode() override { return view_.CurrentSeparatorMode(); }
   void WriteLine(std::string_view line) override { output_.WriteLine(line); }
   void RowFinished() override {
-    RefreshTableEntry();
+    // The entry shows the row just written. Rebuilding a long entry (a huge
+    // caption) after every row would cost its length per row, so such an
+    // entry is refreshed every so many rows, and once more at the table's end.
+    if (++rowsSinceRefresh_ >= RefreshInterval()) {
+      RefreshTableEntry(extraction_->values().RowsShown + 1);
+    }
     YieldOrStop();
+  }
+  std::size_t RefreshInterval() const {
+    return 1 + (extraction_->values().TableCaption.size() + tableFileName_.size()) / 256;
   }
 
   bool PrepareOutputDir();
   void DeriveBaseName();
   void ReadDocument();
   void ConvertTables();
-  void RefreshTableEntry();
+  void RefreshTableEntry(std::int64_t rows);
   void YieldOrStop() {
     if (!view_.Yield()) throw RunStopped{};
   }
@@ -66,6 +74,7 @@ class Run final : public ExtractionHost {
   DocText doc_;
   std::int64_t tableNo_ = 0;
   std::string tableFileName_;
+  std::size_t rowsSinceRefresh_ = 0;
   InputHandle input_;
   OutputFile output_;
   std::optional<TableExtraction> extraction_;
@@ -133,11 +142,11 @@ void Run::ReadDocument() {
   input_.reset();
 }
 
-void Run::RefreshTableEntry() {
+void Run::RefreshTableEntry(std::int64_t rows) {
   const TableValues& values = extraction_->values();
   view_.SetResult(static_cast<std::size_t>(tableNo_ - 1),
-                  TableEntry(values.RowsShown + 1, values.MaxCols, tableFileName_,
-                             values.TableCaption));
+                  TableEntry(rows, values.MaxCols, tableFileName_, values.TableCaption));
+  rowsSinceRefresh_ = 0;
 }
 
 void Run::ConvertTables() {
@@ -148,7 +157,9 @@ void Run::ConvertTables() {
     tableFileName_ = TableFileName(baseName_, tableNo_);
     output_.Open(outDir_ + tableFileName_);
     view_.AddResult(FirstTableEntry(tableFileName_), tableFileName_);
+    rowsSinceRefresh_ = 0;
     extraction_->ExtractTable(table.TableText);
+    if (rowsSinceRefresh_ > 0) RefreshTableEntry(extraction_->values().RowsShown);
     output_.Close();
     if (table.IsLastTable) break;
   }
@@ -160,8 +171,7 @@ void Run::CloseAll() {
 }
 
 std::string Run::FailureMessage(const std::string& description) const {
-  const LastTaken none;
-  const LastTaken& taken = extraction_ ? extraction_->last_taken() : none;
+  const LastTaken taken = extraction_ ? extraction_->last_taken() : LastTaken{};
   return "Go error " + description + "\r\n" + " Table # = " + " " + std::to_string(tableNo_) +
          "\r\n" + " Row text = " + taken.RowText + "\r\n" + " Cell text = " + taken.CellText;
 }

@@ -70,6 +70,7 @@ struct TableExtraction::Row {
 
 void TableExtraction::KeepLastTaken() {
   if (rowTaken_) lastTaken_.RowText.assign(rowView_);
+  if (cellTaken_) lastCellIsCaption_ = cellIsCaption_;
   if (cellTaken_ && !cellIsCaption_) {
     lastTaken_.CellText.clear();
     if (cellQuoted_) lastTaken_.CellText.push_back('"');
@@ -77,6 +78,23 @@ void TableExtraction::KeepLastTaken() {
     if (cellQuoted_) lastTaken_.CellText.push_back('"');
   }
   rowTaken_ = cellTaken_ = false;
+}
+
+LastTaken TableExtraction::last_taken() const {
+  if (rowTaken_ || cellTaken_) {
+    // In the middle of a table: what it has taken so far.
+    LastTaken taken = lastTaken_;
+    if (rowTaken_) taken.RowText.assign(rowView_);
+    if (cellTaken_) {
+      taken.CellText = cellIsCaption_ ? values_.TableCaption
+                       : cellQuoted_  ? '"' + std::string(cellView_) + '"'
+                                      : std::string(cellView_);
+    } else if (lastCellIsCaption_) {
+      taken.CellText = values_.TableCaption;
+    }
+    return taken;
+  }
+  return {lastTaken_.RowText, lastCellIsCaption_ ? values_.TableCaption : lastTaken_.CellText};
 }
 
 bool TableExtraction::Quoted(std::string_view text) {
@@ -159,7 +177,6 @@ bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& searc
     if (cellQuoted_) caption.push_back('"');
     ClearTextInPlace(caption);
     lineText_.append(caption);
-    lastTaken_.CellText = caption;
     cellIsCaption_ = true;
     values_.TableCaption = std::move(caption);
   } else {
@@ -178,6 +195,10 @@ void TableExtraction::ExtractTable(std::string_view TableText) {
   } keeper{*this};
 
   const std::string_view table = TableText;
+  if (lastCellIsCaption_) {
+    lastTaken_.CellText = std::move(values_.TableCaption);
+    lastCellIsCaption_ = false;
+  }
   values_ = TableValues{};
   rowSpanLeft_.clear();
   WriteCaption(table);

@@ -47,7 +47,7 @@ class TableExtraction {
   void ExtractTable(std::string_view TableText);
 
   const TableValues& values() const { return values_; }
-  const LastTaken& last_taken() const { return lastTaken_; }
+  LastTaken last_taken() const;
 
  private:
   struct Row;
@@ -70,6 +70,9 @@ class TableExtraction {
   std::string_view cellView_;
   bool cellQuoted_ = false;
   bool cellIsCaption_ = false;
+  // The last cell taken was the one that became the caption: its text is
+  // TableCaption, kept there instead of in a second copy.
+  bool lastCellIsCaption_ = false;
   bool rowTaken_ = false;
   bool cellTaken_ = false;
   void KeepLastTaken();

@@ -248,3 +248,23 @@ TEST(ConversionRun, FixesTheSeparatorAtTheStart) {
 
 }  // namespace
 }  // namespace nimbrell
+
+namespace nimbrell {
+namespace {
+
+TEST(ConversionRun, RefreshesALongEntrySparinglyButEndsWithItInFull) {
+  TempDir dir;
+  const std::string caption(20000, 'c');
+  std::string doc = "<table><caption>" + caption + "</caption>";
+  for (int i = 0; i < 500; ++i) doc += "<tr><td>1</td></tr>";
+  WriteFile(dir.path() / "page.html", doc + "</table>");
+  RecordingView view;
+  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+            RunOutcome::Finished);
+  EXPECT_EQ(view.entries, std::vector<std::string>{"   500     1 - page01.txt = " + caption});
+  EXPECT_LT(view.refreshes, 20);
+  EXPECT_EQ(view.yields, 1 + 500);  // one line, then every row
+}
+
+}  // namespace
+}  // namespace nimbrell
