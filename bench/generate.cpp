@@ -1,0 +1,748 @@
+// nimbrell-bench-generate SHAPE SIZE_BYTES OUT_FILE
+//
+// Writes one benchmark document of exactly SIZE_BYTES bytes. The same
+// arguments always give the same bytes: the random choices come from a
+// generator with a fixed seed, and nothing depends on the clock or the host.
+//
+// Shapes (bench/README.md tells what each one stresses):
+//   mixed             prose and tables of every kind, CR LF line ends
+//   giant             one table filling the whole file
+//   tiny              one-row tables, about 220 bytes each
+//   no-tr-end         one table whose rows are never closed with </TR>
+//   wide-rows         one table of rows of 20,000 TD cells, no TH
+//   deep-nesting      tables nested 50,000 deep per 10 MB
+//   stray-closing     500,000 closing tags per 10 MB, no opening tag at all
+//   unclosed-opening  500,000 opening tags per 10 MB, no closing tag at all
+//   amp-no-semicolon  a table cell holding one line of '&' and no ';'
+//   lt-no-gt          a table cell holding one line of '<' and no '>'
+//   huge-cell         one table with one cell filling the whole file
+//
+// The adversarial shapes scale their counts with the size: a 10,000,000-byte
+// file has the counts above, a 20,000,000-byte file twice as many. Only the
+// width of a wide row stays at 20,000 cells; the number of rows grows.
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint64_t kTenMegabytes = 10'000'000;
+
+// splitmix64: tiny, fast and good enough for picking words.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+  // A number in [0, n).
+  std::uint32_t Below(std::uint32_t n) {
+    return static_cast<std::uint32_t>(((Next() >> 32) * n) >> 32);
+  }
+
+  // A number in [lo, hi].
+  std::uint32_t Between(std::uint32_t lo, std::uint32_t hi) { return lo + Below(hi - lo + 1); }
+
+  bool Percent(std::uint32_t p) { return Below(100) < p; }
+
+  template <typename T, std::size_t N>
+  const T& Pick(const std::array<T, N>& items) {
+    return items[Below(N)];
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Buffered output that knows how many bytes it has taken so far.
+class Output {
+ public:
+  explicit Output(std::FILE* file) : file_(file) { buffer_.reserve(kFlushAt + 65536); }
+
+  void Put(std::string_view s) {
+    buffer_.append(s);
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+  void Put(char c) { buffer_.push_back(c); }
+
+  void Number(std::uint64_t n) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    buffer_.append(digits, end);
+  }
+
+  // n written with at least `width` digits, zero padded.
+  void Number(std::uint64_t n, int width) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    for (int i = static_cast<int>(end - digits); i < width; ++i) buffer_.push_back('0');
+    buffer_.append(digits, end);
+  }
+
+  void Line() { Put("\r\n"); }
+
+  std::uint64_t Size() const { return flushed_ + buffer_.size(); }
+
+  bool Flush() {
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+      return false;
+    flushed_ += buffer_.size();
+    buffer_.clear();
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 4 << 20;
+  std::FILE* file_;
+  std::string buffer_;
+  std::uint64_t flushed_ = 0;
+};
+
+// Plain words with single spaces: no markup, no entity, no line end.
+constexpr std::string_view kFiller =
+    "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
+    "incididunt ut labore et dolore magna aliqua ut enim ad minim veniam quis nostrud "
+    "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat duis aute irure "
+    "dolor in reprehenderit in voluptate velit esse cillum dolore eu fugiat nulla pariatur "
+    "excepteur sint occaecat cupidatat non proident sunt in culpa qui officia deserunt "
+    "mollit anim id est laborum ";
+
+// Writes exactly n bytes of kFiller text, continuing where the last call stopped.
+void Filler(Output& out, std::uint64_t n) {
+  static std::size_t at = 0;
+  while (n > 0) {
+    std::size_t take = std::min<std::uint64_t>(n, kFiller.size() - at);
+    out.Put(kFiller.substr(at, take));
+    at = (at + take) % kFiller.size();
+    n -= take;
+  }
+}
+
+// Writes filler text in CR LF lines of at most 78 bytes until `out` holds
+// exactly `size - tail` bytes (or already more).
+void FillLinesUpTo(Output& out, std::uint64_t size, std::uint64_t tail) {
+  while (out.Size() + tail < size) {
+    std::uint64_t room = size - tail - out.Size();
+    if (room <= 2) {
+      Filler(out, room);
+      break;
+    }
+    std::uint64_t n = std::min<std::uint64_t>(room - 2, 78);
+    Filler(out, n);
+    out.Line();
+  }
+}
+
+// Ends the document with `tail`, padding before it with filler lines so the
+// file is exactly `size` bytes (when what was already written leaves room).
+void Finish(Output& out, std::uint64_t size, std::string_view tail) {
+  FillLinesUpTo(out, size, tail.size());
+  out.Put(tail);
+}
+
+// A count named for a 10 MB file, scaled to `size`.
+std::uint64_t Scaled(std::uint64_t countAtTenMegabytes, std::uint64_t size) {
+  std::uint64_t n = countAtTenMegabytes * size / kTenMegabytes;
+  return std::max<std::uint64_t>(n, 1);
+}
+
+// ---------------------------------------------------------------------------
+// mixed: what a real page full of tables looks like, only much longer.
+
+constexpr std::array<std::string_view, 48> kWords = {
+    "the",       "of",        "and",     "report",   "quarter",   "revenue",  "market",
+    "shares",    "price",     "growth",  "region",   "north",     "south",    "total",
+    "average",   "estimate",  "table",   "below",    "shows",     "figures",  "compared",
+    "with",      "last",      "year",    "in",       "a",         "for",      "each",
+    "café",      "naïve",     "Größe",   "Zürich",   "façade",    "東京",     "Ελλάδα",
+    "Москва",    "€",         "señor",   "déjà",     "vu",        "data",     "per",
+    "cent",      "rose",      "fell",    "sharply",  "slightly",  "while"};
+
+constexpr std::array<std::string_view, 10> kEntities = {
+    "&amp;", "&nbsp;", "&lt;", "&gt;", "&quot;", "&#233;", "&eacute;", "&copy;", "&#x20AC;", "&mdash;"};
+
+struct TagNames {
+  std::string_view table, tr, td, th, caption, thead, tbody;
+};
+
+constexpr std::array<TagNames, 3> kTagCases = {{
+    {"table", "tr", "td", "th", "caption", "thead", "tbody"},
+    {"TABLE", "TR", "TD", "TH", "CAPTION", "THEAD", "TBODY"},
+    {"Table", "Tr", "Td", "Th", "Caption", "THead", "TBody"},
+}};
+
+class MixedWriter {
+ public:
+  MixedWriter(Output& out, Random& random) : out_(out), random_(random) {}
+
+  void Document(std::uint64_t size) {
+    out_.Put("<!DOCTYPE html>\r\n<HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+             "<title>Quarterly figures &amp; tables</title>\r\n</head>\r\n<Body>\r\n");
+    constexpr std::string_view tail = "</Body>\r\n</HTML>\r\n";
+    // Stop starting tables early enough that even the largest one fits.
+    while (out_.Size() + kLargestTable + tail.size() < size) {
+      int paragraphs = random_.Between(1, 4);
+      for (int i = 0; i < paragraphs; ++i) Paragraph();
+      Table(1);
+    }
+    while (out_.Size() + kLargestParagraph + tail.size() < size) Paragraph();
+    Finish(out_, size, tail);
+  }
+
+ private:
+  static constexpr std::uint64_t kLargestTable = 2'000'000;
+  static constexpr std::uint64_t kLargestParagraph = 4'000;
+
+  void Word() { out_.Put(random_.Pick(kWords)); }
+
+  // Running text with inline tags and entities, broken into CR LF lines.
+  void Text(int words) {
+    int onLine = 0;
+    for (int i = 0; i < words; ++i) {
+      if (i > 0) {
+        if (++onLine >= 12) {
+          out_.Line();
+          onLine = 0;
+        } else {
+          out_.Put(' ');
+        }
+      }
+      switch (random_.Below(20)) {
+        case 0:
+          out_.Put("<b>");
+          Word();
+          out_.Put("</b>");
+          break;
+        case 1:
+          out_.Put("<a href=\"/items?id=");
+          out_.Number(random_.Below(100000));
+          out_.Put("&amp;view=full\">");
+          Word();
+          out_.Put(' ');
+          Word();
+          out_.Put("</a>");
+          break;
+        case 2:
+          out_.Put(random_.Pick(kEntities));
+          break;
+        case 3:
+          out_.Put("<I>");
+          Word();
+          out_.Put("</I>");
+          break;
+        case 4:
+          out_.Number(random_.Below(10000));
+          break;
+        default:
+          Word();
+      }
+    }
+  }
+
+  void Paragraph() {
+    switch (random_.Below(10)) {
+      case 0:
+        out_.Put("<h2>");
+        Text(random_.Between(2, 6));
+        out_.Put("</h2>\r\n");
+        break;
+      case 1: {
+        out_.Put("<ul>\r\n");
+        int items = random_.Between(2, 6);
+        for (int i = 0; i < items; ++i) {
+          out_.Put("<li>");
+          Text(random_.Between(3, 10));
+          out_.Put("\r\n");
+        }
+        out_.Put("</ul>\r\n");
+        break;
+      }
+      default:
+        out_.Put(random_.Percent(50) ? "<p>" : "<P class=\"note\">");
+        Text(random_.Between(20, 200));
+        out_.Put("</p>\r\n");
+    }
+  }
+
+  void CellContent(int depth) {
+    switch (random_.Below(14)) {
+      case 0:
+      case 1:
+        out_.Number(random_.Below(1000000));
+        break;
+      case 2:
+        out_.Number(random_.Below(10000));
+        out_.Put('.');
+        out_.Number(random_.Below(100), 2);
+        break;
+      case 3:
+        out_.Put("€ ");
+        out_.Number(random_.Below(1000));
+        out_.Put(',');
+        out_.Number(random_.Below(100), 2);
+        break;
+      case 4:
+        Word();
+        out_.Put(" &amp; ");
+        Word();
+        break;
+      case 5:
+        out_.Put("&nbsp;");
+        break;
+      case 6:
+        out_.Put("&lt;none&gt;");
+        break;
+      case 7:
+        out_.Put("<b>");
+        Word();
+        out_.Put("</b>");
+        break;
+      case 8:
+        out_.Put("<a href=\"/row?n=");
+        out_.Number(random_.Below(100000));
+        out_.Put("&amp;s=2\">");
+        Word();
+        out_.Put("</a>");
+        break;
+      case 9:
+        break;  // empty cell
+      case 10:
+        Text(random_.Between(4, 30));  // may span lines
+        break;
+      case 11:
+        Word();
+        out_.Put("<br>");
+        Word();
+        break;
+      default:
+        Word();
+        if (depth < 3 && random_.Percent(50)) {
+          out_.Put(' ');
+          Word();
+        }
+    }
+  }
+
+  // One table; depth 1 is a table in the page, 2 and 3 are tables in cells.
+  void Table(int depth) {
+    const TagNames& t = random_.Pick(kTagCases);
+    int rows;
+    int columns = random_.Between(2, 7);
+    int kind = random_.Below(100);
+    if (depth > 1) {
+      rows = random_.Between(1, 6);
+      columns = random_.Between(1, 4);
+    } else if (kind < 70) {
+      rows = random_.Between(1, 12);
+    } else if (kind < 97) {
+      rows = random_.Between(20, 200);
+    } else {
+      rows = random_.Between(500, 4000);  // large: up to a few hundred kB
+      columns = random_.Between(3, 9);
+    }
+    bool nested = depth == 1 ? random_.Percent(20) : (depth == 2 && random_.Percent(40));
+    bool spans = random_.Percent(30);
+    bool sections = random_.Percent(20);
+    // Some authors leave out the optional end tags of cells and rows.
+    bool omitEnds = depth == 1 && random_.Percent(10);
+
+    out_.Put('<');
+    out_.Put(t.table);
+    switch (random_.Below(4)) {
+      case 0:
+        out_.Put(" border=1");
+        break;
+      case 1:
+        out_.Put(" class=\"data\" cellpadding=\"2\"");
+        break;
+      case 2:
+        out_.Put(" style=\"width: 100%\" summary=\"figures &amp; totals\"");
+        break;
+      default:
+        break;
+    }
+    out_.Put(">\r\n");
+
+    if (random_.Percent(35)) {
+      out_.Put('<');
+      out_.Put(t.caption);
+      out_.Put('>');
+      Text(random_.Between(2, 12));
+      out_.Put("</");
+      out_.Put(t.caption);
+      out_.Put(">\r\n");
+    }
+
+    bool header = random_.Percent(75);
+    if (header) {
+      if (sections) Tag(t.thead, true);
+      out_.Put('<');
+      out_.Put(t.tr);
+      out_.Put('>');
+      for (int c = 0; c < columns; ++c) {
+        out_.Put('<');
+        out_.Put(t.th);
+        out_.Put('>');
+        Word();
+        out_.Put("</");
+        out_.Put(t.th);
+        out_.Put('>');
+      }
+      out_.Put("</");
+      out_.Put(t.tr);
+      out_.Put(">\r\n");
+      if (sections) Tag(t.thead, false);
+    }
+    if (sections) Tag(t.tbody, true);
+
+    int nestAt = nested ? random_.Below(rows) : -1;
+    int coveredNextRow = 0;  // cells of this row taken by a rowspan above
+    for (int r = 0; r < rows; ++r) {
+      out_.Put('<');
+      out_.Put(t.tr);
+      out_.Put('>');
+      int covered = coveredNextRow;
+      coveredNextRow = 0;
+      int c = covered;
+      while (c < columns) {
+        out_.Put('<');
+        out_.Put(t.td);
+        int width = 1;
+        if (spans && random_.Percent(15)) {
+          if (c + 1 < columns && random_.Percent(50)) {
+            width = random_.Between(2, columns - c);
+            out_.Put(" colspan=");
+            out_.Number(width);
+          } else if (r + 1 < rows && coveredNextRow == 0) {
+            out_.Put(" rowspan=\"2\"");
+            coveredNextRow = 1;
+          }
+        } else if (random_.Percent(5)) {
+          out_.Put(" align=right");
+        }
+        out_.Put('>');
+        if (r == nestAt && c == 0) {
+          Word();
+          out_.Line();
+          Table(depth + 1);
+        } else {
+          CellContent(depth);
+        }
+        if (!omitEnds) {
+          out_.Put("</");
+          out_.Put(t.td);
+          out_.Put('>');
+        }
+        c += width;
+      }
+      if (!omitEnds) {
+        out_.Put("</");
+        out_.Put(t.tr);
+        out_.Put('>');
+      }
+      out_.Line();
+    }
+    if (sections) Tag(t.tbody, false);
+    out_.Put("</");
+    out_.Put(t.table);
+    out_.Put(">\r\n");
+  }
+
+  void Tag(std::string_view name, bool open) {
+    out_.Put(open ? "<" : "</");
+    out_.Put(name);
+    out_.Put(">\r\n");
+  }
+
+  Output& out_;
+  Random& random_;
+};
+
+void Mixed(Output& out, Random& random, std::uint64_t size) {
+  MixedWriter(out, random).Document(size);
+}
+
+// ---------------------------------------------------------------------------
+// giant and tiny
+
+void Giant(Output& out, Random& random, std::uint64_t size) {
+  out.Put("<html><body>\r\n<table border=1>\r\n<caption>All orders</caption>\r\n"
+          "<tr><th>Order</th><th>Customer</th><th>Item</th><th>Quantity</th>"
+          "<th>Price</th><th>Note</th></tr>\r\n");
+  constexpr std::string_view tail = "</body></html>\r\n";
+  constexpr std::array<std::string_view, 6> customers = {
+      "Smith &amp; Sons", "Müller GmbH", "Östberg AB", "North Ltd", "Café Léon", "日本商事"};
+  constexpr std::array<std::string_view, 5> notes = {
+      "", "&nbsp;", "<b>urgent</b>", "see &lt;note&gt;", "paid"};
+  std::uint64_t order = 1;
+  while (out.Size() + 210 + tail.size() < size) {
+    out.Put("<tr><td>");
+    out.Number(order++, 8);
+    out.Put("</td><td>");
+    out.Put(random.Pick(customers));
+    out.Put("</td><td>");
+    out.Put(random.Pick(kWords));
+    out.Put(' ');
+    out.Put(random.Pick(kWords));
+    out.Put("</td><td align=right>");
+    out.Number(random.Between(1, 500));
+    out.Put("</td><td>");
+    out.Number(random.Below(10000));
+    out.Put('.');
+    out.Number(random.Below(100), 2);
+    out.Put("</td><td>");
+    out.Put(random.Pick(notes));
+    out.Put("</td></tr>\r\n");
+  }
+  out.Put("</table>\r\n");
+  Finish(out, size, tail);
+}
+
+void Tiny(Output& out, Random& random, std::uint64_t size) {
+  out.Put("<html><body>\r\n");
+  constexpr std::string_view tail = "</body></html>\r\n";
+  std::uint64_t n = 1;
+  // About 220 bytes a table: 20 MB gives about 90,000 output files.
+  while (out.Size() + 300 + tail.size() < size) {
+    out.Put("<p>Entry ");
+    out.Number(n);
+    out.Put(": ");
+    Filler(out, random.Between(55, 100));
+    out.Put("</p>\r\n<table border=1><tr><td>");
+    out.Number(n++, 7);
+    out.Put("</td><td>");
+    out.Put(random.Pick(kWords));
+    out.Put(" &amp; ");
+    out.Put(random.Pick(kWords));
+    out.Put("</td><td>");
+    out.Number(random.Below(10000));
+    out.Put('.');
+    out.Number(random.Below(100), 2);
+    out.Put("</td><td>");
+    Filler(out, random.Between(10, 30));
+    out.Put("</td></tr></table>\r\n");
+  }
+  Finish(out, size, tail);
+}
+
+// ---------------------------------------------------------------------------
+// adversarial shapes
+
+// One table of rows that are never closed: <TR> after <TR>, no "</TR" anywhere.
+void NoTrEnd(Output& out, Random& random, std::uint64_t size) {
+  out.Put("<html><body>\r\n<TABLE border=1>\r\n");
+  constexpr std::string_view tail = "</body></html>\r\n";
+  std::uint64_t row = 1;
+  while (out.Size() + 210 + tail.size() < size) {
+    out.Put("<TR><TD>");
+    out.Number(row++);
+    out.Put("</TD><TD>");
+    out.Put(random.Pick(kWords));
+    out.Put("</TD><TD>");
+    out.Number(random.Below(100000));
+    out.Put("</TD><TD>");
+    Filler(out, random.Between(20, 60));
+    out.Put("</TD>\r\n");
+  }
+  out.Put("</TABLE>\r\n");
+  Finish(out, size, tail);
+}
+
+// One table of rows of 20,000 TD cells each and no TH: the count of rows
+// grows with the size, the width does not.
+void WideRows(Output& out, Random& random, std::uint64_t size) {
+  constexpr int kCells = 20'000;
+  out.Put("<html><body>\r\n<table>\r\n");
+  constexpr std::string_view tail = "</body></html>\r\n";
+  // A cell is "<td>" + 5 digits + "</td>" = 14 bytes; a row about 280 kB.
+  constexpr std::uint64_t kRowBytes = 14 * kCells + 11;
+  while (out.Size() + kRowBytes + 10 + tail.size() < size) {
+    out.Put("<tr>");
+    for (int c = 0; c < kCells; ++c) {
+      out.Put("<td>");
+      out.Number(random.Below(100000), 5);
+      out.Put("</td>");
+    }
+    out.Put("</tr>\r\n");
+  }
+  out.Put("</table>\r\n");
+  Finish(out, size, tail);
+}
+
+// Each table holds the next in its only cell, 50,000 deep per 10 MB; every
+// level gets the same share of the file, padded with text.
+void DeepNesting(Output& out, Random&, std::uint64_t size) {
+  std::uint64_t depth = Scaled(50'000, size);
+  constexpr std::string_view head = "<html><body>\r\n";
+  constexpr std::string_view open = "<table><tr><td>level ";
+  constexpr std::string_view close = "</td></tr></table>\r\n";
+  constexpr std::string_view tail = "</body></html>\r\n";
+  out.Put(head);
+  std::uint64_t perLevel = (size - head.size() - tail.size()) / depth;
+  std::uint64_t fixed = open.size() + 7 + 3 + close.size();
+  std::uint64_t pad = perLevel > fixed ? perLevel - fixed : 0;
+  for (std::uint64_t level = 1; level <= depth; ++level) {
+    out.Put(open);
+    out.Number(level, 7);
+    out.Put(' ');
+    Filler(out, pad);
+    out.Put("\r\n");
+  }
+  for (std::uint64_t level = 0; level < depth; ++level) out.Put(close);
+  Finish(out, size, tail);
+}
+
+// 500,000 closing tags per 10 MB, with text between them and not one
+// opening tag anywhere in the file.
+void StrayClosing(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::array<std::string_view, 10> tags = {
+      "</td>", "</tr>", "</table>", "</th>", "</caption>",
+      "</TD>", "</TR>", "</TABLE>", "</tbody>", "</thead>"};
+  std::uint64_t count = Scaled(500'000, size);
+  std::uint64_t perTag = size / count;  // 20 bytes
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::string_view tag = random.Pick(tags);
+    out.Put(tag);
+    std::uint64_t pad = perTag > tag.size() + 2 ? perTag - tag.size() - 2 : 1;
+    Filler(out, pad);
+    out.Put(i % 4 == 3 ? std::string_view("\r\n") : std::string_view("  "));
+  }
+  Finish(out, size, "");
+}
+
+// 500,000 opening tags per 10 MB, with text between them and not one
+// closing tag anywhere in the file.
+void UnclosedOpening(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::array<std::string_view, 10> tags = {
+      "<table>", "<tr>", "<td>", "<th>", "<caption>",
+      "<TABLE border=1>", "<TR>", "<TD>", "<b>", "<p>"};
+  std::uint64_t count = Scaled(500'000, size);
+  std::uint64_t perTag = size / count;  // 20 bytes
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::string_view tag = random.Pick(tags);
+    out.Put(tag);
+    std::uint64_t pad = perTag > tag.size() + 2 ? perTag - tag.size() - 2 : 1;
+    Filler(out, pad);
+    out.Put(i % 4 == 3 ? std::string_view("\r\n") : std::string_view("  "));
+  }
+  Finish(out, size, "");
+}
+
+// A table cell holding one long line: `pieces` joined without a line end,
+// so that the whole line is one run of the character under test.
+void OneLineCell(Output& out, Random& random, std::uint64_t size,
+                 const std::array<std::string_view, 12>& pieces) {
+  constexpr std::string_view head = "<html><body>\r\n<table><tr><td>\r\n";
+  constexpr std::string_view tail = "\r\n</td></tr></table>\r\n</body></html>\r\n";
+  out.Put(head);
+  std::uint64_t end = size - tail.size();
+  while (out.Size() + 16 < end) out.Put(random.Pick(pieces));
+  while (out.Size() < end) out.Put(pieces[0]);
+  out.Put(tail);
+}
+
+void AmpNoSemicolon(Output& out, Random& random, std::uint64_t size) {
+  // Ampersands, bare and as the start of names and numbers, never ended by ';'.
+  constexpr std::array<std::string_view, 12> pieces = {
+      "&", "&&", "& ", "&amp", "&lt", "&nbsp", "&#", "&#12", "&#x20AC", "&eacute", "&copy x", "&unknownname"};
+  OneLineCell(out, random, size, pieces);
+}
+
+void LtNoGt(Output& out, Random& random, std::uint64_t size) {
+  // Less-than signs, bare and as the start of tags, never ended by '>'.
+  constexpr std::array<std::string_view, 12> pieces = {
+      "<", "<<", "< ", "<a", "<td", "</", "<tr x", "<b class=", "</td", "<th", "<br", "<p a=\"1\""};
+  OneLineCell(out, random, size, pieces);
+}
+
+// One table, one cell, the whole file: plain text in CR LF lines.
+void HugeCell(Output& out, Random& random, std::uint64_t size) {
+  out.Put("<html><body>\r\n<table><tr><td>");
+  constexpr std::string_view tail = "</td></tr></table>\r\n</body></html>\r\n";
+  while (out.Size() + 120 + tail.size() < size) {
+    Filler(out, random.Between(40, 100));
+    if (random.Percent(10)) out.Put(" &amp; ");
+    out.Line();
+  }
+  Finish(out, size, tail);
+}
+
+struct Shape {
+  std::string_view name;
+  void (*write)(Output&, Random&, std::uint64_t);
+};
+
+constexpr std::array<Shape, 11> kShapes = {{
+    {"mixed", Mixed},
+    {"giant", Giant},
+    {"tiny", Tiny},
+    {"no-tr-end", NoTrEnd},
+    {"wide-rows", WideRows},
+    {"deep-nesting", DeepNesting},
+    {"stray-closing", StrayClosing},
+    {"unclosed-opening", UnclosedOpening},
+    {"amp-no-semicolon", AmpNoSemicolon},
+    {"lt-no-gt", LtNoGt},
+    {"huge-cell", HugeCell},
+}};
+
+int Usage() {
+  std::fprintf(stderr, "usage: nimbrell-bench-generate SHAPE SIZE_BYTES OUT_FILE\nshapes:");
+  for (const Shape& s : kShapes) std::fprintf(stderr, " %.*s", static_cast<int>(s.name.size()), s.name.data());
+  std::fprintf(stderr, "\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return Usage();
+  std::string_view name = argv[1];
+  const Shape* shape = nullptr;
+  for (const Shape& s : kShapes)
+    if (s.name == name) shape = &s;
+  if (!shape) return Usage();
+
+  std::uint64_t size = 0;
+  std::string_view sizeText = argv[2];
+  auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+  if (error != std::errc() || end != sizeText.data() + sizeText.size() || size < 100'000) {
+    std::fprintf(stderr, "nimbrell-bench-generate: SIZE_BYTES must be a number of at least 100000\n");
+    return 2;
+  }
+
+  std::FILE* file = std::fopen(argv[3], "wb");
+  if (!file) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  Output out(file);
+  Random random(0x4E494D4252454C4Cull);  // fixed: the same bytes on every run
+  shape->write(out, random, size);
+  bool ok = out.Flush();
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  if (out.Size() != size) {
+    std::fprintf(stderr, "nimbrell-bench-generate: %s came out at %llu bytes instead of %llu\n",
+                 argv[3], static_cast<unsigned long long>(out.Size()),
+                 static_cast<unsigned long long>(size));
+    return 1;
+  }
+  return 0;
+}
