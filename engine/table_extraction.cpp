@@ -18,6 +18,7 @@ constexpr std::string_view kHeaderCellEnd = "</TH>";
 constexpr std::string_view kDataCellEnd = "</TD>";
 constexpr std::string_view kColSpan = "ColSpan=";
 constexpr std::string_view kRowSpan = "RowSpan=";
+constexpr std::size_t kKeptLineCapacity = 1 << 20;
 
 // A search for one pattern that remembers its last answer. Rows and cells
 // are searched from positions that only move forward, so a pattern that is
@@ -68,33 +69,36 @@ struct TableExtraction::Row {
   std::size_t cellSearch = 0;  // where the next cell tag is searched from
 };
 
+// The failure message shows the last row and cell; a giant one is shown by
+// its start, so that keeping it costs no second copy of a huge table.
+std::string TableExtraction::Kept(std::string_view text, bool quoted) {
+  constexpr std::size_t kLimit = 64 * 1024;
+  std::string kept;
+  if (quoted) kept.push_back('"');
+  if (text.size() <= kLimit) {
+    kept.append(text);
+    if (quoted) kept.push_back('"');
+    return kept;
+  }
+  std::size_t end = kLimit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  kept.append(text.substr(0, end));
+  kept.append("...");
+  return kept;
+}
+
 void TableExtraction::KeepLastTaken() {
-  if (rowTaken_) lastTaken_.RowText.assign(rowView_);
-  if (cellTaken_) lastCellIsCaption_ = cellIsCaption_;
-  if (cellTaken_ && !cellIsCaption_) {
-    lastTaken_.CellText.clear();
-    if (cellQuoted_) lastTaken_.CellText.push_back('"');
-    lastTaken_.CellText.append(cellView_);
-    if (cellQuoted_) lastTaken_.CellText.push_back('"');
+  if (rowTaken_) lastTaken_.RowText = Kept(rowView_, false);
+  if (cellTaken_) {
+    lastCellIsCaption_ = cellIsCaption_;
+    if (!cellIsCaption_) lastTaken_.CellText = Kept(cellView_, cellQuoted_);
   }
   rowTaken_ = cellTaken_ = false;
 }
 
 LastTaken TableExtraction::last_taken() const {
-  if (rowTaken_ || cellTaken_) {
-    // In the middle of a table: what it has taken so far.
-    LastTaken taken = lastTaken_;
-    if (rowTaken_) taken.RowText.assign(rowView_);
-    if (cellTaken_) {
-      taken.CellText = cellIsCaption_ ? values_.TableCaption
-                       : cellQuoted_  ? '"' + std::string(cellView_) + '"'
-                                      : std::string(cellView_);
-    } else if (lastCellIsCaption_) {
-      taken.CellText = values_.TableCaption;
-    }
-    return taken;
-  }
-  return {lastTaken_.RowText, lastCellIsCaption_ ? values_.TableCaption : lastTaken_.CellText};
+  return {lastTaken_.RowText,
+          lastCellIsCaption_ ? Kept(values_.TableCaption, false) : lastTaken_.CellText};
 }
 
 bool TableExtraction::Quoted(std::string_view text) {
@@ -196,7 +200,7 @@ void TableExtraction::ExtractTable(std::string_view TableText) {
 
   const std::string_view table = TableText;
   if (lastCellIsCaption_) {
-    lastTaken_.CellText = std::move(values_.TableCaption);
+    lastTaken_.CellText = Kept(values_.TableCaption, false);
     lastCellIsCaption_ = false;
   }
   values_ = TableValues{};
@@ -252,6 +256,9 @@ void TableExtraction::ExtractTable(std::string_view TableText) {
     }
     ClearTextInPlace(lineText_);
     host_.WriteLine(lineText_);
+    // A huge line (one giant cell) is not kept around while the entry is
+    // refreshed: the caption may hold the same text once more.
+    if (lineText_.capacity() > kKeptLineCapacity) std::string().swap(lineText_);
     host_.RowFinished();
     values_.RowsShown = std::max(values_.RowsShown, rowNo);
   }

@@ -47,6 +47,7 @@ class TableExtraction {
   void ExtractTable(std::string_view TableText);
 
   const TableValues& values() const { return values_; }
+  // The last row and cell taken, once a table is done or has failed.
   LastTaken last_taken() const;
 
  private:
@@ -76,6 +77,7 @@ class TableExtraction {
   bool rowTaken_ = false;
   bool cellTaken_ = false;
   void KeepLastTaken();
+  static std::string Kept(std::string_view text, bool quoted);
 };
 
 }  // namespace nimbrell

@@ -216,3 +216,22 @@ TEST(TableExtraction, RemembersTheLastRowAndCellAcrossTables) {
 
 }  // namespace
 }  // namespace nimbrell
+
+namespace nimbrell {
+namespace {
+
+TEST(TableExtraction, KeepsOnlyTheStartOfAGiantRowForTheFailureMessage) {
+  FakeHost host(SeparatorMode::Tab);
+  TableExtraction extraction('\t', host);
+  host.extraction = &extraction;
+  const std::string big(100000, 'x');
+  extraction.ExtractTable("<tr><td>a</td><td>" + big + "</td></tr>");
+  const LastTaken taken = extraction.last_taken();
+  EXPECT_EQ(taken.CellText, big.substr(0, 65536) + "...");
+  EXPECT_EQ(taken.RowText.substr(0, 18), "<td>a</td><td>xxxx");
+  EXPECT_EQ(taken.RowText.size(), 65536u + 3);
+  EXPECT_EQ(host.lines, std::vector<std::string>{"a\t" + big});
+}
+
+}  // namespace
+}  // namespace nimbrell
