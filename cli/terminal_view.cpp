@@ -1,5 +1,7 @@
 #include "terminal_view.h"
 
+#include <utility>
+
 namespace nimbrell {
 namespace {
 
@@ -33,9 +35,9 @@ void TerminalView::AddResult(const std::string& text, const std::string& /*fileN
   ++tables_;
 }
 
-void TerminalView::SetResult(std::size_t /*index*/, const std::string& text) {
+void TerminalView::SetResult(std::size_t /*index*/, std::string text) {
   // Only the table in hand is ever refreshed.
-  pending_ = text;
+  pending_ = std::move(text);
 }
 
 void TerminalView::SetBusy(bool /*on*/) {}

@@ -25,10 +25,11 @@ class RunView {
 
   // The results list: emptied at the start of a run, one entry appended per
   // table (with the name of the table's output file, kept beside the entry),
-  // then rewritten by 0-based index after every row of that table.
+  // then rewritten by 0-based index after every row of that table. The text
+  // is handed over, since a long caption makes a long entry.
   virtual void ClearResults() = 0;
   virtual void AddResult(const std::string& text, const std::string& fileName) = 0;
-  virtual void SetResult(std::size_t index, const std::string& text) = 0;
+  virtual void SetResult(std::size_t index, std::string text) = 0;
 
   // The wait pointer while a run works.
   virtual void SetBusy(bool on) = 0;

@@ -99,7 +99,7 @@ class RecordingView : public nimbrell::RunView {
     entries.push_back(text);
     fileNames.push_back(fileName);
   }
-  void SetResult(std::size_t index, const std::string& text) override {
+  void SetResult(std::size_t index, std::string text) override {
     if (index < entries.size()) {
       entries[index] = text;
     } else {

@@ -1,0 +1,351 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+#include <iterator>
+
+#include "conversion_run.h"
+#include "product_name.h"
+#include "settings_store.h"
+#include "window_layout.h"
+#include "window_run_view.h"
+
+namespace nimbrell {
+
+namespace {
+
+struct TwipsRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+void Place(QWidget* widget, const TwipsScale& scale, TwipsRect rect) {
+  widget->setGeometry(scale.XToPixels(rect.left), scale.YToPixels(rect.top),
+                      scale.XToPixels(rect.width), scale.YToPixels(rect.height));
+}
+
+QFont NamedFont(const char* family, double points, int weight) {
+  QFont font(QString::fromLatin1(family));
+  font.setPointSizeF(points);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  return font;
+}
+
+// The window's own font, which every control without a font of its own
+// uses: the designed sizes fit an 8 point sans serif of Arial's widths.
+QFont WindowFont() {
+  QFont font = NamedFont("Arial", 8.25, QFont::Normal);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+// The heading stands over the entries' fields only when both are set in
+// one fixed-pitch font; should no metric twin of the named font be
+// installed, the desktop's fixed font takes its place.
+QFont ListFont() {
+  QFont font = NamedFont("Courier New", 8.25, QFont::Normal);
+  font.setStyleHint(QFont::TypeWriter);
+  if (!QFontInfo(font).fixedPitch()) {
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(8.25);
+  }
+  return font;
+}
+
+}  // namespace
+
+frmNimbrell::frmNimbrell(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmNimbrell"));
+  setWindowTitle(ProductName());
+  setFont(WindowFont());
+  CreateControls();
+  CreateMenu();
+  view_ = std::make_unique<WindowRunView>(WindowRunView::Controls{
+      this, lblRowNum_, lisTables_, {optTab_, optComma_, optCommaAllQuote_, optCommaAlphaQuote_}});
+
+  ApplySettings(SettingsStore(DocumentsFolder()).Read());
+  LayOutControls();
+}
+
+frmNimbrell::~frmNimbrell() = default;
+
+void frmNimbrell::CreateControls() {
+  const TwipsScale scale(logicalDpiX(), logicalDpiY());
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+
+  auto button = [&](QWidget* parent, const char* name, const char* caption, TwipsRect rect) {
+    auto* widget = new QPushButton(QString::fromUtf8(caption), parent);
+    widget->setObjectName(QLatin1String(name));
+    Place(widget, scale, rect);
+    return widget;
+  };
+  auto label = [&](QWidget* parent, const char* name, const char* caption, TwipsRect rect) {
+    auto* widget = new QLabel(QString::fromUtf8(caption), parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setTextFormat(Qt::PlainText);
+    Place(widget, scale, rect);
+    return widget;
+  };
+  auto option = [&](const char* name, const char* caption, TwipsRect rect) {
+    auto* widget = new QRadioButton(QString::fromUtf8(caption), fraSeperator_);
+    widget->setObjectName(QLatin1String(name));
+    Place(widget, scale, rect);
+    return widget;
+  };
+
+  cmdOpenFile_ = button(client, "cmdOpenFile", "&Read Web File", {120, 0, 1335, 495});
+  cmdOpenFile_->setToolTip(QStringLiteral("Browse to an HTML file"));
+
+  cmdOutputDir_ = button(client, "cmdOutputDir", "Output Directory", {120, 600, 1335, 495});
+  cmdOutputDir_->setToolTip(QStringLiteral("Browse to an output directory"));
+
+  txtOutputDir_ = new QLineEdit(client);
+  txtOutputDir_->setObjectName(QStringLiteral("txtOutputDir"));
+  txtOutputDir_->setToolTip(QStringLiteral("Edit the output directory"));
+  Place(txtOutputDir_, scale, {1560, 720, 4935, 315});
+  txtOutputDir_->installEventFilter(this);
+
+  cmdStart_ = button(client, "cmdStart", "Start", {1560, 0, 1095, 495});
+  cmdStart_->setFont(NamedFont("Times New Roman", 11.25, QFont::Bold));
+  connect(cmdStart_, &QPushButton::clicked, this, &frmNimbrell::Start);
+
+  lblRowNum_ = label(client, "lblRowNum", "0", {1560, 480, 1095, 255});
+  lblRowNum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblRowNum_->setFont(NamedFont("Lucida Sans Unicode", 8.25, QFont::Normal));
+
+  fraSeperator_ =
+      new QGroupBox(QStringLiteral("no quote   no quote    all quotes     alpha quote"), client);
+  fraSeperator_->setObjectName(QStringLiteral("fraSeperator"));
+  Place(fraSeperator_, scale, {2760, 0, 3735, 735});
+
+  // Radio buttons that share a parent form one group: turning one on turns
+  // the other three off.
+  optTab_ = option("optTab", "Tab", {120, 240, 615, 210});
+  optTab_->setToolTip(QStringLiteral("Separate items with a tab (best option)"));
+  optTab_->setChecked(true);
+  optComma_ = option("optComma", "2 , A", {840, 240, 735, 210});
+  optComma_->setToolTip(QStringLiteral("Separate items with a comma"));
+  optCommaAllQuote_ = option("optCommaAllQuote", "\"2\",\"A\"", {1680, 240, 855, 210});
+  optCommaAllQuote_->setToolTip(
+      QStringLiteral("Seperate items with a comma and put quotes around all items"));
+  optCommaAlphaQuote_ = option("optCommaAlphaQuote", "2 , \"A\"", {2640, 240, 855, 210});
+  optCommaAlphaQuote_->setToolTip(
+      QStringLiteral("Seperate items with a comma and put quotes around alpha items"));
+
+  lblSeperator_ = label(fraSeperator_, "lblSeperator",
+                        " Tab------     -------------------  Comma --------------------",
+                        {120, 480, 3375, 255});
+  lblSeperator_->setToolTip(QStringLiteral("Choose how to seperate items"));
+
+  const QFont listFont = ListFont();
+  lisTables_ = new QListWidget(client);
+  lisTables_->setObjectName(QStringLiteral("lisTables"));
+  lisTables_->setToolTip(QStringLiteral("Double-Click to launch Table File"));
+  lisTables_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lisTables_->setUniformItemSizes(true);
+  lisTables_->setFont(listFont);
+  Place(lisTables_, scale, {120, 1320, 6375, 1500});
+
+  lblTables_ = label(client, "lblTables", "  Rows  Cols - Output file = Caption or A1 cell",
+                     {120, 1080, 6375, 255});
+  lblTables_->setFont(listFont);
+  lblTables_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  lblTables_->setLineWidth(1);
+  lblTables_->setAutoFillBackground(true);
+  QPalette colours = lblTables_->palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
+  colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
+  lblTables_->setPalette(colours);
+  // Start the heading's text where the list starts its entries' text.
+  const int entryTextLeft =
+      lisTables_->frameWidth() +
+      style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lisTables_) + 1;
+  lblTables_->setIndent(std::max(0, entryTextLeft - lblTables_->frameWidth()));
+
+  QWidget* focusOrder[] = {cmdOpenFile_, cmdOutputDir_,     txtOutputDir_,       cmdStart_, optTab_,
+                           optComma_,    optCommaAllQuote_, optCommaAlphaQuote_, lisTables_};
+  for (std::size_t i = 1; i < std::size(focusOrder); ++i) {
+    setTabOrder(focusOrder[i - 1], focusOrder[i]);
+  }
+}
+
+void frmNimbrell::CreateMenu() {
+  auto item = [](QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QLatin1String(name));
+    return action;
+  };
+
+  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  item(mnuFile, "mnuFileInput", "&Input File");
+  item(mnuFile, "mnuFileOutput", "&OutputDir");
+  mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileExitBar"));
+  mnuFileExit_ = item(mnuFile, "mnuFileExit", "E&xit");
+  mnuFileExit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  connect(mnuFileExit_, &QAction::triggered, this, &frmNimbrell::Exit);
+
+  QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  item(mnuHelp, "mnuHelpHowToUse", "How to use")->setShortcut(QKeySequence(Qt::Key_F1));
+  item(mnuHelp, "mnuHelpAbout", "&About");
+}
+
+void frmNimbrell::LayOutControls() {
+  if (isMinimized()) return;
+  const TwipsScale scale(logicalDpiX(), logicalDpiY());
+  const int width = scale.XToTwips(this->width());
+  const int height = scale.YToTwips(this->height());
+  const WindowLayout layout = LayOutWindow(width, height);
+  if (layout.windowWidth != width || layout.windowHeight != height) {
+    // The resize this raises lays the window out again, to the same sizes.
+    resize(layout.windowWidth != width ? scale.XToPixels(layout.windowWidth) : this->width(),
+           layout.windowHeight != height ? scale.YToPixels(layout.windowHeight) : this->height());
+  }
+  lisTables_->resize(scale.XToPixels(layout.listWidth), scale.YToPixels(layout.listHeight));
+  txtOutputDir_->resize(scale.XToPixels(layout.textBoxWidth), txtOutputDir_->height());
+  lblTables_->resize(lisTables_->width(), lblTables_->height());
+}
+
+void frmNimbrell::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayOutControls();
+}
+
+void frmNimbrell::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Coming back from minimized need not change the size, so no resize
+  // event would follow.
+  if (event->type() == QEvent::WindowStateChange) LayOutControls();
+}
+
+void frmNimbrell::SetOption(QRadioButton* button, bool on) {
+  if (on) {
+    button->setChecked(true);
+    return;
+  }
+  // A group's only checked button refuses to be turned off; the stored
+  // settings may still turn all four off.
+  button->setAutoExclusive(false);
+  button->setChecked(false);
+  button->setAutoExclusive(true);
+}
+
+void frmNimbrell::ApplySettings(const Settings& values) {
+  const TwipsScale scale(logicalDpiX(), logicalDpiY());
+  const QPoint position(scale.XToPixels(values.left), scale.YToPixels(values.top));
+  const QSize size(scale.XToPixels(values.width), scale.YToPixels(values.height));
+  move(position);
+  resize(size);
+  // A window stored on a screen that is gone would open out of reach.
+  const QRect placed(position, size);
+  bool onScreen = false;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    onScreen = onScreen || screen->geometry().intersects(placed);
+  }
+  if (!onScreen) {
+    const Settings defaults;
+    move(scale.XToPixels(defaults.left), scale.YToPixels(defaults.top));
+  }
+
+  inputDir_ = values.inputDir;
+  inputFile_ = values.inputFile;
+  txtOutputDir_->setText(values.outputDir);
+  SetOption(optTab_, values.tab);
+  SetOption(optComma_, values.comma);
+  SetOption(optCommaAllQuote_, values.commaAllQuote);
+  SetOption(optCommaAlphaQuote_, values.commaAlphaQuote);
+}
+
+Settings frmNimbrell::CurrentSettings() const {
+  const TwipsScale scale(logicalDpiX(), logicalDpiY());
+  Settings values;
+  values.top = scale.YToTwips(pos().y());
+  values.left = scale.XToTwips(pos().x());
+  values.height = scale.YToTwips(height());
+  values.width = scale.XToTwips(width());
+  values.inputDir = inputDir_;
+  values.inputFile = inputFile_;
+  values.outputDir = txtOutputDir_->text();
+  values.tab = optTab_->isChecked();
+  values.comma = optComma_->isChecked();
+  values.commaAllQuote = optCommaAllQuote_->isChecked();
+  values.commaAlphaQuote = optCommaAlphaQuote_->isChecked();
+  return values;
+}
+
+void frmNimbrell::SaveSettingsOnce() {
+  if (settingsSaved_) return;
+  settingsSaved_ = true;
+  SettingsStore(DocumentsFolder()).Write(CurrentSettings(), !isMinimized());
+}
+
+void frmNimbrell::Start() {
+  // The run lets the window handle events while it works; a second Start
+  // then would interleave two runs in the same list and files.
+  if (runActive_) return;
+  runActive_ = true;
+  view_->BeginRun();
+  ConvertDocument(QFile::encodeName(inputFile_).toStdString(),
+                  QFile::encodeName(txtOutputDir_->text()).toStdString(), *view_);
+  view_->Flush();
+  runActive_ = false;
+  if (closeAfterRun_) Exit();
+}
+
+void frmNimbrell::Exit() {
+  if (runActive_) {
+    // Let the run stop at its next yield and close its files; Start closes
+    // the window once the run has returned.
+    closeAfterRun_ = true;
+    view_->RequestStop();
+    return;
+  }
+  SaveSettingsOnce();
+  close();
+}
+
+void frmNimbrell::closeEvent(QCloseEvent* event) {
+  if (runActive_) {
+    Exit();
+    event->ignore();
+    return;
+  }
+  SaveSettingsOnce();
+  event->accept();
+}
+
+bool frmNimbrell::eventFilter(QObject* watched, QEvent* event) {
+  // The text box would take Ctrl+X as Cut; in this window it means Exit.
+  if (watched == txtOutputDir_ && event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (QKeySequence(key->keyCombination()) == mnuFileExit_->shortcut()) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,139 @@
+#include "window_run_view.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "product_name.h"
+
+namespace nimbrell {
+
+namespace {
+
+QString FromEngine(const std::string& text) {
+  return QFile::decodeName(
+      QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// The engine ends message lines with CR LF; a message box wants LF.
+QString MessageText(const std::string& prompt) {
+  QString text = FromEngine(prompt);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace
+
+WindowRunView::WindowRunView(const Controls& controls)
+    : controls_(controls), mode_(ModeOfButtons()) {
+  for (const QAbstractButton* button : controls_.separatorButtons) {
+    QObject::connect(button, &QAbstractButton::toggled, controls_.window,
+                     [this] { mode_ = ModeOfButtons(); });
+  }
+}
+
+void WindowRunView::BeginRun() {
+  stopRequested_ = false;
+  callsToClockRead_ = 0;
+  sinceCatchUp_.invalidate();
+}
+
+void WindowRunView::RequestStop() { stopRequested_ = true; }
+
+void WindowRunView::Flush() {
+  if (pendingLineCount_ >= 0) {
+    controls_.lineCount->setText(QLatin1Char(' ') + QString::number(pendingLineCount_));
+    pendingLineCount_ = -1;
+  }
+  for (const auto& [index, text] : pendingEntries_) {
+    if (QListWidgetItem* item = controls_.results->item(static_cast<int>(index))) {
+      item->setText(FromEngine(text));
+    }
+  }
+  pendingEntries_.clear();
+}
+
+void WindowRunView::ShowLineCount(std::int64_t n) { pendingLineCount_ = n; }
+
+void WindowRunView::ClearResults() {
+  pendingEntries_.clear();
+  controls_.results->clear();
+}
+
+void WindowRunView::AddResult(const std::string& text, const std::string& fileName) {
+  auto* item = new QListWidgetItem(FromEngine(text));
+  item->setData(kOutputFileRole, FromEngine(fileName));
+  controls_.results->addItem(item);
+}
+
+void WindowRunView::SetResult(std::size_t index, std::string text) {
+  // A table's entry is rewritten after each of its rows: keep only the newest
+  // text, reusing the string's storage.
+  if (!pendingEntries_.empty() && pendingEntries_.back().first == index) {
+    pendingEntries_.back().second = std::move(text);
+  } else {
+    pendingEntries_.emplace_back(index, std::move(text));
+  }
+}
+
+void WindowRunView::SetBusy(bool on) {
+  if (on) {
+    controls_.window->setCursor(Qt::WaitCursor);
+  } else {
+    controls_.window->unsetCursor();
+  }
+}
+
+RunView::Answer WindowRunView::Confirm(const std::string& prompt, const std::string& title) {
+  Flush();
+  QMessageBox box(QMessageBox::NoIcon, FromEngine(title), MessageText(prompt),
+                  QMessageBox::Ok | QMessageBox::Cancel, controls_.window);
+  // Row and cell texts can hold markup; show it as it is.
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+void WindowRunView::Report(const std::string& prompt) {
+  Flush();
+  QMessageBox box(QMessageBox::NoIcon, ProductName(), MessageText(prompt), QMessageBox::Ok,
+                  controls_.window);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+bool WindowRunView::Yield() {
+  if (callsToClockRead_ > 0) {
+    --callsToClockRead_;
+    return !stopRequested_;
+  }
+  callsToClockRead_ = kCallsPerClockRead - 1;
+  if (sinceCatchUp_.isValid() && sinceCatchUp_.elapsed() < kYieldIntervalMs) {
+    return !stopRequested_;
+  }
+  Flush();
+  QCoreApplication::processEvents();
+  sinceCatchUp_.start();
+  return !stopRequested_;
+}
+
+SeparatorMode WindowRunView::CurrentSeparatorMode() { return mode_; }
+
+SeparatorMode WindowRunView::ModeOfButtons() const {
+  static constexpr SeparatorMode kModes[] = {SeparatorMode::Tab, SeparatorMode::Comma,
+                                             SeparatorMode::CommaAllQuote,
+                                             SeparatorMode::CommaAlphaQuote};
+  for (std::size_t i = 0; i < controls_.separatorButtons.size(); ++i) {
+    if (controls_.separatorButtons[i]->isChecked()) return kModes[i];
+  }
+  // Restored settings can leave all four off.
+  return SeparatorMode::Comma;
+}
+
+}  // namespace nimbrell

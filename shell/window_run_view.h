@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <Qt>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_view.h"
+
+class QAbstractButton;
+class QLabel;
+class QListWidget;
+class QWidget;
+
+namespace nimbrell {
+
+// The item data role under which each results entry keeps the name of its
+// table's output file.
+inline constexpr int kOutputFileRole = Qt::UserRole;
+
+// A conversion run's view on the main window's controls.
+//
+// The engine calls ShowLineCount and SetResult once per input line and once
+// per table row, and Yield after each of them: over a million times for a
+// 100 MB page. Those calls only note the newest values; the widgets get them,
+// and the window processes its events, when a Yield finds that
+// kYieldIntervalMs have passed since the last catch-up. Even the clock is
+// read only on every kCallsPerClockRead-th Yield, since a clock read costs
+// more than all the rest of the call. That keeps a run in the window about
+// as fast as one in the terminal while the counter and the list still
+// visibly grow.
+class WindowRunView final : public RunView {
+ public:
+  static constexpr int kYieldIntervalMs = 40;
+  static constexpr unsigned kCallsPerClockRead = 16;
+
+  struct Controls {
+    QWidget* window;       // owner of the wait pointer and of message boxes
+    QLabel* lineCount;     // lblRowNum
+    QListWidget* results;  // lisTables
+    // optTab, optComma, optCommaAllQuote, optCommaAlphaQuote
+    std::array<const QAbstractButton*, 4> separatorButtons;
+  };
+
+  explicit WindowRunView(const Controls& controls);
+
+  // Called before a run: its first Yield catches up at once, and an earlier
+  // stop request is forgotten.
+  void BeginRun();
+
+  // Makes the next Yield return false, which ends the run.
+  void RequestStop();
+
+  // Puts the newest line count and entry texts on the controls; the
+  // window calls it when a run has returned.
+  void Flush();
+
+  void ShowLineCount(std::int64_t n) override;
+  void ClearResults() override;
+  void AddResult(const std::string& text, const std::string& fileName) override;
+  void SetResult(std::size_t index, std::string text) override;
+  void SetBusy(bool on) override;
+  Answer Confirm(const std::string& prompt, const std::string& title) override;
+  void Report(const std::string& prompt) override;
+  bool Yield() override;
+  SeparatorMode CurrentSeparatorMode() override;
+
+ private:
+  SeparatorMode ModeOfButtons() const;
+
+  Controls controls_;
+  // Follows the option buttons, so that the engine's frequent question
+  // costs nothing.
+  SeparatorMode mode_;
+  QElapsedTimer sinceCatchUp_;
+  unsigned callsToClockRead_ = 0;
+  bool stopRequested_ = false;
+  std::int64_t pendingLineCount_ = -1;  // -1: nothing new to show
+  std::vector<std::pair<std::size_t, std::string>> pendingEntries_;
+};
+
+}  // namespace nimbrell

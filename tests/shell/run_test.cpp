@@ -1,0 +1,233 @@
+// Start: a conversion run with the window's values, seen on its controls.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "shell_test.h"
+#include "window_run_view.h"
+
+namespace nimbrell::test {
+namespace {
+
+// Runs action on the next modal message box once it is up: the run's
+// questions and reports wait for the user in an event loop of their own.
+void OnNextMessageBox(std::function<void(QMessageBox&)> action) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [action] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) qFatal("no message box is up");
+        action(*box);
+      },
+      Qt::QueuedConnection);
+}
+
+QByteArray FileContent(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+class RunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ClearStore();
+    output_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(output_->isValid());
+  }
+
+  void startFillsTheListAndWritesTheFiles() {
+    frmNimbrell window;
+    Prepare(window, DataFile("two_tables.html"), output_->path());
+    auto* list = Child<QListWidget>(window, "lisTables");
+    list->addItem(QStringLiteral("an entry of an earlier run"));
+
+    Child<QPushButton>(window, "cmdStart")->click();
+
+    QCOMPARE(Entries(window), QStringList({"     2     2 - two_tables01.txt = Fruit",
+                                           "     1     3 - two_tables02.txt = Inner"}));
+    QCOMPARE(list->item(0)->data(kOutputFileRole).toString(), QStringLiteral("two_tables01.txt"));
+    QCOMPARE(list->item(1)->data(kOutputFileRole).toString(), QStringLiteral("two_tables02.txt"));
+    QCOMPARE(Child<QLabel>(window, "lblRowNum")->text(), QStringLiteral(" 8"));
+    QCOMPARE(FileContent(output_->filePath("two_tables01.txt")),
+             QByteArray("Fruit\r\nApples\t1.20\r\nPears\t2.05\r\n"));
+    QCOMPARE(FileContent(output_->filePath("two_tables02.txt")), QByteArray("Inner\t3\t4\r\n"));
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);  // the wait pointer is gone
+  }
+
+  // What the window shows when the run first lets it handle events: after
+  // the first line of the page.
+  void runShowsItsProgress() {
+    frmNimbrell window;
+    Prepare(window, DataFile("two_tables.html"), output_->path());
+    Qt::CursorShape pointer = Qt::ArrowCursor;
+    QString counter;
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+          pointer = window.cursor().shape();
+          counter = Child<QLabel>(window, "lblRowNum")->text();
+        },
+        Qt::QueuedConnection);
+
+    window.Start();
+
+    QCOMPARE(pointer, Qt::WaitCursor);
+    QCOMPARE(counter, QStringLiteral(" 2"));
+  }
+
+  // The run reads the option buttons as they stand; with none on it
+  // separates with commas and quotes nothing.
+  void separatorComesFromTheOptionButtons_data() {
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QByteArray>("row");
+    QTest::newRow("optTab") << "optTab" << QByteArray("Apples\t1.20");
+    QTest::newRow("optComma") << "optComma" << QByteArray("Apples,1.20");
+    QTest::newRow("optCommaAllQuote") << "optCommaAllQuote" << QByteArray("\"Apples\",\"1.20\"");
+    QTest::newRow("optCommaAlphaQuote") << "optCommaAlphaQuote" << QByteArray("\"Apples\",1.20");
+    QTest::newRow("none") << "" << QByteArray("Apples,1.20");
+  }
+  void separatorComesFromTheOptionButtons() {
+    QFETCH(QString, on);
+    QFETCH(QByteArray, row);
+    WriteStore(
+        {"Tab=False", QStringLiteral("Comma=%1").arg(on == "optComma" ? "True" : "False"),
+         QStringLiteral("CommaAllQuote=%1").arg(on == "optCommaAllQuote" ? "True" : "False"),
+         QStringLiteral("CommaAlphaQuote=%1").arg(on == "optCommaAlphaQuote" ? "True" : "False")});
+    frmNimbrell window;
+    if (on == "optTab") Child<QRadioButton>(window, "optTab")->click();
+    Prepare(window, DataFile("two_tables.html"), output_->path());
+
+    Child<QPushButton>(window, "cmdStart")->click();
+
+    const QList<QByteArray> lines = FileContent(output_->filePath("two_tables01.txt")).split('\n');
+    QVERIFY(lines.size() > 1);
+    QCOMPARE(lines[1], row + '\r');
+  }
+
+  void startDuringARunIsIgnored() {
+    frmNimbrell window;
+    Prepare(window, DataFile("two_tables.html"), output_->path());
+    // Delivered when the run first lets the window handle its events.
+    QMetaObject::invokeMethod(Child<QPushButton>(window, "cmdStart"), &QPushButton::click,
+                              Qt::QueuedConnection);
+
+    window.Start();
+
+    QCOMPARE(Entries(window).size(), 2);
+  }
+
+  // Closing the window or Exit during a run stops the run at its next
+  // yield; then the settings are saved and the window closes.
+  void closingDuringARunStopsIt_data() {
+    QTest::addColumn<bool>("byExit");
+    QTest::newRow("window closed") << false;
+    QTest::newRow("Exit") << true;
+  }
+  void closingDuringARunStopsIt() {
+    QFETCH(bool, byExit);
+    frmNimbrell window;
+    Prepare(window, DataFile("two_tables.html"), output_->path());
+    if (byExit) {
+      QMetaObject::invokeMethod(Child<QAction>(window, "mnuFileExit"), &QAction::trigger,
+                                Qt::QueuedConnection);
+    } else {
+      QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+    }
+
+    window.Start();
+
+    QVERIFY(!window.isVisible());
+    QCOMPARE(QDir(output_->path()).entryList(QDir::Files),
+             QStringList());  // stopped before table 1
+    QVERIFY(StoredLines().contains("OutputDir=" + output_->path()));
+  }
+
+  void missingOutputDirectoryIsCreatedAfterOk_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+  }
+  void missingOutputDirectoryIsCreatedAfterOk() {
+    QFETCH(bool, ok);
+    frmNimbrell window;
+    const QString missing = output_->filePath("new");
+    Prepare(window, DataFile("two_tables.html"), missing);
+    Child<QListWidget>(window, "lisTables")->addItem(QStringLiteral("kept on Cancel"));
+    QString title;
+    QString prompt;
+    OnNextMessageBox([&](QMessageBox& box) {
+      title = box.windowTitle();
+      prompt = box.text();
+      QCOMPARE(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+      QCOMPARE(box.textFormat(), Qt::PlainText);
+      box.button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+
+    window.Start();
+
+    QCOMPARE(title, QStringLiteral("Create the directory"));
+    QVERIFY2(
+        prompt.startsWith(missing + "/ directory does not exist. OK to create the directory,  "),
+        qPrintable(prompt));
+    QCOMPARE(QFileInfo(missing).isDir(), ok);
+    QCOMPARE(Entries(window).size(), ok ? 2 : 1);
+  }
+
+  // A failure is reported in a box titled with the program's name, its
+  // lines as the run wrote them.
+  void failureIsReported() {
+    frmNimbrell window;
+    Prepare(window, output_->filePath("absent.htm"), output_->path());
+    QString title;
+    QString prompt;
+    OnNextMessageBox([&](QMessageBox& box) {
+      title = box.windowTitle();
+      prompt = box.text();
+      QCOMPARE(box.standardButtons(), QMessageBox::Ok);
+      box.button(QMessageBox::Ok)->click();
+    });
+
+    window.Start();
+
+    QCOMPARE(title, QStringLiteral("Nimbrell"));
+    QVERIFY2(prompt.startsWith(QLatin1String("Go error ")), qPrintable(prompt));
+    QVERIFY2(prompt.contains(QLatin1String("\n Table # =  0\n Row text = ")), qPrintable(prompt));
+    QVERIFY(!prompt.contains(QLatin1Char('\r')));
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+  }
+
+ private:
+  static void Prepare(frmNimbrell& window, const QString& input, const QString& outputDir) {
+    window.SetInputFile(input);
+    Child<QLineEdit>(window, "txtOutputDir")->setText(outputDir);
+  }
+
+  static QStringList Entries(const frmNimbrell& window) {
+    QStringList entries;
+    const auto* list = Child<QListWidget>(window, "lisTables");
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    return entries;
+  }
+
+  std::unique_ptr<QTemporaryDir> output_;
+};
+
+const Area<RunTest> area("run");
+
+}  // namespace
+}  // namespace nimbrell::test
+
+#include "run_test.moc"

@@ -1,0 +1,193 @@
+// The settings store: what closing the window writes, what a new window
+// reads back, and what a damaged store gives.
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+#include "shell_test.h"
+#include "window_layout.h"
+
+namespace nimbrell::test {
+namespace {
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearStore(); }
+
+  void emptyStoreGivesDefaults() {
+    const frmNimbrell window;
+    const QString documents = DocumentsFolder();
+    QVERIFY(!documents.isEmpty());
+    QCOMPARE(window.InputDir(), documents);
+    QCOMPARE(window.InputFile(), documents + QStringLiteral("/File.htm"));
+    QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(), documents);
+    QVERIFY(Child<QRadioButton>(window, "optTab")->isChecked());
+  }
+
+  void closingWritesEveryKeyAndANewWindowReadsThem() {
+    {
+      frmNimbrell window;
+      const TwipsScale scale(window.logicalDpiX(), window.logicalDpiY());
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.move(scale.XToPixels(1500), scale.YToPixels(900));
+      window.resize(scale.XToPixels(9000), scale.YToPixels(6000));
+      Settle();
+      window.SetInputDir(QStringLiteral("/data/in"));
+      window.SetInputFile(QStringLiteral("/data/in/page, one.htm"));
+      Child<QLineEdit>(window, "txtOutputDir")->setText(QStringLiteral("/data/out"));
+      Child<QRadioButton>(window, "optCommaAllQuote")->click();
+      QVERIFY(window.close());
+    }
+    // The store keeps the keys in an order of its own.
+    QStringList lines = StoredLines();
+    lines.sort();
+    QCOMPARE(lines, QStringList({"Comma=False", "CommaAllQuote=True", "CommaAlphaQuote=False",
+                                 "Height=6000", "InputDir=/data/in",
+                                 "InputFile=\"/data/in/page, one.htm\"", "Left=1500",
+                                 "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000"}));
+
+    const frmNimbrell window;
+    const TwipsScale scale(window.logicalDpiX(), window.logicalDpiY());
+    QCOMPARE(window.pos(), QPoint(scale.XToPixels(1500), scale.YToPixels(900)));
+    QCOMPARE(window.size(), QSize(scale.XToPixels(9000), scale.YToPixels(6000)));
+    QCOMPARE(window.InputDir(), QStringLiteral("/data/in"));
+    QCOMPARE(window.InputFile(), QStringLiteral("/data/in/page, one.htm"));
+    QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(), QStringLiteral("/data/out"));
+    QVERIFY(Child<QRadioButton>(window, "optCommaAllQuote")->isChecked());
+    QVERIFY(!Child<QRadioButton>(window, "optTab")->isChecked());
+  }
+
+  void minimizedCloseKeepsTheStoredGeometry() {
+    WriteStore({"Top=1200", "Left=1350", "Height=5000", "Width=7500", "OutputDir=/before"});
+    frmNimbrell window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(40, 50);
+    Child<QLineEdit>(window, "txtOutputDir")->setText(QStringLiteral("/after"));
+    window.showMinimized();
+    Settle();
+    QVERIFY(window.close());
+
+    const QStringList lines = StoredLines();
+    for (const char* kept : {"Top=1200", "Left=1350", "Height=5000", "Width=7500"}) {
+      QVERIFY2(lines.contains(QLatin1String(kept)), kept);
+    }
+    QVERIFY(lines.contains(QStringLiteral("OutputDir=/after")));
+    QVERIFY(lines.contains(QStringLiteral("Tab=True")));
+    QCOMPARE(lines.size(), 11);
+  }
+
+  void maximizedCloseStoresTheMaximizedGeometry() {
+    QRect maximized;
+    {
+      frmNimbrell window;
+      window.showMaximized();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      Settle();
+      QVERIFY(window.isMaximized());
+      maximized = QRect(window.pos(), window.size());
+      QVERIFY(window.close());
+    }
+    const frmNimbrell window;
+    QVERIFY(!window.isMaximized());
+    QCOMPARE(QRect(window.pos(), window.size()), maximized);
+  }
+
+  // What Read() makes of one stored key; anything that does not convert
+  // gives the key's default.
+  void storedValues_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");  // the field after reading, as text
+    QTest::newRow("number") << "Top=-60"
+                            << "-60";
+    QTest::newRow("number with blanks") << "Left= 240 "
+                                        << "240";
+    QTest::newRow("fraction") << "Height=4020.5"
+                              << "4020.5";
+    QTest::newRow("no number") << "Top=abc"
+                               << "105";
+    QTest::newRow("empty number") << "Width="
+                                  << "5300";
+    QTest::newRow("number and text") << "Width=12cm"
+                                     << "5300";
+    QTest::newRow("not finite") << "Height=inf"
+                                << "4020";
+    QTest::newRow("far beyond any screen") << "Left=1e12"
+                                           << "105";
+    QTest::newRow("True in capitals") << "Comma=TRUE"
+                                      << "true";
+    QTest::newRow("False in lower case") << "Tab=false"
+                                         << "false";
+    QTest::newRow("zero is false") << "Tab=0"
+                                   << "false";
+    QTest::newRow("other numbers are true") << "CommaAllQuote=-1"
+                                            << "true";
+    QTest::newRow("fraction is true") << "CommaAlphaQuote=0.5"
+                                      << "true";
+    QTest::newRow("no Boolean") << "Tab=yes"
+                                << "true";
+    QTest::newRow("empty Boolean") << "Comma="
+                                   << "false";
+    QTest::newRow("empty text stays empty") << "InputDir="
+                                            << "";
+    QTest::newRow("text with a comma") << "OutputDir=/a,b"
+                                       << "/a,b";
+    QTest::newRow("key letters must match") << "inputfile=/x.htm"
+                                            << "DOCS/File.htm";
+  }
+  void storedValues() {
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    WriteStore({line});
+    const Settings read = SettingsStore(QStringLiteral("DOCS")).Read();
+    const QString key = line.section(QLatin1Char('='), 0, 0);
+    const std::map<QString, QString> fields = {
+        {"Top", QString::number(read.top)},
+        {"Left", QString::number(read.left)},
+        {"Height", QString::number(read.height)},
+        {"Width", QString::number(read.width)},
+        {"InputDir", read.inputDir},
+        {"InputFile", read.inputFile},
+        {"inputfile", read.inputFile},
+        {"OutputDir", read.outputDir},
+        {"Tab", read.tab ? "true" : "false"},
+        {"Comma", read.comma ? "true" : "false"},
+        {"CommaAllQuote", read.commaAllQuote ? "true" : "false"},
+        {"CommaAlphaQuote", read.commaAlphaQuote ? "true" : "false"},
+    };
+    QCOMPARE(fields.at(key), expected);
+  }
+
+  void windowOffEveryScreenComesBackToTheDefaultPlace() {
+    QRect screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens |= screen->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const TwipsScale scale(primary->logicalDotsPerInchX(), primary->logicalDotsPerInchY());
+    const int farRight = scale.XToTwips(screens.right() + 50);
+    WriteStore({"Top=300", "Left=" + QString::number(farRight), "Height=5000", "Width=7000"});
+
+    const frmNimbrell window;
+    const TwipsScale windowScale(window.logicalDpiX(), window.logicalDpiY());
+    QCOMPARE(window.pos(), QPoint(windowScale.XToPixels(105), windowScale.YToPixels(105)));
+    QCOMPARE(window.size(), QSize(windowScale.XToPixels(7000), windowScale.YToPixels(5000)));
+  }
+
+  void windowPartlyOnAScreenStaysWhereItWas() {
+    WriteStore({"Top=300", "Left=-1500", "Height=5000", "Width=7000"});
+    const frmNimbrell window;
+    const TwipsScale scale(window.logicalDpiX(), window.logicalDpiY());
+    QCOMPARE(window.pos(), QPoint(scale.XToPixels(-1500), scale.YToPixels(300)));
+  }
+};
+
+const Area<SettingsTest> area("settings");
+
+}  // namespace
+}  // namespace nimbrell::test
+
+#include "settings_test.moc"
