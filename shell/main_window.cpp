@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -23,8 +25,10 @@
 #include <iterator>
 
 #include "conversion_run.h"
+#include "desktop_services.h"
 #include "product_name.h"
 #include "settings_store.h"
+#include "start_up.h"
 #include "window_layout.h"
 #include "window_run_view.h"
 
@@ -72,19 +76,37 @@ QFont ListFont() {
   return font;
 }
 
+// Both file dialogs bear this title.
+const QString kDialogTitle = QStringLiteral("Open Directory");
+
 }  // namespace
 
-frmNimbrell::frmNimbrell(QWidget* parent) : QMainWindow(parent) {
+frmNimbrell::frmNimbrell(DesktopServices* services, QWidget* parent)
+    : QMainWindow(parent), services_(services) {
+  if (!services_) {
+    ownServices_ = std::make_unique<QtDesktopServices>();
+    services_ = ownServices_.get();
+  }
   setObjectName(QStringLiteral("frmNimbrell"));
-  setWindowTitle(ProductName());
   setFont(WindowFont());
   CreateControls();
   CreateMenu();
-  view_ = std::make_unique<WindowRunView>(WindowRunView::Controls{
-      this, lblRowNum_, lisTables_, {optTab_, optComma_, optCommaAllQuote_, optCommaAlphaQuote_}});
+  view_ = std::make_unique<WindowRunView>(
+      WindowRunView::Controls{this,
+                              services_,
+                              lblRowNum_,
+                              lisTables_,
+                              {optTab_, optComma_, optCommaAllQuote_, optCommaAlphaQuote_}});
 
-  ApplySettings(SettingsStore(DocumentsFolder()).Read());
-  LayOutControls();
+  const QString documents = DocumentsFolder();
+  setWindowTitle(ProductName());
+  ApplySettings(SettingsStore(documents).Read());
+  try {
+    LayOutControls();
+    helpFile_ = FindHelpPage(QCoreApplication::applicationDirPath());
+  } catch (const std::exception& failure) {
+    ReportLoadError(failure);
+  }
 }
 
 frmNimbrell::~frmNimbrell() = default;
@@ -116,9 +138,11 @@ void frmNimbrell::CreateControls() {
 
   cmdOpenFile_ = button(client, "cmdOpenFile", "&Read Web File", {120, 0, 1335, 495});
   cmdOpenFile_->setToolTip(QStringLiteral("Browse to an HTML file"));
+  connect(cmdOpenFile_, &QPushButton::clicked, this, &frmNimbrell::ChooseInputFile);
 
   cmdOutputDir_ = button(client, "cmdOutputDir", "Output Directory", {120, 600, 1335, 495});
   cmdOutputDir_->setToolTip(QStringLiteral("Browse to an output directory"));
+  connect(cmdOutputDir_, &QPushButton::clicked, this, &frmNimbrell::ChooseOutputDir);
 
   txtOutputDir_ = new QLineEdit(client);
   txtOutputDir_->setObjectName(QStringLiteral("txtOutputDir"));
@@ -166,6 +190,7 @@ void frmNimbrell::CreateControls() {
   lisTables_->setUniformItemSizes(true);
   lisTables_->setFont(listFont);
   Place(lisTables_, scale, {120, 1320, 6375, 1500});
+  connect(lisTables_, &QListWidget::itemDoubleClicked, this, &frmNimbrell::OpenResult);
 
   lblTables_ = label(client, "lblTables", "  Rows  Cols - Output file = Caption or A1 cell",
                      {120, 1080, 6375, 255});
@@ -199,8 +224,10 @@ void frmNimbrell::CreateMenu() {
 
   QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  item(mnuFile, "mnuFileInput", "&Input File");
-  item(mnuFile, "mnuFileOutput", "&OutputDir");
+  connect(item(mnuFile, "mnuFileInput", "&Input File"), &QAction::triggered, this,
+          &frmNimbrell::ChooseInputFile);
+  connect(item(mnuFile, "mnuFileOutput", "&OutputDir"), &QAction::triggered, this,
+          &frmNimbrell::ChooseOutputDir);
   mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileExitBar"));
   mnuFileExit_ = item(mnuFile, "mnuFileExit", "E&xit");
   mnuFileExit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -208,8 +235,11 @@ void frmNimbrell::CreateMenu() {
 
   QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-  item(mnuHelp, "mnuHelpHowToUse", "How to use")->setShortcut(QKeySequence(Qt::Key_F1));
-  item(mnuHelp, "mnuHelpAbout", "&About");
+  QAction* mnuHelpHowToUse = item(mnuHelp, "mnuHelpHowToUse", "How to use");
+  mnuHelpHowToUse->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(mnuHelpHowToUse, &QAction::triggered, this, &frmNimbrell::ShowHelp);
+  connect(item(mnuHelp, "mnuHelpAbout", "&About"), &QAction::triggered, this,
+          &frmNimbrell::ShowAbout);
 }
 
 void frmNimbrell::LayOutControls() {
@@ -301,17 +331,102 @@ void frmNimbrell::SaveSettingsOnce() {
   SettingsStore(DocumentsFolder()).Write(CurrentSettings(), !isMinimized());
 }
 
-void frmNimbrell::Start() {
+std::optional<int> frmNimbrell::StartUp(const QString& commandLine) {
+  try {
+    commandLine_ = commandLine;
+    switch (KindOfCommandLine(commandLine_)) {
+      case CommandLineKind::Empty:
+        return std::nullopt;
+      case CommandLineKind::File:
+        inputFile_ = commandLine_;
+        txtOutputDir_->setText(DirectoryOfFile(commandLine_));
+        return UnattendedExitStatus(RunConversion());
+      case CommandLineKind::NoSuchFile:
+        if (services_->Question(this, MissingFileTitle(),
+                                WithLineFeeds(MissingFilePrompt(commandLine_)))) {
+          return std::nullopt;
+        }
+        return 2;
+    }
+  } catch (const std::exception& failure) {
+    ReportLoadError(failure);
+  }
+  return std::nullopt;
+}
+
+void frmNimbrell::ReportLoadError(const std::exception& failure) {
+  services_->Message(this, ProductName(),
+                     QStringLiteral("Load Error ") + QString::fromLocal8Bit(failure.what()));
+}
+
+void frmNimbrell::Start() { RunConversion(); }
+
+RunOutcome frmNimbrell::RunConversion() {
   // The run lets the window handle events while it works; a second Start
   // then would interleave two runs in the same list and files.
-  if (runActive_) return;
+  if (runActive_) return RunOutcome::Stopped;
   runActive_ = true;
   view_->BeginRun();
-  ConvertDocument(QFile::encodeName(inputFile_).toStdString(),
-                  QFile::encodeName(txtOutputDir_->text()).toStdString(), *view_);
+  const RunOutcome outcome =
+      ConvertDocument(QFile::encodeName(inputFile_).toStdString(),
+                      QFile::encodeName(txtOutputDir_->text()).toStdString(), *view_);
   view_->Flush();
   runActive_ = false;
   if (closeAfterRun_) Exit();
+  return outcome;
+}
+
+void frmNimbrell::ChooseInputFile() {
+  const QFileInfo current(inputFile_);
+  const FileDialogRequest request{
+      kDialogTitle,
+      inputDir_,
+      current.isFile() ? current.fileName() : QString(),
+      {QStringLiteral("HTML files (*.htm *.html)"), QStringLiteral("All files (*)")}};
+  const std::optional<QString> chosen = services_->ChooseFileToOpen(this, request);
+  if (!chosen) return;
+  inputFile_ = *chosen;
+  inputDir_ = QFileInfo(inputFile_).absolutePath();
+  txtOutputDir_->setText(inputDir_);
+  setWindowTitle(ProductName() + QStringLiteral(" - ") + inputFile_);
+  lblRowNum_->setText(QStringLiteral("0"));
+}
+
+void frmNimbrell::ChooseOutputDir() {
+  const FileDialogRequest request{
+      kDialogTitle,
+      txtOutputDir_->text(),
+      QStringLiteral("Output.txt"),
+      {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}};
+  // Only the folder of the name counts; nothing is written under it.
+  if (const std::optional<QString> chosen = services_->ChooseFileToSave(this, request)) {
+    txtOutputDir_->setText(QFileInfo(*chosen).absolutePath());
+  }
+}
+
+void frmNimbrell::OpenResult(QListWidgetItem* entry) {
+  if (!entry) return;
+  // The run keeps each entry's file name beside it: the entry's text cannot
+  // tell a file name holding " = " from the caption that follows it.
+  const QString fileName = entry->data(kOutputFileRole).toString();
+  if (fileName.isEmpty()) return;
+  QString directory = txtOutputDir_->text();
+  if (!directory.endsWith(QLatin1Char('/'))) directory += QLatin1Char('/');
+  services_->OpenDocument(directory + fileName);
+}
+
+void frmNimbrell::ShowHelp() { services_->OpenDocument(helpFile_); }
+
+QString frmNimbrell::AboutText() {
+  return ProductName() + QStringLiteral(" Ver %1.%2  Build(%3)\n%4  %5\n\n")
+                             .arg(kVersionMajor)
+                             .arg(kVersionMinor)
+                             .arg(kVersionBuild)
+                             .arg(TrademarkText(), CommentsText());
+}
+
+void frmNimbrell::ShowAbout() {
+  services_->Message(this, QStringLiteral("About ") + ProductName(), AboutText());
 }
 
 void frmNimbrell::Exit() {

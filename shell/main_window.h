@@ -2,7 +2,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <exception>
 #include <memory>
+#include <optional>
+
+#include "conversion_run.h"
 
 class QAction;
 class QCloseEvent;
@@ -11,30 +15,56 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QResizeEvent;
 
 namespace nimbrell {
 
+class DesktopServices;
 class WindowRunView;
 struct Settings;
 
 // The program's window: the input file and output directory, the separator
 // style, the Start button and the list of converted tables. It reads the
 // settings when it is created and writes them when it closes.
+//
+// Start-up is two steps: the constructor makes sure the documents folder
+// exists, restores the settings, lays the window out and finds the help
+// page; StartUp then looks at the command line, which may convert a file
+// without ever showing the window.
+//
+// Dialogs, message boxes and the opening of documents go through services;
+// without any the window uses the desktop's own.
 class frmNimbrell : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit frmNimbrell(QWidget* parent = nullptr);
+  explicit frmNimbrell(DesktopServices* services = nullptr, QWidget* parent = nullptr);
   ~frmNimbrell() override;
+
+  // The command line's part of start-up. Empty: nothing to do. The path of
+  // an existing file: converts it into the file's own directory with the
+  // separator style just restored, and gives the exit status the program
+  // ends with (0 converted, 1 failed); the window stays hidden and no
+  // setting is written. Anything else: asks whether to go on with the
+  // window; Cancel gives exit status 2. No value: show the window.
+  std::optional<int> StartUp(const QString& commandLine);
 
   // The HTML file that Start converts, and the folder it was last chosen in.
   QString InputFile() const { return inputFile_; }
   void SetInputFile(const QString& path) { inputFile_ = path; }
   QString InputDir() const { return inputDir_; }
   void SetInputDir(const QString& path) { inputDir_ = path; }
+  // The command line start-up was given.
+  QString CommandLine() const { return commandLine_; }
+  // The help page that F1 opens.
+  QString HelpFile() const { return helpFile_; }
+
+  // The About box's text: the version line, then the trademark and the
+  // comments.
+  static QString AboutText();
 
   // Sizes the list, the text box and the heading to the window, after
   // holding the window to its smallest size. Runs on every resize.
@@ -45,6 +75,16 @@ class frmNimbrell : public QMainWindow {
   void Start();
   // Saves the settings and closes the window, ending the program.
   void Exit();
+  // The input-file chooser: the chosen page becomes InputFile, and its
+  // folder the input and output directories.
+  void ChooseInputFile();
+  // The output-folder chooser: a save dialog that only names a folder.
+  void ChooseOutputDir();
+  // Opens an entry's output file, looked for in the directory the text box
+  // holds now, with the desktop's application for it.
+  void OpenResult(QListWidgetItem* entry);
+  void ShowHelp();
+  void ShowAbout();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +99,8 @@ class frmNimbrell : public QMainWindow {
   Settings CurrentSettings() const;
   void SaveSettingsOnce();
   void SetOption(QRadioButton* button, bool on);
+  RunOutcome RunConversion();
+  void ReportLoadError(const std::exception& failure);
 
   QPushButton* cmdOpenFile_ = nullptr;
   QPushButton* cmdOutputDir_ = nullptr;
@@ -75,8 +117,13 @@ class frmNimbrell : public QMainWindow {
   QListWidget* lisTables_ = nullptr;
   QAction* mnuFileExit_ = nullptr;
 
+  std::unique_ptr<DesktopServices> ownServices_;
+  DesktopServices* services_ = nullptr;
+
   QString inputFile_;
   QString inputDir_;
+  QString commandLine_;
+  QString helpFile_;
 
   std::unique_ptr<WindowRunView> view_;
   bool runActive_ = false;

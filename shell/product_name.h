@@ -9,4 +9,19 @@ namespace nimbrell {
 // name under which the settings are kept.
 inline QString ProductName() { return QStringLiteral(NIMBRELL_PRODUCT_NAME); }
 
+// The version numbers come from the CMake project's version,
+// major.minor.build.
+inline constexpr int kVersionMajor = NIMBRELL_VERSION_MAJOR;
+inline constexpr int kVersionMinor = NIMBRELL_VERSION_MINOR;
+inline constexpr int kVersionBuild = NIMBRELL_VERSION_BUILD;
+
+inline QString TrademarkText() {
+  return ProductName() + QStringLiteral(" is a trademark of the ") + ProductName() +
+         QStringLiteral(" team.");
+}
+
+inline QString CommentsText() {
+  return QStringLiteral("Writes every table of a web page to a text file of its own.");
+}
+
 }  // namespace nimbrell

@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -92,7 +93,9 @@ QString SettingsFilePath() {
 }
 
 QString DocumentsFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QDir().mkpath(documents)) return QDir::homePath();
+  return documents;
 }
 
 SettingsStore::SettingsStore(QString documentsFolder)

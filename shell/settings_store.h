@@ -20,7 +20,8 @@ struct Settings {
   bool commaAlphaQuote = false;
 };
 
-// The user's documents folder, the default home of the three paths.
+// The user's documents folder, the default home of the three paths; it is
+// created when missing. The home directory when there is none.
 QString DocumentsFolder();
 
 // The store's file: Nimbrell/Nimbrell.conf in the user's configuration

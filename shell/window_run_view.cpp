@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QWidget>
 
+#include "desktop_services.h"
 #include "product_name.h"
 
 namespace nimbrell {
@@ -19,13 +19,7 @@ QString FromEngine(const std::string& text) {
       QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-// The engine ends message lines with CR LF; a message box wants LF.
-QString MessageText(const std::string& prompt) {
-  QString text = FromEngine(prompt);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
+QString MessageText(const std::string& prompt) { return WithLineFeeds(FromEngine(prompt)); }
 
 }  // namespace
 
@@ -91,21 +85,14 @@ void WindowRunView::SetBusy(bool on) {
 
 RunView::Answer WindowRunView::Confirm(const std::string& prompt, const std::string& title) {
   Flush();
-  QMessageBox box(QMessageBox::NoIcon, FromEngine(title), MessageText(prompt),
-                  QMessageBox::Ok | QMessageBox::Cancel, controls_.window);
-  // Row and cell texts can hold markup; show it as it is.
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(QMessageBox::Cancel);
-  return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+  return controls_.services->Question(controls_.window, FromEngine(title), MessageText(prompt))
+             ? Answer::Ok
+             : Answer::Cancel;
 }
 
 void WindowRunView::Report(const std::string& prompt) {
   Flush();
-  QMessageBox box(QMessageBox::NoIcon, ProductName(), MessageText(prompt), QMessageBox::Ok,
-                  controls_.window);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  controls_.services->Message(controls_.window, ProductName(), MessageText(prompt));
 }
 
 bool WindowRunView::Yield() {

@@ -18,6 +18,8 @@ class QWidget;
 
 namespace nimbrell {
 
+class DesktopServices;
+
 // The item data role under which each results entry keeps the name of its
 // table's output file.
 inline constexpr int kOutputFileRole = Qt::UserRole;
@@ -39,9 +41,10 @@ class WindowRunView final : public RunView {
   static constexpr unsigned kCallsPerClockRead = 16;
 
   struct Controls {
-    QWidget* window;       // owner of the wait pointer and of message boxes
-    QLabel* lineCount;     // lblRowNum
-    QListWidget* results;  // lisTables
+    QWidget* window;            // owner of the wait pointer and of message boxes
+    DesktopServices* services;  // shows the run's questions and reports
+    QLabel* lineCount;          // lblRowNum
+    QListWidget* results;       // lisTables
     // optTab, optComma, optCommaAllQuote, optCommaAlphaQuote
     std::array<const QAbstractButton*, 4> separatorButtons;
   };

@@ -1,5 +1,5 @@
 // Runs the window's tests: `shell_tests AREA [Qt Test options]` runs one area
-// (layout, controls, settings, run), `shell_tests` all of them.
+// (layout, controls, settings, run, startup, commands), `shell_tests` all of them.
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -17,10 +17,13 @@ std::map<std::string, AreaRunner>& Areas() {
 }  // namespace nimbrell::test
 
 int main(int argc, char* argv[]) {
-  // The tests write the settings store: never the user's own.
+  // The tests write the settings store and start-up creates the documents
+  // folder: never the user's own.
   QTemporaryDir configHome;
-  if (!configHome.isValid()) return 1;
+  QTemporaryDir home;
+  if (!configHome.isValid() || !home.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+  qputenv("HOME", QFile::encodeName(home.path()));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   QApplication app(argc, argv);
