@@ -1,9 +1,16 @@
-# The one entry point for a newcomer: `make run`, `make test`, `make bench`.
+# The one entry point for a newcomer: `make run`, `make test`; also
+# `make bench`, `make fuzz`, `make screenshot` and `make install`.
 BUILD ?= build
 FILE ?=
 JOBS ?= 2
+# The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the fuzz targets (built with clang), each in a build directory of its own.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs: a minute in `make test`, three in `make fuzz`.
+FUZZ_SECONDS ?=
 
-.PHONY: all deps build run test bench install clean
+.PHONY: all deps build run test fuzz bench screenshot install clean
 
 all: build
 
@@ -18,19 +25,27 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 ifeq ($(strip $(FILE)),)
-	$(BUILD)/cli/nimbrell-convert examples/prices.html
+	$(BUILD)/shell/nimbrell
 else
-	$(BUILD)/cli/nimbrell-convert "$(FILE)"
+	$(BUILD)/shell/nimbrell "$(FILE)"
 endif
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/sanitizer-tests $(ASAN_BUILD) $(JOBS)
+	scripts/run-fuzz $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),60) $(JOBS)
+
+fuzz: deps
+	scripts/run-fuzz $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),180) $(JOBS)
 
 bench: build
 	bench/run-bench $(BUILD)
+
+screenshot: build
+	scripts/screenshot $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix "$(or $(PREFIX),/usr/local)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <utility>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -40,25 +42,36 @@ class Run final : public ExtractionHost {
 
  private:
   SeparatorMode CurrentSeparatorMode() override { return view_.CurrentSeparatorMode(); }
-  void WriteLine(std::string_view line) override { output_.WriteLine(line); }
+  void WriteLine(std::string_view line) override {
+    ++tableLines_;
+    output_.WriteLine(line);
+  }
   void RowFinished() override {
+    const TableValues& values = extraction_->values();
+    const std::int64_t row = values.RowsShown + 1;
+    captionLines_ = tableLines_ - row;
+    NoteColumns(row, values.MaxCols);
     // The entry shows the row just written. Rebuilding a long entry (a huge
     // caption) after every row would cost its length per row, so such an
-    // entry is refreshed every so many rows, and once more at the table's end.
-    if (++rowsSinceRefresh_ >= RefreshInterval()) {
-      RefreshTableEntry(extraction_->values().RowsShown + 1);
+    // entry is refreshed every so many rows, and once more when the table
+    // ends or the run stops.
+    if (++rowsSinceRefresh_ >= RefreshInterval()) RefreshTableEntry(row, values.MaxCols);
+    if (!view_.Yield()) {
+      if (rowsSinceRefresh_ > 0) RefreshTableEntry(row, values.MaxCols);
+      throw RunStopped{};
     }
-    YieldOrStop();
   }
   std::size_t RefreshInterval() const {
     return 1 + (extraction_->values().TableCaption.size() + tableFileName_.size()) / 256;
   }
+  void NoteColumns(std::int64_t row, std::int64_t columns);
+  void ShowRowsOnDisk();
 
   bool PrepareOutputDir();
   void DeriveBaseName();
   void ReadDocument();
   void ConvertTables();
-  void RefreshTableEntry(std::int64_t rows);
+  void RefreshTableEntry(std::int64_t rows, std::int64_t columns);
   void YieldOrStop() {
     if (!view_.Yield()) throw RunStopped{};
   }
@@ -75,6 +88,14 @@ class Run final : public ExtractionHost {
   std::int64_t tableNo_ = 0;
   std::string tableFileName_;
   std::size_t rowsSinceRefresh_ = 0;
+  // Lines written for the table in hand, and how many of them precede its
+  // rows (the caption line); -1 until a row is done.
+  std::int64_t tableLines_ = 0;
+  std::int64_t captionLines_ = -1;
+  // The column count after each row that may still wait in the output
+  // buffer, oldest first: a failed write leaves the entry showing the rows
+  // the file really holds.
+  std::deque<std::pair<std::int64_t, std::int64_t>> columnsByRow_;
   InputHandle input_;
   OutputFile output_;
   std::optional<TableExtraction> extraction_;
@@ -114,18 +135,25 @@ void Run::DeriveBaseName() {
 void Run::ReadDocument() {
   errno = 0;
   input_.reset(std::fopen(inputFile_.c_str(), "rb"));
-  if (!input_) throw SystemFailure(errno, inputFile_);
+  if (!input_) {
+    if (errno == ENOENT) throw RunFailure("File not found: " + inputFile_);
+    throw SystemFailure(errno, inputFile_);
+  }
 
   std::string& text = doc_.storage();
   std::error_code error;
   const std::uintmax_t size = fs::file_size(inputFile_, error);
   if (!error) text.reserve(static_cast<std::size_t>(size) + 1);
+  // A small file needs no large read buffer (the 4 spare bytes let a read
+  // see the end of the file at once).
+  const std::size_t chunkSize =
+      error ? kReadChunk : static_cast<std::size_t>(std::min<std::uintmax_t>(kReadChunk, size + 4));
 
   DocTextReader reader(text, [this](std::int64_t lines) {
     view_.ShowLineCount(lines + 1);
     YieldOrStop();
   });
-  std::string chunk(kReadChunk, '\0');
+  std::string chunk(chunkSize, '\0');
   std::size_t kept = 0;  // bytes of a cut character carried to the next chunk
   while (true) {
     errno = 0;
@@ -142,11 +170,32 @@ void Run::ReadDocument() {
   input_.reset();
 }
 
-void Run::RefreshTableEntry(std::int64_t rows) {
-  const TableValues& values = extraction_->values();
+void Run::RefreshTableEntry(std::int64_t rows, std::int64_t columns) {
   view_.SetResult(static_cast<std::size_t>(tableNo_ - 1),
-                  TableEntry(rows, values.MaxCols, tableFileName_, values.TableCaption));
+                  TableEntry(rows, columns, tableFileName_, extraction_->values().TableCaption));
   rowsSinceRefresh_ = 0;
+}
+
+void Run::NoteColumns(std::int64_t row, std::int64_t columns) {
+  columnsByRow_.emplace_back(row, columns);
+  const auto rowsOnDisk = static_cast<std::int64_t>(output_.lines_on_disk()) - captionLines_;
+  while (columnsByRow_.size() >= 2 && columnsByRow_[1].first <= rowsOnDisk) {
+    columnsByRow_.pop_front();
+  }
+}
+
+// After a failed write: the entry as it stood when the last row that
+// reached the file was done.
+void Run::ShowRowsOnDisk() {
+  if (!output_.failed() || captionLines_ < 0) return;
+  const auto rows = static_cast<std::int64_t>(output_.lines_on_disk()) - captionLines_;
+  if (rows <= 0) {
+    view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), FirstTableEntry(tableFileName_));
+    return;
+  }
+  for (const auto& [row, columns] : columnsByRow_) {
+    if (row == rows) RefreshTableEntry(rows, columns);
+  }
 }
 
 void Run::ConvertTables() {
@@ -158,8 +207,13 @@ void Run::ConvertTables() {
     output_.Open(outDir_ + tableFileName_);
     view_.AddResult(FirstTableEntry(tableFileName_), tableFileName_);
     rowsSinceRefresh_ = 0;
+    tableLines_ = 0;
+    captionLines_ = -1;
+    columnsByRow_.clear();
     extraction_->ExtractTable(table.TableText);
-    if (rowsSinceRefresh_ > 0) RefreshTableEntry(extraction_->values().RowsShown);
+    if (rowsSinceRefresh_ > 0) {
+      RefreshTableEntry(extraction_->values().RowsShown, extraction_->values().MaxCols);
+    }
     output_.Close();
     if (table.IsLastTable) break;
   }
@@ -202,6 +256,7 @@ RunOutcome Run::Execute() {
   // The files are closed first, so that what was written is on disk while
   // the message is shown.
   CloseAll();
+  ShowRowsOnDisk();
   view_.Report(FailureMessage(failure));
   view_.SetBusy(false);
   return RunOutcome::Failed;

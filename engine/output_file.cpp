@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -12,12 +13,15 @@ OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::Open(const std::string& path) {
   Abandon();
+  failed_ = false;
   errno = 0;
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) throw SystemFailure(errno, path);
   std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
   path_ = path;
   fileSize_ = lastLineEnd_ = 0;
+  bufferedLines_ = linesOnDisk_ = 0;
+  failed_ = false;
   if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
   buffer_.clear();
 }
@@ -28,16 +32,20 @@ void OutputFile::WriteLine(std::string_view line) {
     Flush();
     WriteOut(line);
     buffer_.append("\r\n");
+    ++bufferedLines_;
     return;
   }
   buffer_.append(line);
   buffer_.append("\r\n");
+  ++bufferedLines_;
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
 void OutputFile::Flush() {
   WriteOut(buffer_);
   buffer_.clear();
+  linesOnDisk_ += bufferedLines_;
+  bufferedLines_ = 0;
 }
 
 // Writes bytes of whole lines, or of a huge line whose end follows. On
@@ -50,10 +58,18 @@ void OutputFile::WriteOut(std::string_view bytes) {
   const std::size_t lineEnd = bytes.substr(0, written).rfind("\r\n");
   if (lineEnd != std::string_view::npos) lastLineEnd_ = fileSize_ + lineEnd + 2;
   fileSize_ += written;
-  if (written != bytes.size()) Fail(errno != 0 ? errno : EIO);
+  if (written != bytes.size()) {
+    const int error = errno != 0 ? errno : EIO;
+    // Lines hold no line feed of their own: each one ends a whole line.
+    const std::string_view kept = bytes.substr(0, lineEnd == std::string_view::npos ? 0 : lineEnd + 2);
+    linesOnDisk_ += static_cast<std::uint64_t>(std::count(kept.begin(), kept.end(), '\n'));
+    Fail(error);
+  }
 }
 
 void OutputFile::Fail(int error) {
+  failed_ = true;
+  bufferedLines_ = 0;
   std::fclose(file_);
   file_ = nullptr;
   buffer_.clear();
@@ -68,7 +84,10 @@ void OutputFile::Close() {
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;
-  if (std::fclose(file) != 0) throw SystemFailure(errno != 0 ? errno : EIO, path_);
+  if (std::fclose(file) != 0) {
+    failed_ = true;
+    throw SystemFailure(errno != 0 ? errno : EIO, path_);
+  }
 }
 
 void OutputFile::Abandon() {

@@ -27,6 +27,10 @@ class OutputFile {
   void Abandon();
 
   bool is_open() const { return file_ != nullptr; }
+  // Whether a write or the close has failed since the file was opened.
+  bool failed() const { return failed_; }
+  // Lines that reached the file (not those still in the buffer).
+  std::uint64_t lines_on_disk() const { return linesOnDisk_; }
 
  private:
   void Flush();
@@ -39,6 +43,9 @@ class OutputFile {
   std::string buffer_;
   std::uintmax_t fileSize_ = 0;     // bytes written to the file
   std::uintmax_t lastLineEnd_ = 0;  // where the last whole line written ends
+  std::uint64_t bufferedLines_ = 0;
+  std::uint64_t linesOnDisk_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace nimbrell

@@ -57,18 +57,19 @@ std::size_t FindByte(std::string_view text, std::size_t from, char c) {
 
 double NumberPrefix(std::string_view text) {
   double value = 0;
-  double scale = 0;  // 0 before the period, then 0.1, 0.01, ...
+  double scale = 0.1;  // of the next fraction digit
+  bool inFraction = false;
   for (char c : text) {
     if (c == ' ') continue;
     if (c >= '0' && c <= '9') {
-      if (scale == 0) {
+      if (!inFraction) {
         value = value * 10 + (c - '0');
       } else {
         value += (c - '0') * scale;
         scale /= 10;
       }
-    } else if (c == '.' && scale == 0) {
-      scale = 0.1;
+    } else if (c == '.' && !inFraction) {
+      inFraction = true;
     } else {
       break;
     }

@@ -13,6 +13,8 @@ TEST(NumberPrefix, ReadsDigitsPeriodAndFractionIgnoringBlanks) {
   for (const auto& [text, value] : cases) {
     EXPECT_DOUBLE_EQ(NumberPrefix(text), value) << "'" << text << "'";
   }
+  // Fraction digits far past a double's precision add nothing.
+  EXPECT_DOUBLE_EQ(NumberPrefix("134." + std::string(400, '0') + "9"), 134);
 }
 
 TEST(HasLetters, UsesUnicodeSimpleCaseMappings) {

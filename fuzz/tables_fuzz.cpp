@@ -1,0 +1,150 @@
+// Fuzzes the reading of a document and the isolation and extraction of its
+// tables, without files.
+//
+// Properties:
+// - reading the bytes in pieces of any size gives the same text and line
+//   count as reading them at once, that text is well-formed UTF-8, and LF,
+//   CR LF and a lone CR each count as one line end;
+// - every table cut out makes the document shorter, and there are never more
+//   tables than "<" characters, so the loop always ends;
+// - every line written holds only TAB and codes 32 to 127;
+// - a table writes one line per row plus at most one caption line, and its
+//   values count the rows it refreshed.
+// The separator mode the extraction asks for changes from call to call, as
+// when the user switches it during a run.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document.h"
+#include "properties.h"
+#include "table_extraction.h"
+#include "table_isolation.h"
+#include "text.h"
+
+namespace {
+
+using namespace nimbrell;
+using fuzz::Require;
+
+// Reads the bytes the way a run does, in chunks of the given size, carrying
+// the bytes of a character cut by a chunk's end over to the next chunk.
+std::string ReadInPieces(std::string_view bytes, std::size_t chunkSize, std::int64_t& lines) {
+  std::string text;
+  std::int64_t lastSeen = 0;
+  DocTextReader reader(text, [&lastSeen](std::int64_t n) {
+    Require(n == lastSeen + 1, "lines are counted one by one");
+    lastSeen = n;
+  });
+  std::string chunk;
+  std::size_t pos = 0;
+  while (true) {
+    const std::string_view next = bytes.substr(pos, chunkSize);
+    pos += next.size();
+    chunk += next;
+    const bool atEnd = next.empty();
+    const std::size_t used = reader.Feed(chunk, atEnd);
+    Require(used <= chunk.size() && chunk.size() - used <= 3 && (!atEnd || used == chunk.size()),
+            "a chunk is consumed but for at most 3 bytes of a cut character");
+    chunk.erase(0, used);
+    if (atEnd) break;
+  }
+  reader.Finish();
+  lines = reader.lines();
+  return text;
+}
+
+// The number of lines a person sees in the bytes.
+std::int64_t LinesSeen(std::string_view bytes) {
+  std::int64_t lines = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
+  const char last = bytes.empty() ? '\n' : bytes.back();
+  return lines + (last != '\n' && last != '\r');
+}
+
+bool IsWellFormedUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  while (p < end) {
+    const std::size_t length = WellFormedUtf8Length(p, end);
+    if (length == 0) return false;
+    p += length;
+  }
+  return true;
+}
+
+class Host final : public ExtractionHost {
+ public:
+  explicit Host(unsigned char modes) : modes_(modes) {}
+
+  SeparatorMode CurrentSeparatorMode() override {
+    // Two bits of the choice byte per call, round and round.
+    const auto mode = static_cast<SeparatorMode>((modes_ >> (2 * (calls_++ % 4))) & 3);
+    return mode;
+  }
+  void WriteLine(std::string_view line) override {
+    Require(fuzz::IsOutputText(line), "output lines hold only TAB and codes 32 to 127", line);
+    ++lines;
+  }
+  void RowFinished() override { ++rows; }
+
+  std::int64_t lines = 0;
+  std::int64_t rows = 0;
+
+ private:
+  unsigned char modes_;
+  unsigned calls_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Choices choices(data, size);
+  const std::size_t chunkSize = 1 + choices.Byte() % 16;
+  const unsigned char modes = choices.Byte();
+  const bool tabSeparator = choices.Byte() & 1;
+  const std::string_view bytes = choices.Rest();
+
+  std::int64_t lines = 0;
+  std::string text = ReadInPieces(bytes, chunkSize, lines);
+  const std::string whole = DocTextFromBytes(bytes);
+  Require(text == whole, "reading in pieces gives the text read at once", bytes);
+  Require(IsWellFormedUtf8(text), "the text read is well-formed UTF-8", bytes);
+  Require(lines == LinesSeen(bytes), "LF, CR LF and a lone CR each end one line", bytes);
+
+  const std::size_t maxTables = static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
+  DocText doc(std::move(text));
+  TableIsolation isolation(doc);
+  std::size_t tables = 0;
+  while (true) {
+    const std::size_t before = doc.size();
+    const IsolatedTable table = isolation.IsolateNextTable();
+    if (!table.found) break;
+    ++tables;
+    Require(tables <= maxTables, "there are no more tables than \"<\" characters", bytes);
+    Require(table.IsLastTable || doc.size() < before, "cutting a table out shortens the document",
+            bytes);
+
+    Host host(modes);
+    TableExtraction tableExtraction(tabSeparator ? '\t' : ',', host);
+    tableExtraction.ExtractTable(table.TableText);
+    const TableValues& values = tableExtraction.values();
+    Require(host.lines == host.rows || host.lines == host.rows + 1,
+            "a table writes a line per row and at most one caption line", table.TableText);
+    Require(values.RowsShown == host.rows, "the row count shown is the number of rows",
+            table.TableText);
+    Require(values.MaxCols >= 0 && fuzz::IsOutputText(values.TableCaption),
+            "the caption is cleaned", table.TableText);
+    if (table.IsLastTable) break;
+  }
+  return 0;
+}
