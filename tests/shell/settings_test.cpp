@@ -163,6 +163,63 @@ class SettingsTest : public QObject {
     QCOMPARE(fields.at(key), expected);
   }
 
+  // Whole files that are damaged: the bad keys get their defaults, the good
+  // ones are kept, and the window still starts.
+  void damagedFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("every key garbled")
+        << QByteArray("[Settings]\nTop=x1\nLeft=--\nHeight=4e\nWidth=\nInputDir\nTab=maybe\n"
+                      "Comma=2x\nCommaAllQuote=\nCommaAlphaQuote=yes\n")
+        << QStringList{};
+    QTest::newRow("garbled keys beside good ones")
+        << QByteArray("[Settings]\nTop=abc\nOutputDir=/good\nComma=True\nTab=False\nWidth=9x\n")
+        << QStringList{"OutputDir=/good", "Comma=true", "Tab=false"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("huge values")
+        << QByteArray("[Settings]\nTop=" + QByteArray(200000, '9') + "\nOutputDir=/" +
+                      QByteArray(1 << 20, 'x') + "\n")
+        << QStringList{"OutputDir=/" + QString(1 << 20, QLatin1Char('x'))};
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>((i * 131 + 7) % 256));
+    QTest::newRow("not a settings file") << binary << QStringList{};
+    QTest::newRow("another section only") << QByteArray("[Other]\nTop=100\nTab=False\n")
+                                          << QStringList{};
+  }
+
+  void damagedFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, kept);
+    auto fields = [](const Settings& read) {
+      return std::map<QString, QString>{
+          {"Top", QString::number(read.top)},
+          {"Left", QString::number(read.left)},
+          {"Height", QString::number(read.height)},
+          {"Width", QString::number(read.width)},
+          {"InputDir", read.inputDir},
+          {"InputFile", read.inputFile},
+          {"OutputDir", read.outputDir},
+          {"Tab", read.tab ? "true" : "false"},
+          {"Comma", read.comma ? "true" : "false"},
+          {"CommaAllQuote", read.commaAllQuote ? "true" : "false"},
+          {"CommaAlphaQuote", read.commaAlphaQuote ? "true" : "false"},
+      };
+    };
+    std::map<QString, QString> expected = fields(SettingsStore(QStringLiteral("DOCS")).Read());
+    for (const QString& line : kept) {
+      expected[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
+    }
+    WriteRawStore(content);
+    QVERIFY(fields(SettingsStore(QStringLiteral("DOCS")).Read()) == expected);
+    // The text box holds at most its maximum length of the stored text.
+    const frmNimbrell window;
+    const QString outputDir = expected.at(QStringLiteral("OutputDir")) == QLatin1String("DOCS")
+                                  ? DocumentsFolder()
+                                  : expected.at(QStringLiteral("OutputDir"));
+    const auto* box = Child<QLineEdit>(window, "txtOutputDir");
+    QCOMPARE(box->text(), outputDir.left(box->maxLength()));
+  }
+
   void windowOffEveryScreenComesBackToTheDefaultPlace() {
     QRect screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens |= screen->geometry();

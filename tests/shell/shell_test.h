@@ -35,19 +35,24 @@ inline QString DataFile(const char* name) {
   return QStringLiteral(NIMBRELL_SHELL_TEST_DATA "/") + QLatin1String(name);
 }
 
-// The settings store as the program finds it: "[Settings]" and the lines.
-inline void WriteStore(const QStringList& lines) {
+// The settings file holding exactly these bytes.
+inline void WriteRawStore(const QByteArray& content) {
   const QString path = SettingsFilePath();
   QDir().mkpath(QFileInfo(path).path());
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(("[Settings]\n" + lines.join(QLatin1Char('\n')) + "\n").toUtf8());
+  file.write(content);
   // QSettings reads a file again only when its size or time has changed, and
   // two stores of one size can be written within one tick of the file clock.
   static int written = 0;
   QVERIFY(file.flush());
   QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(++written),
                            QFileDevice::FileModificationTime));
+}
+
+// The settings store as the program finds it: "[Settings]" and the lines.
+inline void WriteStore(const QStringList& lines) {
+  WriteRawStore(("[Settings]\n" + lines.join(QLatin1Char('\n')) + "\n").toUtf8());
 }
 
 inline void ClearStore() { QFile::remove(SettingsFilePath()); }
