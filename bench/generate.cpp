@@ -605,12 +605,9 @@ void DeepNesting(Output& out, Random&, std::uint64_t size) {
   Finish(out, size, tail);
 }
 
-// 500,000 closing tags per 10 MB, with text between them and not one
-// opening tag anywhere in the file.
-void StrayClosing(Output& out, Random& random, std::uint64_t size) {
-  constexpr std::array<std::string_view, 10> tags = {
-      "</td>", "</tr>", "</table>", "</th>", "</caption>",
-      "</TD>", "</TR>", "</TABLE>", "</tbody>", "</thead>"};
+// 500,000 tags per 10 MB picked from tags, with text between them.
+void TagRun(Output& out, Random& random, std::uint64_t size,
+            const std::array<std::string_view, 10>& tags) {
   std::uint64_t count = Scaled(500'000, size);
   std::uint64_t perTag = size / count;  // 20 bytes
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -623,22 +620,20 @@ void StrayClosing(Output& out, Random& random, std::uint64_t size) {
   Finish(out, size, "");
 }
 
-// 500,000 opening tags per 10 MB, with text between them and not one
-// closing tag anywhere in the file.
+// Closing tags and not one opening tag anywhere in the file.
+void StrayClosing(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::array<std::string_view, 10> tags = {
+      "</td>", "</tr>", "</table>", "</th>", "</caption>",
+      "</TD>", "</TR>", "</TABLE>", "</tbody>", "</thead>"};
+  TagRun(out, random, size, tags);
+}
+
+// Opening tags and not one closing tag anywhere in the file.
 void UnclosedOpening(Output& out, Random& random, std::uint64_t size) {
   constexpr std::array<std::string_view, 10> tags = {
       "<table>", "<tr>", "<td>", "<th>", "<caption>",
       "<TABLE border=1>", "<TR>", "<TD>", "<b>", "<p>"};
-  std::uint64_t count = Scaled(500'000, size);
-  std::uint64_t perTag = size / count;  // 20 bytes
-  for (std::uint64_t i = 0; i < count; ++i) {
-    std::string_view tag = random.Pick(tags);
-    out.Put(tag);
-    std::uint64_t pad = perTag > tag.size() + 2 ? perTag - tag.size() - 2 : 1;
-    Filler(out, pad);
-    out.Put(i % 4 == 3 ? std::string_view("\r\n") : std::string_view("  "));
-  }
-  Finish(out, size, "");
+  TagRun(out, random, size, tags);
 }
 
 // A table cell holding one long line: `pieces` joined without a line end,

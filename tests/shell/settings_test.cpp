@@ -5,12 +5,30 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <map>
 
 #include "shell_test.h"
 #include "window_layout.h"
 
 namespace nimbrell::test {
 namespace {
+
+// What the store read, key by key, as text.
+std::map<QString, QString> Fields(const Settings& read) {
+  return {
+      {"Top", QString::number(read.top)},
+      {"Left", QString::number(read.left)},
+      {"Height", QString::number(read.height)},
+      {"Width", QString::number(read.width)},
+      {"InputDir", read.inputDir},
+      {"InputFile", read.inputFile},
+      {"OutputDir", read.outputDir},
+      {"Tab", read.tab ? "true" : "false"},
+      {"Comma", read.comma ? "true" : "false"},
+      {"CommaAllQuote", read.commaAllQuote ? "true" : "false"},
+      {"CommaAlphaQuote", read.commaAlphaQuote ? "true" : "false"},
+  };
+}
 
 class SettingsTest : public QObject {
   Q_OBJECT
@@ -144,23 +162,9 @@ class SettingsTest : public QObject {
     QFETCH(QString, line);
     QFETCH(QString, expected);
     WriteStore({line});
-    const Settings read = SettingsStore(QStringLiteral("DOCS")).Read();
-    const QString key = line.section(QLatin1Char('='), 0, 0);
-    const std::map<QString, QString> fields = {
-        {"Top", QString::number(read.top)},
-        {"Left", QString::number(read.left)},
-        {"Height", QString::number(read.height)},
-        {"Width", QString::number(read.width)},
-        {"InputDir", read.inputDir},
-        {"InputFile", read.inputFile},
-        {"inputfile", read.inputFile},
-        {"OutputDir", read.outputDir},
-        {"Tab", read.tab ? "true" : "false"},
-        {"Comma", read.comma ? "true" : "false"},
-        {"CommaAllQuote", read.commaAllQuote ? "true" : "false"},
-        {"CommaAlphaQuote", read.commaAlphaQuote ? "true" : "false"},
-    };
-    QCOMPARE(fields.at(key), expected);
+    std::map<QString, QString> fields = Fields(SettingsStore(QStringLiteral("DOCS")).Read());
+    fields[QStringLiteral("inputfile")] = fields.at(QStringLiteral("InputFile"));
+    QCOMPARE(fields.at(line.section(QLatin1Char('='), 0, 0)), expected);
   }
 
   // Whole files that are damaged: the bad keys get their defaults, the good
@@ -190,27 +194,12 @@ class SettingsTest : public QObject {
   void damagedFiles() {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, kept);
-    auto fields = [](const Settings& read) {
-      return std::map<QString, QString>{
-          {"Top", QString::number(read.top)},
-          {"Left", QString::number(read.left)},
-          {"Height", QString::number(read.height)},
-          {"Width", QString::number(read.width)},
-          {"InputDir", read.inputDir},
-          {"InputFile", read.inputFile},
-          {"OutputDir", read.outputDir},
-          {"Tab", read.tab ? "true" : "false"},
-          {"Comma", read.comma ? "true" : "false"},
-          {"CommaAllQuote", read.commaAllQuote ? "true" : "false"},
-          {"CommaAlphaQuote", read.commaAlphaQuote ? "true" : "false"},
-      };
-    };
-    std::map<QString, QString> expected = fields(SettingsStore(QStringLiteral("DOCS")).Read());
+    std::map<QString, QString> expected = Fields(SettingsStore(QStringLiteral("DOCS")).Read());
     for (const QString& line : kept) {
       expected[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
     }
     WriteRawStore(content);
-    QVERIFY(fields(SettingsStore(QStringLiteral("DOCS")).Read()) == expected);
+    QVERIFY(Fields(SettingsStore(QStringLiteral("DOCS")).Read()) == expected);
     // The text box holds at most its maximum length of the stored text.
     const frmNimbrell window;
     const QString outputDir = expected.at(QStringLiteral("OutputDir")) == QLatin1String("DOCS")
