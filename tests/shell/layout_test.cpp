@@ -19,6 +19,18 @@ namespace {
   QVERIFY2(std::abs((actual) - (expected)) <= 1, \
            qPrintable(QStringLiteral(#actual " is %1, expected %2").arg(actual).arg(expected)))
 
+// The columns of a layout case: the size asked for, the window's size
+// after the rule, and the stretched controls, all in twips.
+void AddSizeColumns() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("windowHeight");
+    QTest::addColumn<int>("listWidth");
+    QTest::addColumn<int>("listHeight");
+    QTest::addColumn<int>("textBoxWidth");
+}
+
 class LayoutTest : public QObject {
   Q_OBJECT
 
@@ -45,13 +57,7 @@ class LayoutTest : public QObject {
   }
 
   void rule_data() {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("windowWidth");
-    QTest::addColumn<int>("windowHeight");
-    QTest::addColumn<int>("listWidth");
-    QTest::addColumn<int>("listHeight");
-    QTest::addColumn<int>("textBoxWidth");
+    AddSizeColumns();
     QTest::newRow("6699 wide becomes 6700") << 6699 << 4000 << 6700 << 4000 << 6400 << 1850 << 4950;
     QTest::newRow("6700 wide stays") << 6700 << 4000 << 6700 << 4000 << 6400 << 1850 << 4950;
     QTest::newRow("3999 high becomes 4000") << 6700 << 3999 << 6700 << 4000 << 6400 << 1850 << 4950;
@@ -85,13 +91,7 @@ class LayoutTest : public QObject {
 
   // Sizes in twips; the window gets the nearest whole pixels.
   void resizedWindow_data() {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("windowWidth");
-    QTest::addColumn<int>("windowHeight");
-    QTest::addColumn<int>("listWidth");
-    QTest::addColumn<int>("listHeight");
-    QTest::addColumn<int>("textBoxWidth");
+    AddSizeColumns();
     QTest::newRow("8000 x 6000") << 8000 << 6000 << 8000 << 6000 << 7700 << 3850 << 6250;
     QTest::newRow("dragged too narrow") << 5000 << 6000 << 6700 << 6000 << 6400 << 3850 << 4950;
     QTest::newRow("dragged too low") << 8000 << 3000 << 8000 << 4000 << 7700 << 1850 << 6250;
