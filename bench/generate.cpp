@@ -32,126 +32,17 @@
 #include <string>
 #include <string_view>
 
+#include "seeded_random.h"
+#include "sized_output.h"
+
 namespace {
 
+using nimbrell::bench::Filler;
+using nimbrell::bench::Finish;
+using nimbrell::bench::Output;
+using nimbrell::bench::Random;
+
 constexpr std::uint64_t kTenMegabytes = 10'000'000;
-
-// splitmix64: tiny, fast and good enough for picking words.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-
-  // A number in [0, n).
-  std::uint32_t Below(std::uint32_t n) {
-    return static_cast<std::uint32_t>(((Next() >> 32) * n) >> 32);
-  }
-
-  // A number in [lo, hi].
-  std::uint32_t Between(std::uint32_t lo, std::uint32_t hi) { return lo + Below(hi - lo + 1); }
-
-  bool Percent(std::uint32_t p) { return Below(100) < p; }
-
-  template <typename T, std::size_t N>
-  const T& Pick(const std::array<T, N>& items) {
-    return items[Below(N)];
-  }
-
- private:
-  std::uint64_t state_;
-};
-
-// Buffered output that knows how many bytes it has taken so far.
-class Output {
- public:
-  explicit Output(std::FILE* file) : file_(file) { buffer_.reserve(kFlushAt + 65536); }
-
-  void Put(std::string_view s) {
-    buffer_.append(s);
-    if (buffer_.size() >= kFlushAt) Flush();
-  }
-  void Put(char c) { buffer_.push_back(c); }
-
-  void Number(std::uint64_t n) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    buffer_.append(digits, end);
-  }
-
-  // n written with at least `width` digits, zero padded.
-  void Number(std::uint64_t n, int width) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    for (int i = static_cast<int>(end - digits); i < width; ++i) buffer_.push_back('0');
-    buffer_.append(digits, end);
-  }
-
-  void Line() { Put("\r\n"); }
-
-  std::uint64_t Size() const { return flushed_ + buffer_.size(); }
-
-  bool Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-      return false;
-    flushed_ += buffer_.size();
-    buffer_.clear();
-    return true;
-  }
-
- private:
-  static constexpr std::size_t kFlushAt = 4 << 20;
-  std::FILE* file_;
-  std::string buffer_;
-  std::uint64_t flushed_ = 0;
-};
-
-// Plain words with single spaces: no markup, no entity, no line end.
-constexpr std::string_view kFiller =
-    "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
-    "incididunt ut labore et dolore magna aliqua ut enim ad minim veniam quis nostrud "
-    "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat duis aute irure "
-    "dolor in reprehenderit in voluptate velit esse cillum dolore eu fugiat nulla pariatur "
-    "excepteur sint occaecat cupidatat non proident sunt in culpa qui officia deserunt "
-    "mollit anim id est laborum ";
-
-// Writes exactly n bytes of kFiller text, continuing where the last call stopped.
-void Filler(Output& out, std::uint64_t n) {
-  static std::size_t at = 0;
-  while (n > 0) {
-    std::size_t take = std::min<std::uint64_t>(n, kFiller.size() - at);
-    out.Put(kFiller.substr(at, take));
-    at = (at + take) % kFiller.size();
-    n -= take;
-  }
-}
-
-// Writes filler text in CR LF lines of at most 78 bytes until `out` holds
-// exactly `size - tail` bytes (or already more).
-void FillLinesUpTo(Output& out, std::uint64_t size, std::uint64_t tail) {
-  while (out.Size() + tail < size) {
-    std::uint64_t room = size - tail - out.Size();
-    if (room <= 2) {
-      Filler(out, room);
-      break;
-    }
-    std::uint64_t n = std::min<std::uint64_t>(room - 2, 78);
-    Filler(out, n);
-    out.Line();
-  }
-}
-
-// Ends the document with `tail`, padding before it with filler lines so the
-// file is exactly `size` bytes (when what was already written leaves room).
-void Finish(Output& out, std::uint64_t size, std::string_view tail) {
-  FillLinesUpTo(out, size, tail.size());
-  out.Put(tail);
-}
 
 // A count named for a 10 MB file, scaled to `size`.
 std::uint64_t Scaled(std::uint64_t countAtTenMegabytes, std::uint64_t size) {
