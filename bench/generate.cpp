@@ -16,6 +16,9 @@
 //   amp-no-semicolon  a table cell holding one line of '&' and no ';'
 //   lt-no-gt          a table cell holding one line of '<' and no '>'
 //   huge-cell         one table with one cell filling the whole file
+//   no-gt             25,000 tables per 10 MB and no '>' after the first
+//                     "<table": no opening tag of a table ever ends
+//   realistic         real-looking pages (realistic_page.h), one after another
 //
 // The adversarial shapes scale their counts with the size: a 10,000,000-byte
 // file has the counts above, a 20,000,000-byte file twice as many. Only the
@@ -32,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "realistic_page.h"
 #include "seeded_random.h"
 #include "sized_output.h"
 
@@ -566,12 +570,56 @@ void HugeCell(Output& out, Random& random, std::uint64_t size) {
   Finish(out, size, tail);
 }
 
+// Tables whose opening tag never ends: after the page's first "<table" there
+// is no '>' anywhere, not even at the end of the file. Between the tables
+// stands plain text, so a table's text taken as "everything before its
+// closing tag" grows with its place in the file.
+void NoGt(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::array<std::string_view, 3> openings = {
+      "<table border=1 summary=\"no end\"\r\n", "<TABLE class=data\r\n", "<Table\r\n"};
+  constexpr std::string_view head = "<html><body>\r\n<p>Tables that never open</p>\r\n";
+  out.Put(head);
+  const std::uint64_t count = Scaled(25'000, size);
+  const std::uint64_t perTable = (size - head.size()) / count;  // 400 bytes
+  for (std::uint64_t n = 1; n <= count; ++n) {
+    const std::uint64_t unitStart = out.Size();
+    out.Put(random.Pick(openings));
+    out.Put("<tr <td ");
+    out.Number(n);
+    out.Put(' ');
+    out.Put(random.Pick(kWords));
+    out.Put(" &amp; ");
+    out.Put(random.Pick(kWords));
+    out.Put("</td </tr\r\n</TABLE\r\n");
+    const std::uint64_t used = out.Size() - unitStart;
+    if (used + 2 < perTable) {
+      Filler(out, perTable - used - 2);
+      out.Line();
+    }
+  }
+  Finish(out, size, "");
+}
+
+void Realistic(Output& out, Random& random, std::uint64_t size) {
+  using nimbrell::bench::kLargestPage;
+  using nimbrell::bench::kPageOvershoot;
+  using nimbrell::bench::kSmallestPage;
+  while (out.Size() + kLargestPage + kPageOvershoot < size)
+    nimbrell::bench::WriteRealisticPage(out, random, nimbrell::bench::RealisticPageSize(random));
+  const std::uint64_t room = size - out.Size();
+  if (room > kSmallestPage + kPageOvershoot)
+    nimbrell::bench::WriteRealisticPage(out, random, room - kPageOvershoot);
+  // The rest, as a saved page might end: a comment.
+  out.Put("<!-- ");
+  Finish(out, size, " -->\n");
+}
+
 struct Shape {
   std::string_view name;
   void (*write)(Output&, Random&, std::uint64_t);
 };
 
-constexpr std::array<Shape, 11> kShapes = {{
+constexpr std::array<Shape, 13> kShapes = {{
     {"mixed", Mixed},
     {"giant", Giant},
     {"tiny", Tiny},
@@ -583,6 +631,8 @@ constexpr std::array<Shape, 11> kShapes = {{
     {"amp-no-semicolon", AmpNoSemicolon},
     {"lt-no-gt", LtNoGt},
     {"huge-cell", HugeCell},
+    {"no-gt", NoGt},
+    {"realistic", Realistic},
 }};
 
 int Usage() {

@@ -26,7 +26,7 @@ class Output {
   void Number(std::uint64_t n) {
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    buffer_.append(digits, end);
+    buffer_.append(digits, static_cast<std::size_t>(end - digits));
   }
 
   // n written with at least `width` digits, zero padded.
@@ -34,7 +34,7 @@ class Output {
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     for (int i = static_cast<int>(end - digits); i < width; ++i) buffer_.push_back('0');
-    buffer_.append(digits, end);
+    buffer_.append(digits, static_cast<std::size_t>(end - digits));
   }
 
   void Line() { Put("\r\n"); }
