@@ -17,7 +17,8 @@
 //   lt-no-gt          a table cell holding one line of '<' and no '>'
 //   huge-cell         one table with one cell filling the whole file
 //   no-gt             25,000 tables per 10 MB and no '>' after the first
-//                     "<table": no opening tag of a table ever ends
+//                     "<table": no opening tag of a table ever ends; a stray
+//                     "<tr" between each two
 //   realistic         real-looking pages (realistic_page.h), one after another
 //
 // The adversarial shapes scale their counts with the size: a 10,000,000-byte
@@ -572,8 +573,9 @@ void HugeCell(Output& out, Random& random, std::uint64_t size) {
 
 // Tables whose opening tag never ends: after the page's first "<table" there
 // is no '>' anywhere, not even at the end of the file. Between the tables
-// stands plain text, so a table's text taken as "everything before its
-// closing tag" grows with its place in the file.
+// stand a stray row tag and plain text, so a table's text taken as
+// "everything before its closing tag" grows with its place in the file, and
+// so do the rows found in it.
 void NoGt(Output& out, Random& random, std::uint64_t size) {
   constexpr std::array<std::string_view, 3> openings = {
       "<table border=1 summary=\"no end\"\r\n", "<TABLE class=data\r\n", "<Table\r\n"};
@@ -590,7 +592,7 @@ void NoGt(Output& out, Random& random, std::uint64_t size) {
     out.Put(random.Pick(kWords));
     out.Put(" &amp; ");
     out.Put(random.Pick(kWords));
-    out.Put("</td </tr\r\n</TABLE\r\n");
+    out.Put("</td </tr\r\n</TABLE\r\n<tr <td note ");
     const std::uint64_t used = out.Size() - unitStart;
     if (used + 2 < perTable) {
       Filler(out, perTable - used - 2);
