@@ -205,7 +205,7 @@ class PageWriter {
     Word();
     out_.Put("\nif [ \"$count\" -lt 10 ] &amp;&amp; [ -d /etc/");
     Word();
-    out_.Put(" ]; then\n    echo \"&lt;none&gt;\" &gt; /tmp/out.txt\nfi\n</code></pre>\n");
+    out_.Put(" ]; then\n    echo \"&lt;none&gt;\" &gt; out.txt\nfi\n</code></pre>\n");
   }
 
   void Comment() {
