@@ -20,7 +20,7 @@ TerminalView::TerminalView(SeparatorMode mode, std::FILE* out, std::FILE* err, b
 
 TerminalView::~TerminalView() { EraseProgress(); }
 
-void TerminalView::ShowLineCount(std::int64_t n) { lines_ = n - 1; }
+void TerminalView::ShowLineCount(std::int64_t lines) { lines_ = lines; }
 
 void TerminalView::ClearResults() {
   pending_.clear();

@@ -17,7 +17,7 @@ class TerminalView final : public RunView {
   TerminalView(SeparatorMode mode, std::FILE* out, std::FILE* err, bool showProgress);
   ~TerminalView() override;
 
-  void ShowLineCount(std::int64_t n) override;
+  void ShowLineCount(std::int64_t lines) override;
   void ClearResults() override;
   void AddResult(const std::string& text, const std::string& fileName) override;
   void SetResult(std::size_t index, std::string text) override;

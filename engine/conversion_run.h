@@ -13,11 +13,16 @@ enum class RunOutcome {
   Stopped,    // the view asked to stop at a yield
 };
 
+// How the tables are read from the page (the TableSource of the run).
+enum class TableReading {
+  Classic,  // by searching for tag texts; one ".txt" file per table
+};
+
 // Converts the HTML file inputFile: every table goes to a text file of its
 // own in the directory outputDir (created after a confirmation when missing),
 // named after the input file and the table's number, and gets an entry in
 // the view's results list.
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
-                           RunView& view);
+                           RunView& view, TableReading reading = TableReading::Classic);
 
 }  // namespace nimbrell

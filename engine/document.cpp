@@ -1,7 +1,14 @@
 #include "document.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
+#include "run_failure.h"
 #include "text.h"
 
 namespace nimbrell {
@@ -12,7 +19,7 @@ std::string DocText::str() const {
   return text;
 }
 
-std::string_view DocText::contiguous(std::size_t from, std::size_t end) {
+std::string_view DocText::Contiguous(std::size_t from, std::size_t end) {
   if (end > head_) {
     const std::size_t moved = end - head_;
     if (rest_ != head_) std::memmove(buf_.data() + head_, buf_.data() + rest_, moved);
@@ -22,14 +29,14 @@ std::string_view DocText::contiguous(std::size_t from, std::size_t end) {
   return std::string_view(buf_).substr(from, end - from);
 }
 
-void DocText::cut(std::size_t from, std::size_t to) {
-  contiguous(0, to);
+void DocText::Cut(std::size_t from, std::size_t to) {
+  Contiguous(0, to);
   const std::size_t kept = head_ - to;
   std::memmove(buf_.data() + from, buf_.data() + to, kept);
   head_ = from + kept;
 }
 
-std::string DocText::around_head_end(std::size_t n) const {
+std::string DocText::AroundHeadEnd(std::size_t n) const {
   const std::size_t from = head_ >= n ? head_ - n : 0;
   std::string text(buf_, from, head_ - from);
   text.append(rest().substr(0, n));
@@ -38,14 +45,25 @@ std::string DocText::around_head_end(std::size_t n) const {
 
 namespace {
 
-// Whether any of the 8 bytes at p is non-ASCII, CR or LF.
-bool NeedsAttention(const unsigned char* p) {
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+std::uint64_t EightBytes(const void* p) {
   std::uint64_t w;
   std::memcpy(&w, p, 8);
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  return ((w & kHighs) | hasZero(w ^ (kOnes * '\n')) | hasZero(w ^ (kOnes * '\r'))) != 0;
+  return w;
+}
+
+// Whether some byte of the word w is c (the zero-byte test of a word).
+constexpr bool HasByte(std::uint64_t w, char c) {
+  const std::uint64_t v = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ((v - kOnes) & ~v & kHighs) != 0;
+}
+
+// Whether any of the 8 bytes at p is non-ASCII, CR or LF.
+bool NeedsAttention(const unsigned char* p) {
+  const std::uint64_t w = EightBytes(p);
+  return (w & kHighs) != 0 || HasByte(w, '\n') || HasByte(w, '\r');
 }
 
 // Whether [p, end) may be the start of a well-formed sequence that the end
@@ -61,13 +79,46 @@ bool MayBeCutSequence(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
-void DocTextReader::EndLine() {
-  if (atLineStart_) out_.push_back(' ');  // an empty line is a blank too
-  atLineStart_ = true;
-  onLine_(++lines_);
+DocTextReader::DocTextReader(std::size_t expectedSize) {
+  if (expectedSize > 0) text_.reserve(expectedSize + 1);
 }
 
-std::size_t DocTextReader::Feed(std::string_view bytes, bool atEnd) {
+void DocTextReader::Feed(std::string_view bytes) {
+  if (carriedLength_ > 0) {
+    // Completes the cut character first; no character is longer than 4 bytes.
+    const std::size_t added = std::min(bytes.size(), sizeof carried_ - carriedLength_);
+    std::memcpy(carried_ + carriedLength_, bytes.data(), added);
+    const std::size_t joined = carriedLength_ + added;
+    const std::size_t used = Convert(std::string_view(carried_, joined), false);
+    if (used < carriedLength_) {  // still cut: the piece was too short to tell
+      carriedLength_ = joined;
+      return;
+    }
+    // The carried bytes form one character with what follows them, or each
+    // is a character of its own; either way they are done.
+    bytes.remove_prefix(used - carriedLength_);
+    carriedLength_ = 0;
+  }
+  const std::size_t used = Convert(bytes, false);
+  carriedLength_ = bytes.size() - used;
+  std::memcpy(carried_, bytes.data() + used, carriedLength_);
+}
+
+std::string DocTextReader::Finish() {
+  Convert(std::string_view(carried_, carriedLength_), true);
+  carriedLength_ = 0;
+  return std::move(text_);
+}
+
+void DocTextReader::EndLine() {
+  if (atLineStart_) text_.push_back(' ');  // an empty line is a blank too
+  atLineStart_ = true;
+}
+
+// Converts the bytes and returns how many it consumed: all of them when
+// atEnd, else all but the first bytes of a character that the end of the
+// bytes may have cut (at most 3).
+std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = begin + bytes.size();
   const unsigned char* p = begin;
@@ -86,7 +137,7 @@ std::size_t DocTextReader::Feed(std::string_view bytes, bool atEnd) {
       continue;
     }
     if (atLineStart_) {
-      out_.push_back(' ');
+      text_.push_back(' ');
       atLineStart_ = false;
     }
     // Copy the line's characters up to its end or the chunk's.
@@ -100,39 +151,106 @@ std::size_t DocTextReader::Feed(std::string_view bytes, bool atEnd) {
         ++p;
         continue;
       }
-      out_.append(reinterpret_cast<const char*>(run), p - run);
+      text_.append(reinterpret_cast<const char*>(run), p - run);
       const std::size_t length = WellFormedUtf8Length(p, end);
       if (length == 0 && !atEnd && MayBeCutSequence(p, end)) {
         return static_cast<std::size_t>(p - begin);
       }
       if (length > 0) {
-        out_.append(reinterpret_cast<const char*>(p), length);
+        text_.append(reinterpret_cast<const char*>(p), length);
         p += length;
       } else {
-        AppendUtf8(out_, Windows1252ToUnicode(b));
+        AppendUtf8(text_, Windows1252ToUnicode(b));
         ++p;
       }
       run = p;
     }
-    out_.append(reinterpret_cast<const char*>(run), p - run);
+    text_.append(reinterpret_cast<const char*>(run), p - run);
   }
   return bytes.size();
 }
 
-void DocTextReader::Finish() {
-  if (!atLineStart_) {
-    atLineStart_ = true;
-    onLine_(++lines_);
+std::string DocTextFromBytes(std::string_view bytes) {
+  DocTextReader reader(bytes.size());
+  reader.Feed(bytes);
+  return reader.Finish();
+}
+
+namespace {
+
+// The first CR or LF in [p, end), or end.
+const char* FindLineEndByte(const char* p, const char* end) {
+  while (end - p >= 8 && !HasByte(EightBytes(p), '\n') && !HasByte(EightBytes(p), '\r')) p += 8;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+}  // namespace
+
+void LineCounter::Feed(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    const char* const lineEnd = FindLineEndByte(p, end);
+    if (lineEnd != p) {
+      inLine_ = true;
+      afterCr_ = false;
+    }
+    if (lineEnd == end) break;
+    p = lineEnd + 1;
+    if (*lineEnd == '\n' && afterCr_) {  // the LF of a CR LF pair
+      afterCr_ = false;
+      continue;
+    }
+    afterCr_ = *lineEnd == '\r';
+    EndLine();
   }
 }
 
-std::string DocTextFromBytes(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size() + 1);
-  DocTextReader reader(text, [](std::int64_t) {});
-  reader.Feed(bytes, true);
-  reader.Finish();
-  return text;
+void LineCounter::Finish() {
+  if (inLine_) EndLine();
+}
+
+void LineCounter::EndLine() {
+  inLine_ = false;
+  onLine_(++lines_);
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+constexpr std::size_t kReadChunk = 1 << 20;
+
+}  // namespace
+
+void ReadInputFile(const std::string& path, const std::function<void(std::uintmax_t size)>& onSize,
+                   const std::function<void(std::string_view bytes)>& onBytes) {
+  errno = 0;
+  const std::unique_ptr<std::FILE, FileCloser> input(std::fopen(path.c_str(), "rb"));
+  if (!input) {
+    if (errno == ENOENT) throw RunFailure("File not found: " + path);
+    throw SystemFailure(errno, path);
+  }
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  onSize(error ? 0 : size);
+  // A small file needs no large read buffer (the 4 spare bytes let a read
+  // see the end of the file at once).
+  const std::size_t chunkSize =
+      error ? kReadChunk : static_cast<std::size_t>(std::min<std::uintmax_t>(kReadChunk, size + 4));
+  std::string chunk(chunkSize, '\0');
+  while (true) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), input.get());
+    if (got == 0) {
+      if (std::ferror(input.get())) throw SystemFailure(errno != 0 ? errno : EIO, path);
+      return;
+    }
+    onBytes(std::string_view(chunk.data(), got));
+  }
 }
 
 }  // namespace nimbrell

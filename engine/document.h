@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,8 @@ namespace nimbrell {
 // most once, when a table's text has to be contiguous.
 //
 // Positions are 0-based byte offsets into the logical text (head + rest).
+// As everywhere in the engine, cheap accessors are spelled in lower case and
+// operations in PascalCase.
 class DocText {
  public:
   DocText() = default;
@@ -32,18 +33,15 @@ class DocText {
   std::string_view rest() const { return std::string_view(buf_).substr(rest_); }
 
   // Makes [0, end) contiguous and returns a view of [from, end). The view
-  // stays valid until the next call of contiguous() or cut().
-  std::string_view contiguous(std::size_t from, std::size_t end);
+  // stays valid until the next call of Contiguous() or Cut().
+  std::string_view Contiguous(std::size_t from, std::size_t end);
 
   // Removes [from, to); from must lie within the contiguous head.
-  void cut(std::size_t from, std::size_t to);
+  void Cut(std::size_t from, std::size_t to);
 
   // Up to n bytes on each side of the end of the head, joined: the text
   // around the place of the last cut.
-  std::string around_head_end(std::size_t n) const;
-
-  // The buffer the loader fills; the whole of it is the rest.
-  std::string& storage() { return buf_; }
+  std::string AroundHeadEnd(std::size_t n) const;
 
  private:
   std::string buf_;
@@ -51,26 +49,53 @@ class DocText {
   std::size_t rest_ = 0;  // [rest_, end) of buf_ is the rest
 };
 
-// Reads an input file into canonical UTF-8 text, line by line: LF, CR LF or
-// a lone CR end a line and are not part of it, every line is preceded by one
-// blank, and a line end at the very end of the file gives no further empty
-// line. Each well-formed UTF-8 sequence of the input is one character; every
-// other byte is one Windows-1252 character.
+// Turns the raw bytes of an input file into canonical UTF-8 text, line by
+// line: LF, CR LF or a lone CR end a line and are not part of it, every line
+// is preceded by one blank, and a line end at the very end of the file gives
+// no further empty line. Each well-formed UTF-8 sequence of the input is one
+// character; every other byte is one Windows-1252 character.
+//
+// The bytes may come in pieces of any size: the first bytes of a character
+// that the end of a piece cuts are kept until the next piece completes it.
 class DocTextReader {
  public:
-  // Called after every line with the number of lines read so far. It may
-  // throw to abandon the reading.
+  // expectedSize: the input's size when known (room is made for it), else 0.
+  explicit DocTextReader(std::size_t expectedSize = 0);
+
+  // Adds the next bytes of the input.
+  void Feed(std::string_view bytes);
+
+  // Ends the input (a character still cut stays cut) and hands over the text.
+  std::string Finish();
+
+ private:
+  std::size_t Convert(std::string_view bytes, bool atEnd);
+  void EndLine();
+
+  std::string text_;
+  char carried_[4] = {};  // the start of a character cut by the end of a piece
+  std::size_t carriedLength_ = 0;
+  bool atLineStart_ = true;
+  bool afterCr_ = false;  // the last line ended in CR; an LF right after it is part of that end
+};
+
+// Converts raw input bytes to the text the run works on, in one go.
+std::string DocTextFromBytes(std::string_view bytes);
+
+// Counts the lines of raw input bytes as they arrive, by the rule of
+// DocTextReader: LF, CR LF or a lone CR end a line, and a last line without
+// a line end counts once the input ends. This is the progress a run shows
+// while it reads, whatever then reads the tables.
+class LineCounter {
+ public:
+  // Called after every line with the number of lines so far. It may throw to
+  // abandon the reading.
   using LineCallback = std::function<void(std::int64_t lines)>;
 
-  DocTextReader(std::string& out, LineCallback onLine)
-      : out_(out), onLine_(std::move(onLine)) {}
+  explicit LineCounter(LineCallback onLine) : onLine_(std::move(onLine)) {}
 
-  // Adds the next bytes of the input and returns how many it consumed: all
-  // of them when atEnd, else all but the first bytes of a character that the
-  // end of the chunk may have cut (at most 3), which the caller passes again
-  // in front of the next chunk.
-  std::size_t Feed(std::string_view bytes, bool atEnd);
-
+  // Counts the lines the next bytes end; pieces may be of any size.
+  void Feed(std::string_view bytes);
   // Ends the input: a last line without a line end counts now.
   void Finish();
 
@@ -79,14 +104,18 @@ class DocTextReader {
  private:
   void EndLine();
 
-  std::string& out_;
   LineCallback onLine_;
   std::int64_t lines_ = 0;
-  bool atLineStart_ = true;
-  bool afterCr_ = false;  // the last line ended in CR; an LF right after it is part of that end
+  bool inLine_ = false;   // bytes of a line have come since the last line end
+  bool afterCr_ = false;  // the last byte was a CR
 };
 
-// Converts raw input bytes to the text the run works on, in one go.
-std::string DocTextFromBytes(std::string_view bytes);
+// Reads the file at path from its start to its end: onSize is called once,
+// before any bytes, with the file's size (0 when it cannot be told), then
+// onBytes with each piece of the raw bytes, in order. A missing file throws
+// RunFailure "File not found: PATH"; any other failure to open or read it
+// throws the system's message for it.
+void ReadInputFile(const std::string& path, const std::function<void(std::uintmax_t size)>& onSize,
+                   const std::function<void(std::string_view bytes)>& onBytes);
 
 }  // namespace nimbrell

@@ -26,7 +26,6 @@ class OutputFile {
   // failure, so that the lines written so far stay in the file.
   void Abandon();
 
-  bool is_open() const { return file_ != nullptr; }
   // Whether a write or the close has failed since the file was opened.
   bool failed() const { return failed_; }
   // Lines that reached the file (not those still in the buffer).

@@ -23,17 +23,21 @@ std::string Counts(std::int64_t rows, std::int64_t columns, const std::string& f
 }  // namespace
 
 std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                       const std::string& caption) {
-  return Counts(rows, columns, fileName) + " = " + caption;
+                       std::string_view caption) {
+  std::string entry = Counts(rows, columns, fileName);
+  entry.append(" = ");
+  entry.append(caption);
+  return entry;
 }
 
 std::string FirstTableEntry(const std::string& fileName) { return Counts(0, 0, fileName); }
 
-std::string TableFileName(const std::string& baseName, std::int64_t tableNo) {
+std::string TableFileName(const std::string& baseName, std::int64_t tableNo,
+                          std::string_view extension) {
   std::string name = baseName;
   if (tableNo >= 0 && tableNo < 10) name.push_back('0');
   name += std::to_string(tableNo);
-  name += ".txt";
+  name += extension;
   return name;
 }
 

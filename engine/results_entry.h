@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace nimbrell {
 
@@ -10,14 +11,15 @@ namespace nimbrell {
 // file's name, then " = " and the caption. A count too wide for its field
 // widens the entry.
 std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                       const std::string& caption);
+                       std::string_view caption);
 
 // The entry a table gets as soon as its file is open: both counts 0 and no
 // caption part.
 std::string FirstTableEntry(const std::string& fileName);
 
 // The name of a table's output file: the base name, the table number with at
-// least two digits, ".txt".
-std::string TableFileName(const std::string& baseName, std::int64_t tableNo);
+// least two digits, then the extension (".txt").
+std::string TableFileName(const std::string& baseName, std::int64_t tableNo,
+                          std::string_view extension);
 
 }  // namespace nimbrell

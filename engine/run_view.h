@@ -14,14 +14,21 @@ namespace nimbrell {
 //
 // Calls are frequent (once per input line and once per table row), so an
 // implementation keeps them cheap and throttles its own repaints.
+//
+// A stop is an exception, not a status: when Yield() returns false, the
+// engine throws RunStopped (run_stopped.h) right there, and it unwinds up to
+// ConvertDocument, which returns RunOutcome::Stopped. Yields happen deep
+// inside the row loop of a table source; a status would have to be passed
+// up through every level of it, beside the RunFailure exceptions that a
+// failed write already sends the same way.
 class RunView {
  public:
   enum class Answer { Ok, Cancel };
 
   virtual ~RunView() = default;
 
-  // The count of input lines read so far, plus one.
-  virtual void ShowLineCount(std::int64_t n) = 0;
+  // The number of input lines read so far, after every line.
+  virtual void ShowLineCount(std::int64_t lines) = 0;
 
   // The results list: emptied at the start of a run, one entry appended per
   // table (with the name of the table's output file, kept beside the entry),

@@ -1,6 +1,7 @@
 #include "table_extraction.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "clear_text.h"
 #include "text.h"
@@ -19,6 +20,31 @@ constexpr std::string_view kDataCellEnd = "</TD>";
 constexpr std::string_view kColSpan = "ColSpan=";
 constexpr std::string_view kRowSpan = "RowSpan=";
 constexpr std::size_t kKeptLineCapacity = 1 << 20;
+
+// The offsets the rules step by, from the patterns they step over.
+static_assert(kHeaderCell.size() == kDataCell.size() && kHeaderCellEnd.size() == kDataCellEnd.size(),
+              "header and data cells are stepped over alike");
+// A row starts one character past its "<TR", four characters after the
+// tag's start: inside the tag when the tag has attributes, which does no
+// harm, since only cell tags are looked for in a row.
+constexpr std::size_t kRowStart = kRow.size() + 1;
+// With no "<TR" left, the start is reckoned from a "<TR" one character
+// before the table's text: only a cell tag among the text's first three
+// characters then begins a first row.
+constexpr std::size_t kRowStartWithoutTag = kRowStart - 1;
+// The next row is searched from past "</TR" and the character after it.
+constexpr std::size_t kPastRowEnd = kRowEnd.size() + 1;
+// A cell tag's attributes stand between "<TD" (or "<TH") and its first ">".
+constexpr std::size_t kCellTagName = kDataCell.size();
+// The next cell is searched from the last character of "</TD>" (or "</TH>").
+constexpr std::size_t kCellEndLast = kDataCellEnd.size() - 1;
+
+// Appends the text, in quotation marks when quoted.
+void AppendItem(std::string& out, std::string_view text, bool quoted) {
+  if (quoted) out.push_back('"');
+  out.append(text);
+  if (quoted) out.push_back('"');
+}
 
 // A search for one pattern that remembers its last answer. Rows and cells
 // are searched from positions that only move forward, so a pattern that is
@@ -66,40 +92,9 @@ class TableExtraction::Searches {
 struct TableExtraction::Row {
   std::size_t start = 0;       // the row's text is [start, end) of the table's text
   std::size_t end = 0;
+  std::size_t next = 0;        // where the search for the following row starts
   std::size_t cellSearch = 0;  // where the next cell tag is searched from
 };
-
-// The failure message shows the last row and cell; a giant one is shown by
-// its start, so that keeping it costs no second copy of a huge table.
-std::string TableExtraction::Kept(std::string_view text, bool quoted) {
-  constexpr std::size_t kLimit = 64 * 1024;
-  std::string kept;
-  if (quoted) kept.push_back('"');
-  if (text.size() <= kLimit) {
-    kept.append(text);
-    if (quoted) kept.push_back('"');
-    return kept;
-  }
-  std::size_t end = kLimit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  kept.append(text.substr(0, end));
-  kept.append("...");
-  return kept;
-}
-
-void TableExtraction::KeepLastTaken() {
-  if (rowTaken_) lastTaken_.RowText = Kept(rowView_, false);
-  if (cellTaken_) {
-    lastCellIsCaption_ = cellIsCaption_;
-    if (!cellIsCaption_) lastTaken_.CellText = Kept(cellView_, cellQuoted_);
-  }
-  rowTaken_ = cellTaken_ = false;
-}
-
-LastTaken TableExtraction::last_taken() const {
-  return {lastTaken_.RowText,
-          lastCellIsCaption_ ? Kept(values_.TableCaption, false) : lastTaken_.CellText};
-}
 
 bool TableExtraction::Quoted(std::string_view text) {
   switch (host_.CurrentSeparatorMode()) {
@@ -121,11 +116,13 @@ void TableExtraction::WriteCaption(std::string_view table) {
   const std::size_t start = tagEnd == kNotFound ? 0 : tagEnd + 1;
   const std::size_t close = FindCaseless(table, start, kCaptionEnd);
   if (close == kNotFound || close <= start) return;  // no closing tag, or nothing between
-  std::string caption(table.substr(start, close - start));
-  ClearTextInPlace(caption);
+  std::string cleaned(table.substr(start, close - start));
+  ClearTextInPlace(cleaned);
   // The caption is tested for letters after cleaning.
-  if (Quoted(caption)) caption = '"' + caption + '"';
+  std::string caption;
+  AppendItem(caption, cleaned, Quoted(cleaned));
   host_.WriteLine(caption);
+  captionLine_ = true;
   values_.TableCaption = std::move(caption);
 }
 
@@ -157,110 +154,119 @@ bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& searc
   const bool isHeader = header != kNotFound && (data == kNotFound || header < data);
   const std::size_t cellPos = isHeader ? header : data;
   if (cellPos == kNotFound) return false;
-  const std::size_t tagEnd = search.tagEnd.Within(cellPos + 3, row.end);
+  const std::size_t tagEnd = search.tagEnd.Within(cellPos + kCellTagName, row.end);
   if (tagEnd == kNotFound) return false;
   ForwardSearch& endSearch = isHeader ? search.headerCellEnd : search.dataCellEnd;
   const std::size_t close = endSearch.Within(tagEnd + 1, row.end);
   if (close == kNotFound) return false;
-  row.cellSearch = close + 4;
+  row.cellSearch = close + kCellEndLast;
 
   const std::string_view cell = table.substr(tagEnd + 1, close - tagEnd - 1);
-  cellView_ = cell;
-  cellTaken_ = true;
-  cellIsCaption_ = false;
   // A cell is tested for letters before cleaning: its tags and entity names count.
-  cellQuoted_ = Quoted(cell);
+  const bool quoted = Quoted(cell);
+  lastTaken_.NoteCell(cell, quoted);
   if (colNo != 1) lineText_.push_back(separator_);
   if (colNo == 1 && firstRow && values_.TableCaption.empty()) {
     // The first cell stands in for a missing caption; it enters the line
     // cleaned, and is cleaned once more with the whole line.
     std::string caption;
     caption.reserve(cell.size() + 2);
-    if (cellQuoted_) caption.push_back('"');
-    caption.append(cell);
-    if (cellQuoted_) caption.push_back('"');
+    AppendItem(caption, cell, quoted);
     ClearTextInPlace(caption);
     lineText_.append(caption);
-    cellIsCaption_ = true;
+    lastTaken_.NoteCellIsCaption();
     values_.TableCaption = std::move(caption);
   } else {
-    if (cellQuoted_) lineText_.push_back('"');
-    lineText_.append(cell);
-    if (cellQuoted_) lineText_.push_back('"');
+    AppendItem(lineText_, cell, quoted);
   }
-  if (tagEnd > cellPos + 3) ApplySpans(table.substr(cellPos + 3, tagEnd - cellPos - 3), colNo);
+  const std::size_t attrs = cellPos + kCellTagName;
+  if (tagEnd > attrs) ApplySpans(table.substr(attrs, tagEnd - attrs), colNo);
   return true;
 }
 
+// The next row, searched from rowPos, or none when no row is left.
+std::optional<TableExtraction::Row> TableExtraction::FindRow(std::string_view table,
+                                                             Searches& search, std::size_t rowPos,
+                                                             bool firstRow) const {
+  const std::size_t tr = search.row.From(rowPos);
+  std::size_t start = tr == kNotFound ? AdvanceChars(table, 0, kRowStartWithoutTag)
+                                      : AdvanceChars(table, tr, kRowStart);
+  bool startedByCell = false;
+  if (firstRow) {
+    // Cells before the first row tag form the first row.
+    for (std::size_t cell : {search.headerCell.From(rowPos), search.dataCell.From(rowPos)}) {
+      if (cell != kNotFound && cell < start) {
+        start = cell;
+        startedByCell = true;
+      }
+    }
+  }
+  if (tr == kNotFound && !startedByCell) return std::nullopt;
+
+  // The row ends at its "</TR", or at the next "<TR" when that comes first.
+  const std::size_t rowEnd = search.rowEnd.From(start);
+  const std::size_t nextRow = search.row.From(start);
+  Row row;
+  row.start = row.cellSearch = start;
+  if (rowEnd != kNotFound && (nextRow == kNotFound || rowEnd < nextRow)) {
+    row.end = rowEnd;
+    row.next = AdvanceChars(table, rowEnd, kPastRowEnd);
+  } else if (nextRow != kNotFound) {
+    row.end = row.next = nextRow;
+  } else {
+    // The rest of the table is the last row; the search goes on from its
+    // last character, where no row tag can begin.
+    row.end = std::max(start, table.size());
+    row.next = row.end > 0 ? row.end - 1 : 0;
+  }
+  return row;
+}
+
+// Builds the row's line slot by slot, writes it and hands the row over.
+void TableExtraction::WriteRow(std::string_view table, Row& row, Searches& search,
+                               std::int64_t rowNo) {
+  const std::size_t start = std::min(row.start, table.size());
+  lastTaken_.NoteRow(table.substr(start, row.end - start));
+  lineText_.clear();
+  for (std::int64_t colNo = 1;; ++colNo) {
+    const auto slot = static_cast<std::size_t>(colNo);
+    if (slot < rowSpanLeft_.size() && rowSpanLeft_[slot] > 0) {
+      // The slot is taken by a cell from a row above.
+      if (colNo > 1) lineText_.push_back('\t');
+      --rowSpanLeft_[slot];
+    } else if (!TakeCell(table, row, search, colNo, rowNo == 1)) {
+      break;
+    }
+    values_.MaxCols = std::max(values_.MaxCols, colNo);
+  }
+  ClearTextInPlace(lineText_);
+  host_.WriteLine(lineText_);
+  // A huge line (one giant cell) is not kept around while the entry is
+  // refreshed: the caption may hold the same text once more.
+  if (lineText_.capacity() > kKeptLineCapacity) std::string().swap(lineText_);
+  host_.RowFinished({.row = rowNo,
+                     .columns = values_.MaxCols,
+                     .captionLine = captionLine_,
+                     .caption = values_.TableCaption});
+  values_.RowsShown = std::max(values_.RowsShown, rowNo);
+}
+
 void TableExtraction::ExtractTable(std::string_view TableText) {
-  struct Keeper {
-    TableExtraction& self;
-    ~Keeper() { self.KeepLastTaken(); }
-  } keeper{*this};
+  const LastTakenTracker::Keeper keeper(lastTaken_);
+  lastTaken_.BeginTable(values_.TableCaption);
+  values_ = TableValues{};
+  captionLine_ = false;
+  rowSpanLeft_.clear();
 
   const std::string_view table = TableText;
-  if (lastCellIsCaption_) {
-    lastTaken_.CellText = Kept(values_.TableCaption, false);
-    lastCellIsCaption_ = false;
-  }
-  values_ = TableValues{};
-  rowSpanLeft_.clear();
   WriteCaption(table);
-
   Searches search(table);
   std::size_t rowPos = 0;
   for (std::int64_t rowNo = 1;; ++rowNo) {
-    // A row starts four characters after the start of its "<TR" tag.
-    const std::size_t tr = search.row.From(rowPos);
-    std::size_t start = AdvanceChars(table, tr == kNotFound ? 0 : tr, tr == kNotFound ? 3 : 4);
-    bool startedByCell = false;
-    if (rowNo == 1) {
-      // Cells before the first row tag form the first row.
-      for (std::size_t cell : {search.headerCell.From(rowPos), search.dataCell.From(rowPos)}) {
-        if (cell != kNotFound && cell < start) {
-          start = cell;
-          startedByCell = true;
-        }
-      }
-    }
-    if (tr == kNotFound && !startedByCell) break;
-
-    const std::size_t rowEnd = search.rowEnd.From(start);
-    const std::size_t nextRow = search.row.From(start);
-    Row row;
-    row.start = row.cellSearch = start;
-    if (rowEnd != kNotFound && (nextRow == kNotFound || rowEnd < nextRow)) {
-      row.end = rowEnd;
-      rowPos = AdvanceChars(table, rowEnd, 5);
-    } else if (nextRow != kNotFound) {
-      row.end = nextRow;
-      rowPos = nextRow;
-    } else {
-      row.end = std::max(start, table.size());
-      rowPos = row.end > 0 ? row.end - 1 : 0;
-    }
-    rowView_ = table.substr(std::min(start, table.size()), row.end - std::min(start, table.size()));
-    rowTaken_ = true;
-
-    lineText_.clear();
-    for (std::int64_t colNo = 1;; ++colNo) {
-      const auto slot = static_cast<std::size_t>(colNo);
-      if (slot < rowSpanLeft_.size() && rowSpanLeft_[slot] > 0) {
-        // The slot is taken by a cell from a row above.
-        if (colNo > 1) lineText_.push_back('\t');
-        --rowSpanLeft_[slot];
-      } else if (!TakeCell(table, row, search, colNo, rowNo == 1)) {
-        break;
-      }
-      values_.MaxCols = std::max(values_.MaxCols, colNo);
-    }
-    ClearTextInPlace(lineText_);
-    host_.WriteLine(lineText_);
-    // A huge line (one giant cell) is not kept around while the entry is
-    // refreshed: the caption may hold the same text once more.
-    if (lineText_.capacity() > kKeptLineCapacity) std::string().swap(lineText_);
-    host_.RowFinished();
-    values_.RowsShown = std::max(values_.RowsShown, rowNo);
+    std::optional<Row> row = FindRow(table, search, rowPos, rowNo == 1);
+    if (!row) break;
+    rowPos = row->next;
+    WriteRow(table, *row, search, rowNo);
   }
 }
 

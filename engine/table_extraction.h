@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "last_taken.h"
 #include "separator_mode.h"
+#include "table_writer.h"
 
 namespace nimbrell {
 
@@ -17,8 +20,9 @@ class ExtractionHost {
   virtual SeparatorMode CurrentSeparatorMode() = 0;
   // Writes one line of the table's output file (the line end is added).
   virtual void WriteLine(std::string_view line) = 0;
-  // After every row: the run refreshes the table's entry and yields.
-  virtual void RowFinished() = 0;
+  // After the line of every row: the run refreshes the table's entry and
+  // yields (TableWriter::RowFinished).
+  virtual void RowFinished(const FinishedRow& row) = 0;
 };
 
 // The values of the table in hand that its results entry shows.
@@ -26,13 +30,6 @@ struct TableValues {
   std::string TableCaption;
   std::int64_t MaxCols = 0;    // the largest slot number completed in any row
   std::int64_t RowsShown = 0;  // the row count last handed to the entry
-};
-
-// The last row and cell taken in a run, for the failure message. They
-// survive from one table to the next.
-struct LastTaken {
-  std::string RowText;
-  std::string CellText;
 };
 
 // Writes the lines of one table: an optional caption line, then one line per
@@ -48,12 +45,15 @@ class TableExtraction {
 
   const TableValues& values() const { return values_; }
   // The last row and cell taken, once a table is done or has failed.
-  LastTaken last_taken() const;
+  LastTaken last_taken() const { return lastTaken_.Get(values_.TableCaption); }
 
  private:
   struct Row;
   class Searches;
   void WriteCaption(std::string_view table);
+  std::optional<Row> FindRow(std::string_view table, Searches& search, std::size_t rowPos,
+                             bool firstRow) const;
+  void WriteRow(std::string_view table, Row& row, Searches& search, std::int64_t rowNo);
   bool TakeCell(std::string_view table, Row& row, Searches& search, std::int64_t colNo,
                 bool firstRow);
   void ApplySpans(std::string_view attrs, std::int64_t colNo);
@@ -62,22 +62,10 @@ class TableExtraction {
   const char separator_;
   ExtractionHost& host_;
   TableValues values_;
-  LastTaken lastTaken_;
+  bool captionLine_ = false;  // a caption line was written for the table in hand
+  LastTakenTracker lastTaken_;
   std::vector<std::uint8_t> rowSpanLeft_;  // by slot number; missing slots are 0
   std::string lineText_;
-  // The last row and cell as they stand in the table's text; copied into
-  // lastTaken_ when the table is done or fails, since the text goes with it.
-  std::string_view rowView_;
-  std::string_view cellView_;
-  bool cellQuoted_ = false;
-  bool cellIsCaption_ = false;
-  // The last cell taken was the one that became the caption: its text is
-  // TableCaption, kept there instead of in a second copy.
-  bool lastCellIsCaption_ = false;
-  bool rowTaken_ = false;
-  bool cellTaken_ = false;
-  void KeepLastTaken();
-  static std::string Kept(std::string_view text, bool quoted);
 };
 
 }  // namespace nimbrell

@@ -43,7 +43,7 @@ IsolatedTable TableIsolation::IsolateNextTable() {
   // No closing tag is left: the first opening tag left begins the last table,
   // which runs to the end of the document.
   const std::size_t open = openings_.front();
-  return {true, doc_.contiguous(open, doc_.size()), true};
+  return {.found = true, .TableText = doc_.Contiguous(open, doc_.size()), .IsLastTable = true};
 }
 
 IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
@@ -55,7 +55,7 @@ IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
   // The opening tag ends at its first ">". None before the closing tag but
   // one after it: the table's text is empty. None at all: everything before
   // the closing tag is the table's text.
-  const std::string_view head = doc_.contiguous(0, cutEnd);
+  const std::string_view head = doc_.Contiguous(0, cutEnd);
   std::size_t textStart = FindByte(head.substr(0, close), open + kOpening.size(), '>');
   if (textStart != kNotFound) {
     ++textStart;
@@ -66,10 +66,10 @@ IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
   }
   const std::string_view text = head.substr(textStart, close - textStart);
 
-  doc_.cut(open, cutEnd);
+  doc_.Cut(open, cutEnd);
   searchPos_ = open;
   NoteOpeningAtJoin();
-  return {true, text, false};
+  return {.found = true, .TableText = text, .IsLastTable = false};
 }
 
 // A cut can join the end of the head and the start of the rest into an
@@ -77,7 +77,7 @@ IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
 // forward search will not meet it; it is put on the stack here.
 void TableIsolation::NoteOpeningAtJoin() {
   const std::size_t span = kOpening.size() - 1;
-  const std::string joined = doc_.around_head_end(span);
+  const std::string joined = doc_.AroundHeadEnd(span);
   const std::size_t before = std::min(span, doc_.head_size());
   for (std::size_t i = 0; i < before; ++i) {
     if (MatchesCaseless(joined, i, kOpening)) {

@@ -8,10 +8,13 @@
 
 namespace nimbrell {
 
+// One table handed out, or none (found false) when no table is left.
 struct IsolatedTable {
   bool found = false;
   // Valid until the next call of IsolateNextTable.
   std::string_view TableText;
+  // No closing tag was left: the table runs to the end of the document, and
+  // no table follows it.
   bool IsLastTable = false;
 };
 
@@ -20,11 +23,11 @@ struct IsolatedTable {
 // enclosing it no longer contains it. There is no parser: "<TABLE" and
 // "</TABLE" count wherever they stand, in any letter case.
 //
-// The first closing tag at or after SearchPos ends the table in hand; the
-// last opening tag before it begins it. The text between the opening tag's
-// first ">" and the closing tag is the table's text, and the stretch from
-// the opening tag's "<" through the 8th character from the closing tag's "<"
-// is removed. A closing tag with no opening tag before it is skipped. When no
+// The first closing tag at or after the search position (the place of the
+// last cut) ends the table in hand; the last opening tag before it begins
+// it. The text between the opening tag's first ">" and the closing tag is
+// the table's text, and the stretch from the opening tag's "<" through the
+// 8th character from the closing tag's "<" is removed. A closing tag with no opening tag before it is skipped. When no
 // closing tag remains, the first opening tag left, with everything after it,
 // is the last table.
 //
@@ -35,9 +38,6 @@ class TableIsolation {
   explicit TableIsolation(DocText& doc);
 
   IsolatedTable IsolateNextTable();
-
-  // 1-based, as a person counts: where the next forward search starts.
-  std::size_t SearchPos() const { return searchPos_ + 1; }
 
  private:
   IsolatedTable CutOut(std::size_t open, std::size_t close);

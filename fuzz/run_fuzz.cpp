@@ -39,10 +39,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace nimbrell;
 using fuzz::Require;
-using nimbrell::testing::ReadFile;
-using nimbrell::testing::RecordingView;
-using nimbrell::testing::TempDir;
-using nimbrell::testing::WriteFile;
+using nimbrell::test_support::ReadFile;
+using nimbrell::test_support::RecordingView;
+using nimbrell::test_support::TempDir;
+using nimbrell::test_support::WriteFile;
 
 // The model is slow; documents up to this size are compared with it.
 constexpr std::size_t kCompareLimit = 2048;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(view.busy == std::vector<bool>{true, false}, "the wait pointer is set and restored");
   Require(view.confirms.empty(), "an existing output directory needs no confirmation");
   for (std::size_t i = 0; i < view.lineCounts.size(); ++i) {
-    Require(view.lineCounts[i] == static_cast<std::int64_t>(i) + 2, "lines are counted one by one");
+    Require(view.lineCounts[i] == static_cast<std::int64_t>(i) + 1, "lines are counted one by one");
   }
 
   std::size_t files = 0;
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(ReadFile(out / view.fileNames[i]) == model.files[i], "each file is the model's",
               document);
     }
-    Require((view.lineCounts.empty() ? 0 : view.lineCounts.back()) == model.lastLineCount,
+    Require((view.lineCounts.empty() ? 0 : view.lineCounts.back()) == model.linesRead,
             "the last line count is the model's", document);
   }
   return 0;

@@ -32,31 +32,22 @@ namespace {
 using namespace nimbrell;
 using fuzz::Require;
 
-// Reads the bytes the way a run does, in chunks of the given size, carrying
-// the bytes of a character cut by a chunk's end over to the next chunk.
+// Reads the bytes in pieces of the given size, as a run hands them over,
+// counting their lines on the way.
 std::string ReadInPieces(std::string_view bytes, std::size_t chunkSize, std::int64_t& lines) {
-  std::string text;
+  DocTextReader reader;
   std::int64_t lastSeen = 0;
-  DocTextReader reader(text, [&lastSeen](std::int64_t n) {
+  LineCounter counter([&lastSeen](std::int64_t n) {
     Require(n == lastSeen + 1, "lines are counted one by one");
     lastSeen = n;
   });
-  std::string chunk;
-  std::size_t pos = 0;
-  while (true) {
-    const std::string_view next = bytes.substr(pos, chunkSize);
-    pos += next.size();
-    chunk += next;
-    const bool atEnd = next.empty();
-    const std::size_t used = reader.Feed(chunk, atEnd);
-    Require(used <= chunk.size() && chunk.size() - used <= 3 && (!atEnd || used == chunk.size()),
-            "a chunk is consumed but for at most 3 bytes of a cut character");
-    chunk.erase(0, used);
-    if (atEnd) break;
+  for (std::size_t pos = 0; pos < bytes.size(); pos += chunkSize) {
+    reader.Feed(bytes.substr(pos, chunkSize));
+    counter.Feed(bytes.substr(pos, chunkSize));
   }
-  reader.Finish();
-  lines = reader.lines();
-  return text;
+  counter.Finish();
+  lines = counter.lines();
+  return reader.Finish();
 }
 
 // The number of lines a person sees in the bytes.
@@ -95,7 +86,12 @@ class Host final : public ExtractionHost {
     Require(fuzz::IsOutputText(line), "output lines hold only TAB and codes 32 to 127", line);
     ++lines;
   }
-  void RowFinished() override { ++rows; }
+  void RowFinished(const FinishedRow& row) override {
+    Require(row.row == rows + 1, "rows are handed over numbered one by one");
+    ++rows;
+    Require(lines == rows + (row.captionLine ? 1 : 0),
+            "the file holds the caption line, if one was written, and a line per row");
+  }
 
   std::int64_t lines = 0;
   std::int64_t rows = 0;

@@ -52,7 +52,8 @@ void WindowRunView::Flush() {
   pendingEntries_.clear();
 }
 
-void WindowRunView::ShowLineCount(std::int64_t n) { pendingLineCount_ = n; }
+// The counter shows one more than the lines read: 2 after the first line.
+void WindowRunView::ShowLineCount(std::int64_t lines) { pendingLineCount_ = lines + 1; }
 
 void WindowRunView::ClearResults() {
   pendingEntries_.clear();

@@ -62,7 +62,7 @@ class WindowRunView final : public RunView {
   // window calls it when a run has returned.
   void Flush();
 
-  void ShowLineCount(std::int64_t n) override;
+  void ShowLineCount(std::int64_t lines) override;
   void ClearResults() override;
   void AddResult(const std::string& text, const std::string& fileName) override;
   void SetResult(std::size_t index, std::string text) override;

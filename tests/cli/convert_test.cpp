@@ -62,20 +62,30 @@ TEST_F(ConvertProgram, ConvertsAFileAndPrintsEachTablesEntry) {
   EXPECT_EQ(Read(dir_ / "out" / "nested02.txt"), "A\t\r\n");
 }
 
+// The fixture pair: fruit.expected/STYLE/ holds, for each separator style,
+// the files the fruit page gives and "entries", what is printed for them.
 TEST_F(ConvertProgram, SeparatorStyles) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"tab", "Fruit prices\r\nName\tPrice\tStock\r\nApple\tn/a\t\r\n\t0.50\t12\r\n"},
-      {"comma", "Fruit prices\r\nName,Price,Stock\r\nApple,n/a\t\r\n,0.50,12\r\n"},
-      {"quote-all",
-       "\"Fruit prices\"\r\n\"Name\",\"Price\",\"Stock\"\r\n\"Apple\",\"n/a\"\t\r\n,\"0.50\",\"12\"\r\n"},
-      {"quote-alpha",
-       "\"Fruit prices\"\r\n\"Name\",\"Price\",\"Stock\"\r\n\"Apple\",\"n/a\"\t\r\n,0.50,12\r\n"},
-  };
-  for (const auto& [style, expected] : cases) {
-    const Result result = Run({"-s", style, "-o", dir_.string(), kFixtures + "/fruit.html"});
-    EXPECT_EQ(result.status, 0) << style;
-    EXPECT_EQ(Read(dir_ / "fruit01.txt"), expected) << style;
+  int styles = 0;
+  for (const auto& styleDir : fs::directory_iterator(kFixtures + "/fruit.expected")) {
+    const std::string style = styleDir.path().filename();
+    SCOPED_TRACE(style);
+    ++styles;
+    const fs::path out = dir_ / style;
+    fs::create_directory(out);
+    const Result result = Run({"-s", style, "-o", out.string(), kFixtures + "/fruit.html"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::size_t files = 0;
+    for (const auto& expected : fs::directory_iterator(styleDir)) {
+      const std::string name = expected.path().filename();
+      if (name == "entries") continue;
+      ++files;
+      EXPECT_EQ(Read(out / name), Read(expected.path())) << name;
+    }
+    EXPECT_EQ(result.out, Read(styleDir.path() / "entries"));
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out), {})), files);
   }
+  EXPECT_EQ(styles, 4);
 }
 
 TEST_F(ConvertProgram, WritesBesideTheInputByDefault) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "test_names.h"
+
 namespace nimbrell {
 namespace {
 
@@ -47,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Numbers: above 133 and below 256 a Windows-1252 character (a
         // blank once cleaned), from 255.5 on a blank instead of a failure.
         CleanCase{"&169;", " "}, CleanCase{"&255.5;", " "}, CleanCase{"&255.9;", " "},
-        CleanCase{"&256;", " "}, CleanCase{"&133;", " "}));
+        CleanCase{"&256;", " "}, CleanCase{"&133;", " "}),
+    [](const ::testing::TestParamInfo<CleanCase>& info) {
+      return test_support::NumberedCaseName(info.index, info.param.input);
+    });
 
 TEST(ClearText, HasNoLengthLimit) {
   std::string text = std::string(40000, 'x') + "<b>" + std::string(40000, 'y') + "&amp;";

@@ -12,10 +12,10 @@ namespace nimbrell {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::RecordingView;
-using testing::TempDir;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::RecordingView;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 const std::string kFixtures = NIMBRELL_FIXTURES;
 
@@ -38,7 +38,7 @@ TEST(ConversionRun, WritesEveryTableWithItsEntry) {
   EXPECT_EQ(ReadFile(out.path() / "nested01.txt"), "B\r\n");
   EXPECT_EQ(ReadFile(out.path() / "nested02.txt"), "A\t\r\n");
   EXPECT_EQ(ReadFile(out.path() / "nested03.txt"), "C\r\n");
-  EXPECT_EQ(view.lineCounts, (std::vector<std::int64_t>{2, 3, 4}));
+  EXPECT_EQ(view.lineCounts, (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_EQ(view.busy, (std::vector<bool>{true, false}));
   EXPECT_TRUE(view.reports.empty());
   EXPECT_TRUE(view.confirms.empty());

@@ -21,14 +21,19 @@
 #include <vector>
 
 #include "conversion_run.h"
+#include "recording_view.h"
 #include "reference_model.h"
 #include "run_view.h"
+#include "test_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace ref = nimbrell::reference;
 using nimbrell::SeparatorMode;
+using nimbrell::test_support::ModeName;
+using nimbrell::test_support::ReadFile;
+using nimbrell::test_support::RecordingView;
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
@@ -37,16 +42,6 @@ constexpr int kMaxReportedPerMode = 5;
 
 const SeparatorMode kModes[] = {SeparatorMode::Tab, SeparatorMode::Comma,
                                 SeparatorMode::CommaAllQuote, SeparatorMode::CommaAlphaQuote};
-
-const char* ModeName(SeparatorMode mode) {
-  switch (mode) {
-    case SeparatorMode::Tab: return "Tab";
-    case SeparatorMode::Comma: return "Comma";
-    case SeparatorMode::CommaAllQuote: return "CommaAllQuote";
-    case SeparatorMode::CommaAlphaQuote: return "CommaAlphaQuote";
-  }
-  return "?";
-}
 
 // A C++ string literal of the bytes, so that a failing document can be pasted
 // straight into the regression table. Octal escapes never swallow the next
@@ -76,60 +71,10 @@ std::string Literal(std::string_view bytes) {
 
 }  // namespace
 
-namespace nimbrell {
-// Names the mode in gtest's messages.
-void PrintTo(SeparatorMode mode, std::ostream* out) { *out << ModeName(mode); }
-}  // namespace nimbrell
-
 namespace {
 
 // ---------------------------------------------------------------------------
 // The engine, seen through a view that records everything it is told.
-
-class RecordingView : public nimbrell::RunView {
- public:
-  explicit RecordingView(SeparatorMode mode) : mode_(mode) {}
-
-  void ShowLineCount(std::int64_t n) override { lastLineCount = n; }
-  void ClearResults() override {
-    entries.clear();
-    fileNames.clear();
-  }
-  void AddResult(const std::string& text, const std::string& fileName) override {
-    entries.push_back(text);
-    fileNames.push_back(fileName);
-  }
-  void SetResult(std::size_t index, std::string text) override {
-    if (index < entries.size()) {
-      entries[index] = text;
-    } else {
-      problems.push_back("SetResult with index " + std::to_string(index) + " of " +
-                         std::to_string(entries.size()) + " entries");
-    }
-  }
-  void SetBusy(bool on) override { busy = on; }
-  Answer Confirm(const std::string& prompt, const std::string&) override {
-    problems.push_back("Confirm: " + prompt);
-    return Answer::Ok;
-  }
-  void Report(const std::string& prompt) override { problems.push_back("Report: " + prompt); }
-  bool Yield() override { return true; }
-  SeparatorMode CurrentSeparatorMode() override { return mode_; }
-
-  std::vector<std::string> entries;
-  std::vector<std::string> fileNames;
-  std::vector<std::string> problems;
-  std::int64_t lastLineCount = 0;
-  bool busy = false;
-
- private:
-  SeparatorMode mode_;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string TableFileName(std::size_t number) {
   std::string digits = std::to_string(number);
@@ -217,14 +162,20 @@ std::string FirstDifference(const ref::Result& want, const EngineRun& got) {
   if (!got.exception.empty()) return "the engine threw: " + got.exception;
   if (got.outcome != nimbrell::RunOutcome::Finished) {
     out << "the run did not finish (outcome " << static_cast<int>(got.outcome) << ")";
-    for (const auto& p : got.view.problems) out << "\n  " << Literal(p);
+    for (const auto& report : got.view.reports) out << "\n  " << Literal(report);
     return out.str();
   }
-  if (!got.view.problems.empty()) {
-    out << "the engine asked or reported: " << Literal(got.view.problems.front());
+  if (!got.view.confirms.empty()) {
+    out << "the engine asked: " << Literal(got.view.confirms.front().first);
     return out.str();
   }
-  if (got.view.busy) return "the wait pointer is still on after the run";
+  if (!got.view.reports.empty()) {
+    out << "the engine reported: " << Literal(got.view.reports.front());
+    return out.str();
+  }
+  if (got.view.busy.empty() || got.view.busy.back()) {
+    return "the wait pointer is not off after the run";
+  }
   const std::size_t files = std::max(want.files.size(), got.files.size());
   for (std::size_t i = 0; i < files; ++i) {
     if (i >= got.files.size()) {
@@ -260,9 +211,9 @@ std::string FirstDifference(const ref::Result& want, const EngineRun& got) {
       return out.str();
     }
   }
-  if (want.lastLineCount != got.view.lastLineCount) {
-    out << "last line count shown: expected " << want.lastLineCount << ", actual "
-        << got.view.lastLineCount;
+  const std::int64_t linesShown = got.view.lineCounts.empty() ? 0 : got.view.lineCounts.back();
+  if (want.linesRead != linesShown) {
+    out << "last line count shown: expected " << want.linesRead << ", actual " << linesShown;
     return out.str();
   }
   return "";

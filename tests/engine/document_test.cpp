@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
+
+#include "recording_view.h"
+#include "run_failure.h"
 
 namespace nimbrell {
 namespace {
@@ -13,18 +17,17 @@ struct ReadCase {
   std::int64_t lines;
 };
 
+// Reads the bytes in pieces of the given size, counting their lines too.
 std::string ReadInChunks(const std::string& bytes, std::size_t chunk, std::int64_t& lines) {
-  std::string text;
-  DocTextReader reader(text, [](std::int64_t) {});
-  std::string pending;
+  DocTextReader reader;
+  LineCounter counter([](std::int64_t) {});
   for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-    pending += bytes.substr(at, chunk);
-    pending.erase(0, reader.Feed(pending, false));
+    reader.Feed(std::string_view(bytes).substr(at, chunk));
+    counter.Feed(std::string_view(bytes).substr(at, chunk));
   }
-  reader.Feed(pending, true);
-  reader.Finish();
-  lines = reader.lines();
-  return text;
+  counter.Finish();
+  lines = counter.lines();
+  return reader.Finish();
 }
 
 TEST(DocTextReader, JoinsLinesEachPrecededByABlank) {
@@ -47,6 +50,8 @@ TEST(DocTextReader, JoinsLinesEachPrecededByABlank) {
       {"\x80\x81", " \xE2\x82\xAC\xC2\x81", 1},
       {"\xC3\xA9\xE9", " \xC3\xA9\xC3\xA9", 1},
       {"\xE2\x82", " \xC3\xA2\xE2\x80\x9A", 1},  // a cut sequence is two bytes
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98", " \xF0\x9F\x98\x80\xC3\xB0\xC5\xB8\xCB\x9C", 1},
+      {"\xE2\x82\r\n\xE2\x82\xAC", " \xC3\xA2\xE2\x80\x9A \xE2\x82\xAC", 2},
   };
   for (const ReadCase& c : cases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1000}}) {
@@ -57,25 +62,46 @@ TEST(DocTextReader, JoinsLinesEachPrecededByABlank) {
   }
 }
 
-TEST(DocTextReader, ReportsEveryLineAsItEnds) {
-  std::string text;
+TEST(LineCounter, ReportsEveryLineAsItEnds) {
   std::vector<std::int64_t> seen;
-  DocTextReader reader(text, [&](std::int64_t n) { seen.push_back(n); });
-  reader.Feed("L1\r\nL2\nL3", true);
-  reader.Finish();
+  LineCounter counter([&](std::int64_t n) { seen.push_back(n); });
+  counter.Feed("L1\r");
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1}));
+  counter.Feed("\nL2\nL3");  // the LF completes the CR LF: no line of its own
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
+  counter.Finish();
   EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+}
+
+TEST(ReadInputFile, HandsOverTheRawBytesAfterTheSize) {
+  test_support::TempDir dir;
+  const std::string bytes = "a\r\n\xE9\xC3\xA9" + std::string(3u << 20, 'x');  // several reads
+  test_support::WriteFile(dir.path() / "page.html", bytes);
+  std::vector<std::uintmax_t> sizes;
+  std::string read;
+  ReadInputFile((dir.path() / "page.html").string(),
+                [&](std::uintmax_t size) { sizes.push_back(size); },
+                [&](std::string_view piece) {
+                  EXPECT_EQ(sizes.size(), 1u);
+                  read += piece;
+                });
+  EXPECT_EQ(sizes, std::vector<std::uintmax_t>{bytes.size()});
+  EXPECT_TRUE(read == bytes);
+  EXPECT_THROW(ReadInputFile((dir.path() / "gone.html").string(), [](std::uintmax_t) {},
+                             [](std::string_view) {}),
+               RunFailure);
 }
 
 TEST(DocText, CutsTablesWithoutDisturbingWhatIsLeft) {
   DocText doc(" abc<x>def<y>ghi");
-  EXPECT_EQ(doc.contiguous(4, 7), "<x>");
-  doc.cut(4, 7);
+  EXPECT_EQ(doc.Contiguous(4, 7), "<x>");
+  doc.Cut(4, 7);
   EXPECT_EQ(doc.str(), " abcdef<y>ghi");
   EXPECT_EQ(doc.rest(), "def<y>ghi");
-  doc.cut(4, 10);  // through the rest
+  doc.Cut(4, 10);  // through the rest
   EXPECT_EQ(doc.str(), " abcghi");
   EXPECT_EQ(doc.size(), 7u);
-  EXPECT_EQ(doc.around_head_end(2), "bcgh");
+  EXPECT_EQ(doc.AroundHeadEnd(2), "bcgh");
 }
 
 }  // namespace

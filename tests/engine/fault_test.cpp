@@ -36,10 +36,10 @@ namespace nimbrell {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::RecordingView;
-using testing::TempDir;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::RecordingView;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 // ---------------------------------------------------------------------------
 // The document: a small table with a caption, a long table (about 1.3 MB of

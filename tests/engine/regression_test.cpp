@@ -19,9 +19,9 @@ namespace nimbrell {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::RecordingView;
-using testing::TempDir;
+using test_support::ReadFile;
+using test_support::RecordingView;
+using test_support::TempDir;
 
 const fs::path kRegressions = fs::path(NIMBRELL_FIXTURES) / "regressions";
 

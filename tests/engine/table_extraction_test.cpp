@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "document.h"
+#include "recording_view.h"
+#include "table_isolation.h"
+#include "test_names.h"
 
 namespace nimbrell {
 namespace {
@@ -18,15 +24,15 @@ class FakeHost : public ExtractionHost {
     return mode;
   }
   void WriteLine(std::string_view line) override { lines.emplace_back(line); }
-  void RowFinished() override {
-    refreshes.push_back({extraction->values().RowsShown + 1, extraction->values().MaxCols,
-                         extraction->values().TableCaption});
+  void RowFinished(const FinishedRow& row) override {
+    refreshes.push_back({row.row, row.columns, std::string(row.caption), row.captionLine});
   }
 
   struct Refresh {
     std::int64_t rows;
     std::int64_t columns;
     std::string caption;
+    bool captionLine;
     bool operator==(const Refresh&) const = default;
   };
 
@@ -34,7 +40,6 @@ class FakeHost : public ExtractionHost {
   int modeReads = 0;
   std::optional<int> switchAfterReads;
   SeparatorMode switchTo = SeparatorMode::Tab;
-  TableExtraction* extraction = nullptr;
   std::vector<std::string> lines;
   std::vector<Refresh> refreshes;
 };
@@ -49,36 +54,45 @@ struct Extracted {
 Extracted Extract(const std::string& tableText, SeparatorMode mode) {
   FakeHost host(mode);
   TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', host);
-  host.extraction = &extraction;
   extraction.ExtractTable(tableText);
   return {host.lines, extraction.values().TableCaption, extraction.values().MaxCols,
           host.refreshes};
 }
 
-const std::string kFruit =
-    " <CAPTION>Fruit prices</CAPTION> <TR><TH>Name</TH><TH>Price</TH><TH>Stock</TH></TR>"
-    " <TR><TD RowSpan=2>Apple</TD><TD ColSpan=2>n/a</TD></TR> <TR><TD>0.50</TD><TD>12</TD></TR> ";
+// The fruit page's table, and its file in each separator style as the
+// fixture pair tests/fixtures/fruit.html, fruit.expected/STYLE/ holds it.
+std::string FruitTable() {
+  DocText doc(DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
+  return std::string(TableIsolation(doc).IsolateNextTable().TableText);
+}
+
+std::vector<std::string> ExpectedFruitLines(const char* style) {
+  const std::string file = test_support::ReadFile(std::filesystem::path(NIMBRELL_FIXTURES) /
+                                                  "fruit.expected" / style / "fruit01.txt");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(file.substr(at, end - at));
+  }
+  return lines;
+}
 
 TEST(TableExtraction, WritesCaptionRowsAndSpansInEveryMode) {
-  struct Case {
-    SeparatorMode mode;
-    std::vector<std::string> lines;
+  const std::pair<SeparatorMode, const char*> styles[] = {
+      {SeparatorMode::Tab, "tab"},
+      {SeparatorMode::Comma, "comma"},
+      {SeparatorMode::CommaAllQuote, "quote-all"},
+      {SeparatorMode::CommaAlphaQuote, "quote-alpha"},
   };
-  const Case cases[] = {
-      {SeparatorMode::Tab, {"Fruit prices", "Name\tPrice\tStock", "Apple\tn/a\t", "\t0.50\t12"}},
-      {SeparatorMode::Comma, {"Fruit prices", "Name,Price,Stock", "Apple,n/a\t", ",0.50,12"}},
-      {SeparatorMode::CommaAllQuote,
-       {"\"Fruit prices\"", "\"Name\",\"Price\",\"Stock\"", "\"Apple\",\"n/a\"\t",
-        ",\"0.50\",\"12\""}},
-      {SeparatorMode::CommaAlphaQuote,
-       {"\"Fruit prices\"", "\"Name\",\"Price\",\"Stock\"", "\"Apple\",\"n/a\"\t", ",0.50,12"}},
-  };
-  for (const Case& c : cases) {
-    const Extracted result = Extract(kFruit, c.mode);
-    EXPECT_EQ(result.lines, c.lines);
-    EXPECT_EQ(result.caption, c.lines[0]);
+  const std::string table = FruitTable();
+  for (const auto& [mode, style] : styles) {
+    SCOPED_TRACE(style);
+    const std::vector<std::string> lines = ExpectedFruitLines(style);
+    ASSERT_EQ(lines.size(), 4u);
+    const Extracted result = Extract(table, mode);
+    EXPECT_EQ(result.lines, lines);
+    EXPECT_EQ(result.caption, lines[0]);
     const std::vector<FakeHost::Refresh> refreshes = {
-        {1, 3, c.lines[0]}, {2, 3, c.lines[0]}, {3, 3, c.lines[0]}};
+        {1, 3, lines[0], true}, {2, 3, lines[0], true}, {3, 3, lines[0], true}};
     EXPECT_EQ(result.refreshes, refreshes);
   }
 }
@@ -100,6 +114,15 @@ TEST_P(ExtractionRules, GiveTheseLines) {
   EXPECT_EQ(result.lines, c.lines);
   EXPECT_EQ(result.caption, c.caption);
   EXPECT_EQ(result.maxCols, c.maxCols);
+  // Rows are handed over numbered 1, 2, ..., and the file holds one line
+  // per row after the caption line, when there is one.
+  for (std::size_t i = 0; i < result.refreshes.size(); ++i) {
+    EXPECT_EQ(result.refreshes[i].rows, static_cast<std::int64_t>(i) + 1);
+  }
+  if (!result.refreshes.empty()) {
+    const FakeHost::Refresh& last = result.refreshes.back();
+    EXPECT_EQ(result.lines.size(), static_cast<std::size_t>(last.rows) + last.captionLine);
+  }
 }
 
 constexpr SeparatorMode kTab = SeparatorMode::Tab;
@@ -176,7 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"a multi-byte character after <TR is stepped over whole",
                   "<TR\xC3\xA9<td>a</td></tr>", kTab, {"a"}, "a", 1},
         LinesCase{"three characters from the start bound a first row without row tag",
-                  "\xC3\xA9\xC3\xA9<td>a</td>", kTab, {"a"}, "a", 1}));
+                  "\xC3\xA9\xC3\xA9<td>a</td>", kTab, {"a"}, "a", 1}),
+    [](const ::testing::TestParamInfo<LinesCase>& info) {
+      return test_support::CaseName(info.param.name);
+    });
 
 TEST(TableExtraction, RowsAndSlotsHaveNoFixedLimit) {
   std::string wide = "<tr>";
@@ -196,7 +222,6 @@ TEST(TableExtraction, QuotingFollowsAModeChangeDuringTheTable) {
   host.switchAfterReads = 3;  // caption, first cell, then the switch
   host.switchTo = kComma;
   TableExtraction extraction(',', host);
-  host.extraction = &extraction;
   extraction.ExtractTable("<caption>c</caption><tr><td>a</td><td>b</td><td>d</td></tr>");
   EXPECT_EQ(host.lines, (std::vector<std::string>{"\"c\"", "\"a\",b,d"}));
 }
@@ -204,7 +229,6 @@ TEST(TableExtraction, QuotingFollowsAModeChangeDuringTheTable) {
 TEST(TableExtraction, RemembersTheLastRowAndCellAcrossTables) {
   FakeHost host(kAll);
   TableExtraction extraction(',', host);
-  host.extraction = &extraction;
   extraction.ExtractTable("<tr><td>a</td></tr><tr><td>b</td><td>c</td></tr>");
   EXPECT_EQ(extraction.last_taken().RowText, "<td>b</td><td>c</td>");
   EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
@@ -223,7 +247,6 @@ namespace {
 TEST(TableExtraction, KeepsOnlyTheStartOfAGiantRowForTheFailureMessage) {
   FakeHost host(SeparatorMode::Tab);
   TableExtraction extraction('\t', host);
-  host.extraction = &extraction;
   const std::string big(100000, 'x');
   extraction.ExtractTable("<tr><td>a</td><td>" + big + "</td></tr>");
   const LastTaken taken = extraction.last_taken();

@@ -35,13 +35,12 @@ TEST(TableIsolation, HandsOutInnermostFirstAndCutsEachTableOut) {
   struct Step {
     const char* text;
     const char* docAfter;
-    std::size_t searchPosAfter;
   };
   const Step steps[] = {
       {"<tr><td>B</td></tr>",
-       " <table><tr><td>A</td><td></td></tr> </table> <table><tr><td>C</td></tr></table>", 27},
-      {"<tr><td>A</td><td></td></tr> ", "  <table><tr><td>C</td></tr></table>", 2},
-      {"<tr><td>C</td></tr>", "  ", 3},
+       " <table><tr><td>A</td><td></td></tr> </table> <table><tr><td>C</td></tr></table>"},
+      {"<tr><td>A</td><td></td></tr> ", "  <table><tr><td>C</td></tr></table>"},
+      {"<tr><td>C</td></tr>", "  "},
   };
   for (const Step& step : steps) {
     const IsolatedTable table = isolation.IsolateNextTable();
@@ -49,7 +48,6 @@ TEST(TableIsolation, HandsOutInnermostFirstAndCutsEachTableOut) {
     EXPECT_EQ(table.TableText, step.text);
     EXPECT_FALSE(table.IsLastTable);
     EXPECT_EQ(doc.str(), step.docAfter);
-    EXPECT_EQ(isolation.SearchPos(), step.searchPosAfter);
   }
   EXPECT_FALSE(isolation.IsolateNextTable().found);
   EXPECT_EQ(doc.str(), "  ");

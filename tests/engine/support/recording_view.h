@@ -12,14 +12,14 @@
 
 #include "run_view.h"
 
-namespace nimbrell::testing {
+namespace nimbrell::test_support {
 
 // A view that remembers everything a run tells it.
 class RecordingView : public RunView {
  public:
   explicit RecordingView(SeparatorMode mode = SeparatorMode::Tab) : mode(mode) {}
 
-  void ShowLineCount(std::int64_t n) override { lineCounts.push_back(n); }
+  void ShowLineCount(std::int64_t lines) override { lineCounts.push_back(lines); }
   void ClearResults() override {
     entries.clear();
     fileNames.clear();
@@ -95,4 +95,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace nimbrell::testing
+}  // namespace nimbrell::test_support

@@ -539,7 +539,7 @@ Result ConvertBytes(std::string_view inputBytes, std::string_view baseName,
   Result result;
   std::int64_t lines = 0;
   Text docText = BuildDocText(inputBytes, &lines);
-  result.lastLineCount = lines > 0 ? lines + 1 : 0;
+  result.linesRead = lines;
 
   Run run;
   run.mode = mode;

@@ -72,7 +72,7 @@ IsolatedTable IsolateNextTable(Text& docText, Pos& searchPos);
 struct Result {
   std::vector<std::string> files;    // the bytes of each table's output file, in table order
   std::vector<std::string> entries;  // each table's final results-list entry, in table order
-  std::int64_t lastLineCount = 0;    // the last line count shown (lines + 1), 0 when none
+  std::int64_t linesRead = 0;        // the last line count shown, 0 when none
 };
 
 // inputBytes: the raw bytes of the HTML file; baseName: the file's base name

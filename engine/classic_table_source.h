@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "document.h"
+#include "separator_mode.h"
+#include "table_extraction.h"
+#include "table_isolation.h"
+#include "table_source.h"
+
+namespace nimbrell {
+
+// The tables found by searching for tag texts: the input becomes DocText
+// (document.h), TableIsolation cuts the tables out of it innermost first,
+// and TableExtraction writes the lines of each into a ".txt" file.
+class ClassicTableSource final : public TableSource, private ExtractionHost {
+ public:
+  // separator: TAB or comma, fixed for the run; currentMode is asked each
+  // time a caption or a cell is quoted.
+  ClassicTableSource(char separator, std::function<SeparatorMode()> currentMode);
+
+  void BeginInput(std::uintmax_t size) override;
+  void TakeInput(std::string_view bytes) override;
+  void EndInput() override;
+  bool WriteNextTable(TableWriter& writer) override;
+  LastTaken last_taken() const override { return extraction_.last_taken(); }
+
+ private:
+  SeparatorMode CurrentSeparatorMode() override { return currentMode_(); }
+  void WriteLine(std::string_view line) override { writer_->WriteLine(line); }
+  void RowFinished(const FinishedRow& row) override { writer_->RowFinished(row); }
+
+  std::function<SeparatorMode()> currentMode_;
+  std::optional<DocTextReader> reader_;  // while the input comes
+  DocText doc_;
+  std::optional<TableIsolation> isolation_;  // once the input is read
+  TableExtraction extraction_;
+  TableWriter* writer_ = nullptr;  // of the table in hand
+  bool lastTableDone_ = false;
+};
+
+}  // namespace nimbrell

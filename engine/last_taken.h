@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nimbrell {
+
+// The last row and cell a table source took, for the failure message: the
+// text that was being worked on when the run failed. They survive from one
+// table to the next; both are empty before the first row.
+struct LastTaken {
+  std::string RowText;
+  std::string CellText;
+};
+
+// Follows the last row and cell taken without copying each of them.
+//
+// While a table is worked on, the row and the cell are only noted as views
+// into the table's text; Keep() copies the last ones out before that text
+// goes away. Keep() must also run when a stop (RunStopped) or a failed write
+// (RunFailure) unwinds through the work on a table, since the failure
+// message shows the row and cell of that moment: hence Keeper, which calls
+// it from its destructor.
+class LastTakenTracker {
+ public:
+  // Calls Keep() when it goes out of scope, however that happens.
+  class Keeper {
+   public:
+    explicit Keeper(LastTakenTracker& tracker) : tracker_(tracker) {}
+    Keeper(const Keeper&) = delete;
+    Keeper& operator=(const Keeper&) = delete;
+    ~Keeper() { tracker_.Keep(); }
+
+   private:
+    LastTakenTracker& tracker_;
+  };
+
+  // At the start of a table, while the previous table's caption is still in
+  // place.
+  void BeginTable(std::string_view previousCaption);
+  void NoteRow(std::string_view row);
+  void NoteCell(std::string_view cell, bool quoted);
+  // The cell just noted became the table's caption: its text is kept as the
+  // caption then, instead of in a second copy.
+  void NoteCellIsCaption() { cellIsCaption_ = true; }
+  // Copies the noted row and cell.
+  void Keep();
+
+  // The last row and cell; caption: the current table's caption.
+  LastTaken Get(std::string_view caption) const;
+
+ private:
+  // A giant row or cell is kept by its start, so that keeping it costs no
+  // second copy of a huge table.
+  static std::string Kept(std::string_view text, bool quoted);
+
+  LastTaken kept_;
+  bool lastCellIsCaption_ = false;  // kept_.CellText is the caption's text instead
+  std::string_view row_;
+  std::string_view cell_;
+  bool rowNoted_ = false;
+  bool cellNoted_ = false;
+  bool cellQuoted_ = false;
+  bool cellIsCaption_ = false;
+};
+
+}  // namespace nimbrell
