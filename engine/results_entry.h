@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace nimbrell {
 
@@ -17,7 +18,8 @@ std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::strin
 std::string FirstTableEntry(const std::string& fileName);
 
 // The name of a table's output file: the base name, the table number with at
-// least two digits, ".txt".
-std::string TableFileName(const std::string& baseName, std::int64_t tableNo);
+// least two digits, the extension (".txt" for the classic output).
+std::string TableFileName(const std::string& baseName, std::int64_t tableNo,
+                          std::string_view extension = ".txt");
 
 }  // namespace nimbrell
