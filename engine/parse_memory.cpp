@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,23 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kRegionSize = std::size_t{32} << 20;
-constexpr int kSmallestClass = 6;   // 64-byte blocks, header included
-constexpr int kLargestClass = 20;   // 1 MiB blocks; anything larger is mapped alone
+// Block sizes, header included: 64 bytes, then four steps per doubling
+// (80, 96, 112, 128, 160, ...) up to 1 MiB; anything larger is mapped alone.
+constexpr int kClasses = (20 - 6) * 4 + 1;
+
+std::size_t ClassSize(int index) {
+  return std::size_t{4 + static_cast<unsigned>(index % 4)} << (index / 4 + 4);
+}
+
+// The smallest class that holds total bytes, or kClasses when none does.
+int ClassFor(std::size_t total) {
+  if (total <= 64) return 0;
+  const int e = static_cast<int>(std::bit_width(total - 1)) - 1;  // 2^e < total <= 2^(e+1)
+  const std::size_t step = std::size_t{1} << (e - 2);
+  const int k = static_cast<int>((total + step - 1) / step) - 4;
+  const int index = (e - 6) * 4 + k;
+  return index < kClasses ? index : kClasses;
+}
 
 enum class Kind : std::uint32_t { System, Small, Large, Heap };
 
@@ -72,7 +88,7 @@ struct ParseMemory::State {
   std::size_t peak = 0;
   std::jmp_buf* guard = nullptr;
   Header* live = nullptr;  // Large and Heap blocks
-  Header* freeLists[kLargestClass + 1] = {};
+  Header* freeLists[kClasses] = {};
   struct Region {
     Region* next;
   };
@@ -109,10 +125,8 @@ struct ParseMemory::State {
   void* Allocate(std::size_t size) {
     if (size > std::numeric_limits<std::size_t>::max() / 2) return Fail();
     if (source == Source::Heap) return AllocateHeap(size);
-    const std::size_t total = size + sizeof(Header);
-    int sizeClass = kSmallestClass;
-    while (sizeClass <= kLargestClass && (std::size_t{1} << sizeClass) < total) ++sizeClass;
-    return sizeClass <= kLargestClass ? AllocateSmall(sizeClass) : AllocateLarge(size);
+    const int sizeClass = ClassFor(size + sizeof(Header));
+    return sizeClass < kClasses ? AllocateSmall(sizeClass) : AllocateLarge(size);
   }
 
   void* AllocateHeap(std::size_t size) {
@@ -129,7 +143,7 @@ struct ParseMemory::State {
   }
 
   void* AllocateSmall(int sizeClass) {
-    const std::size_t blockSize = std::size_t{1} << sizeClass;
+    const std::size_t blockSize = ClassSize(sizeClass);
     Header* h = freeLists[sizeClass];
     if (h != nullptr) {
       freeLists[sizeClass] = h->next;
