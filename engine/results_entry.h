@@ -18,7 +18,7 @@ std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::strin
 std::string FirstTableEntry(const std::string& fileName);
 
 // The name of a table's output file: the base name, the table number with at
-// least two digits, then the extension (".txt").
+// least two digits, the extension (".txt" for the classic output).
 std::string TableFileName(const std::string& baseName, std::int64_t tableNo,
                           std::string_view extension);
 

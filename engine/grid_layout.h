@@ -1,0 +1,76 @@
+#pragma once
+
+// The slots of a table, covered by its cells the way the HTML table model
+// covers them, one row at a time. Only the current row is held, plus for each
+// column the cells that already cover rows below it: a cell spanning 1000
+// columns and 65534 rows costs 1000 records, not 65 million slots.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nimbrell {
+
+inline constexpr std::uint32_t kMaxColspan = 1000;
+inline constexpr std::uint32_t kMaxRowspan = 65534;
+
+// A span attribute read by the HTML rules for non-negative integers: leading
+// blanks, an optional "+" (or "-" before zeros only), digits, anything after
+// them ignored. colspan: a failure or 0 gives 1, more than 1000 gives 1000.
+// rowspan: a failure gives 1, more than 65534 gives 65534, 0 stays 0 (the
+// cell grows to the end of its row group). A missing attribute is "".
+std::uint32_t ParseColspan(std::string_view value);
+std::uint32_t ParseRowspan(std::string_view value);
+
+class GridLayout {
+ public:
+  // A cell's text, shared by every slot it covers; null counts the slots
+  // without keeping any text.
+  using Text = std::shared_ptr<const std::string>;
+
+  // Begins the next row: the slots that cells from above cover are filled
+  // first, then those of the cells that grow to the end of the group.
+  void BeginRow();
+  // Places the row's next cell in the first slot not covered yet.
+  void AddCell(std::uint32_t colspan, std::uint32_t rowspan, Text text);
+  // Whether rows that only spans reach are still to come in this group.
+  bool GroupHasMoreRows() const { return rowsBegun_ < height_; }
+  // Ends a row group once GroupHasMoreRows() is false.
+  void EndGroup() { growing_.clear(); }
+
+  // Keeps at least this many slots in every row.
+  void Widen(std::int64_t width);
+
+  std::int64_t width() const { return width_; }
+  std::int64_t height() const { return height_; }
+  // The current row's slots: the text of the cell covering each, or null.
+  const std::vector<const std::string*>& slots() const { return slots_; }
+
+ private:
+  struct Cover {  // rows [from, until) of a column covered by one cell
+    std::int64_t from;
+    std::int64_t until;
+    Text text;
+  };
+  struct Growing {  // a cell with rowspan 0
+    Text text;
+    std::int64_t column;
+    std::int64_t span;
+  };
+
+  const std::string* Slot(const Text& text) const;
+
+  std::int64_t width_ = 0;
+  std::int64_t height_ = 0;
+  std::int64_t rowsBegun_ = 0;
+  std::int64_t row_ = -1;
+  std::int64_t column_ = 0;  // where the next cell of the row starts looking
+  std::vector<const std::string*> slots_;
+  std::vector<std::vector<Cover>> below_;  // per column, in row order
+  std::vector<Growing> growing_;
+  std::vector<Text> rowCells_;  // keeps this row's texts alive
+};
+
+}  // namespace nimbrell

@@ -1,0 +1,61 @@
+#include "grid_line.h"
+
+#include "results_entry.h"
+#include "text.h"
+
+namespace nimbrell {
+namespace {
+
+bool NeedsQuotes(std::string_view text, SeparatorMode mode) {
+  switch (mode) {
+    case SeparatorMode::Tab: return false;
+    case SeparatorMode::CommaAllQuote: return true;
+    case SeparatorMode::CommaAlphaQuote:
+      if (HasLetters(text)) return true;
+      break;
+    case SeparatorMode::Comma: break;
+  }
+  return text.find_first_of(",\"") != std::string_view::npos;
+}
+
+void AppendField(std::string& out, std::string_view text, SeparatorMode mode) {
+  if (!NeedsQuotes(text, mode)) {
+    out.append(text);
+    return;
+  }
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string GridField(std::string_view text, SeparatorMode mode) {
+  std::string out;
+  AppendField(out, text, mode);
+  return out;
+}
+
+std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode) {
+  const char separator = mode == SeparatorMode::Tab ? '\t' : ',';
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line.push_back(separator);
+    AppendField(line, fields[i], mode);
+  }
+  return line;
+}
+
+std::string GridFileName(const std::string& baseName, std::int64_t tableNo, SeparatorMode mode) {
+  return TableFileName(baseName, tableNo, mode == SeparatorMode::Tab ? ".tsv" : ".csv");
+}
+
+std::string GridEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
+                      std::string_view caption, SeparatorMode mode) {
+  return TableEntry(rows, columns, fileName, GridField(caption, mode));
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,43 @@
+#pragma once
+
+// The tables of a page read as a browser reads them: the page is decoded
+// (page_encoding.h) and parsed by an HTML5 tree builder with scripting off,
+// and every table element becomes a grid of slots by the HTML table model.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parse_memory.h"
+
+namespace nimbrell {
+
+// One table, visited when its end is reached: the tables inside it come
+// first. Valid only during the visit.
+class GridTable {
+ public:
+  virtual ~GridTable() = default;
+  // The widest row of slots, and the rows, those only spans reach included.
+  virtual std::int64_t Width() const = 0;
+  virtual std::int64_t Height() const = 0;
+  // The text of the table's first caption child, or when that is missing or
+  // empty, the grid's first field; unquoted.
+  virtual const std::string& Caption() const = 0;
+  // The next row's fields, Width() of them, each the text of the cell
+  // covering its slot ("" for none); false after the last row. The views
+  // stay valid until the next call.
+  virtual bool NextRow(std::vector<std::string_view>& fields) = 0;
+};
+
+using GridTableVisitor = std::function<void(GridTable& table)>;
+
+// Visits every table of the page, in post-order. Throws RunFailure("Out of
+// memory") when the page does not fit in memory; what the visitor throws
+// passes through.
+// The parser's memory comes from the given source (for comparisons).
+void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
+                    ParseMemory::Source memory = ParseMemory::DefaultSource());
+
+}  // namespace nimbrell
