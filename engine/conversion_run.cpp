@@ -9,6 +9,7 @@
 
 #include "classic_table_source.h"
 #include "document.h"
+#include "grid_table_source.h"
 #include "run_failure.h"
 #include "run_stopped.h"
 #include "table_source.h"
@@ -37,13 +38,16 @@ std::string BaseNameOfRegularFile(const std::string& inputFile) {
 }
 
 // The table source of the run. The separator (TAB or comma) is fixed here,
-// when the run begins; the quoting follows the view's mode as it changes.
+// when the run begins. The classic quoting follows the view's mode as it
+// changes; the grid output keeps the style the run began with.
 std::unique_ptr<TableSource> MakeTableSource(TableReading reading, RunView& view) {
   const char separator = view.CurrentSeparatorMode() == SeparatorMode::Tab ? '\t' : ',';
   auto currentMode = [&view] { return view.CurrentSeparatorMode(); };
   switch (reading) {
     case TableReading::Classic:
       return std::make_unique<ClassicTableSource>(separator, currentMode);
+    case TableReading::Grid:
+      return std::make_unique<GridTableSource>(view.CurrentSeparatorMode());
   }
   throw std::logic_error("no such way of reading tables");
 }

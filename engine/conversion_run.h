@@ -16,6 +16,7 @@ enum class RunOutcome {
 // How the tables are read from the page (the TableSource of the run).
 enum class TableReading {
   Classic,  // by searching for tag texts; one ".txt" file per table
+  Grid,     // parsed as a browser parses it; one ".csv" or ".tsv" grid per table
 };
 
 // Converts the HTML file inputFile: every table goes to a text file of its

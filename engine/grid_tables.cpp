@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "grid_layout.h"
 #include "lexbor/dom/interfaces/character_data.h"
@@ -254,50 +255,65 @@ bool Parse(ParseMemory& memory, const std::string& text, lxb_html_document_t** d
   return parsed != nullptr;
 }
 
-// Calls visit on every table element under root, each after its subtree.
-void VisitTablesPostOrder(Node* root, const GridTableVisitor& visit) {
-  Node* node = root->first_child;
-  while (node != nullptr) {
-    if (node->first_child != nullptr) {
-      node = node->first_child;
-      continue;
-    }
-    for (;;) {
-      if (IsElement(node, LXB_TAG_TABLE)) {
-        LexborTable table(node);
-        visit(table);
-      }
-      if (node->next != nullptr) {
-        node = node->next;
-        break;
-      }
-      node = node->parent;
-      if (node == root) return;
-    }
-  }
+Node* LeftmostLeaf(Node* node) {
+  while (node->first_child != nullptr) node = node->first_child;
+  return node;
+}
+
+// The node after `node` in post-order within root's subtree (root itself is
+// never visited), or nullptr after the last. Iterative: a page may nest
+// tables tens of thousands deep.
+Node* PostOrderNext(Node* node, Node* root) {
+  if (node->next != nullptr) return LeftmostLeaf(node->next);
+  return node->parent == root ? nullptr : node->parent;
 }
 
 }  // namespace
 
-void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
-                    ParseMemory::Source source) {
-  ParseMemory memory(source);
+struct GridPage::State {
+  explicit State(ParseMemory::Source source) : memory(source) {}
+  ParseMemory memory;  // holds the parsed document; it goes with it
+  Node* root = nullptr;
+  Node* next = nullptr;  // the next node to look at in post-order
+  std::optional<LexborTable> table;
+};
+
+GridPage::GridPage(std::string_view pageBytes, ParseMemory::Source source)
+    : state_(std::make_unique<State>(source)) {
   lxb_html_document_t* document = nullptr;
   try {
     const std::string text = DecodePage(pageBytes);
-    memory.Activate();
-    const bool parsed = Parse(memory, text, &document);
-    memory.Deactivate();
+    state_->memory.Activate();
+    const bool parsed = Parse(state_->memory, text, &document);
+    state_->memory.Deactivate();
     if (!parsed) throw RunFailure("Out of memory");
   } catch (const std::bad_alloc&) {
     throw RunFailure("Out of memory");
   }
-  try {
-    VisitTablesPostOrder(lxb_dom_interface_node(document), visit);
-  } catch (const std::bad_alloc&) {
-    throw RunFailure("Out of memory");
+  state_->root = lxb_dom_interface_node(document);
+  if (state_->root->first_child != nullptr) state_->next = LeftmostLeaf(state_->root->first_child);
+}
+
+GridPage::~GridPage() = default;
+
+GridTable* GridPage::NextTable() {
+  State& s = *state_;
+  s.table.reset();
+  while (s.next != nullptr) {
+    Node* node = s.next;
+    s.next = PostOrderNext(node, s.root);
+    if (IsElement(node, LXB_TAG_TABLE)) {
+      s.table.emplace(node);
+      return &*s.table;
+    }
   }
-  // The document goes with its memory.
+  return nullptr;
+}
+
+void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
+                    ParseMemory::Source source) {
+  GridPage page(pageBytes, source);
+  while (GridTable* table = page.NextTable()) visit(*table);
 }
 
 }  // namespace nimbrell

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,32 @@ class GridTable {
   virtual bool NextRow(std::vector<std::string_view>& fields) = 0;
 };
 
+// The tables of one page, in post-order (a table comes when its end is
+// reached, so the tables inside it come first). The page is decoded and
+// parsed when the GridPage is made; the parsed tree lives as long as it.
+class GridPage {
+ public:
+  // Throws RunFailure("Out of memory") when the page does not fit in memory.
+  // The parser's memory comes from the given source (for comparisons).
+  explicit GridPage(std::string_view pageBytes,
+                    ParseMemory::Source memory = ParseMemory::DefaultSource());
+  GridPage(const GridPage&) = delete;
+  GridPage& operator=(const GridPage&) = delete;
+  ~GridPage();
+
+  // The next table, or nullptr once none is left. The table stays valid
+  // until the next call.
+  GridTable* NextTable();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 using GridTableVisitor = std::function<void(GridTable& table)>;
 
-// Visits every table of the page, in post-order. Throws RunFailure("Out of
-// memory") when the page does not fit in memory; what the visitor throws
+// Visits every table of the page in post-order; what the visitor throws
 // passes through.
-// The parser's memory comes from the given source (for comparisons).
 void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
                     ParseMemory::Source memory = ParseMemory::DefaultSource());
 

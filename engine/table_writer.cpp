@@ -33,6 +33,10 @@ void TableWriter::RowFinished(const FinishedRow& row) {
   }
 }
 
+void TableWriter::ShowEntry(const FinishedRow& row) {
+  RefreshEntry(row.row, row.columns, row.caption);
+}
+
 void TableWriter::EndTable() {
   if (rowsSinceRefresh_ > 0) RefreshEntry(lastRow_.row, lastRow_.columns, lastRow_.caption);
   output_.Close();

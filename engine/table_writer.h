@@ -53,6 +53,9 @@ class TableWriter {
   // rebuilding it costs its length; EndTable and a stop show the last row.
   void RowFinished(const FinishedRow& row);
 
+  // Shows the entry as the row describes it, without yielding: for a table
+  // whose entry shows its caption part before any row is done.
+  void ShowEntry(const FinishedRow& row);
   // Shows the last row in the entry if it is not shown yet and closes the
   // file.
   void EndTable();

@@ -1,5 +1,5 @@
 // The grid output on the pages under tests/fixtures/grid: each NAME.html is
-// read and its tables written as files beside a list of entries, compared
+// converted by a whole run and its files and entries compared
 // byte for byte with NAME.expected/. The separator style is TAB unless
 // NAME.expected/ holds one folder per style (tab, comma, quote-all,
 // quote-alpha), each with its own files.
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "grid_layout.h"
-#include "grid_line.h"
+#include "conversion_run.h"
 #include "grid_tables.h"
 #include "recording_view.h"
 
@@ -21,9 +21,10 @@ namespace nimbrell {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::RecordingView;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 const fs::path kGridFixtures = fs::path(NIMBRELL_FIXTURES) / "grid";
 
@@ -34,26 +35,15 @@ const std::map<std::string, SeparatorMode> kStyles = {
     {"quote-alpha", SeparatorMode::CommaAlphaQuote},
 };
 
-// Writes every table of the page into dir, lines ended by CR LF, and the
-// entries, one a line, into dir/entries.
-void WriteGrid(const std::string& page, const std::string& baseName, SeparatorMode mode,
-               const fs::path& dir) {
+// Converts the page with the grid output into dir, then writes the run's
+// entries, one a line, into dir/entries. The run must not report anything.
+void WriteGrid(const fs::path& page, SeparatorMode mode, const fs::path& dir) {
+  RecordingView view(mode);
+  EXPECT_EQ(ConvertDocument(page.string(), dir.string(), view, TableReading::Grid),
+            RunOutcome::Finished);
+  EXPECT_TRUE(view.reports.empty()) << view.reports.front();
   std::string entries;
-  std::int64_t tableNo = 0;
-  ReadGridTables(page, [&](GridTable& table) {
-    const std::string name = GridFileName(baseName, ++tableNo, mode);
-    std::string file;
-    std::vector<std::string_view> fields;
-    std::int64_t rows = 0;
-    while (table.NextRow(fields)) {
-      EXPECT_EQ(static_cast<std::int64_t>(fields.size()), table.Width()) << name;
-      file += GridLine(fields, mode) + "\r\n";
-      ++rows;
-    }
-    EXPECT_EQ(rows, table.Height()) << name;
-    WriteFile(dir / name, file);
-    entries += GridEntry(table.Height(), table.Width(), name, table.Caption(), mode) + "\n";
-  });
+  for (const std::string& entry : view.entries) entries += entry + "\n";
   WriteFile(dir / "entries", entries);
 }
 
@@ -93,7 +83,7 @@ TEST(GridFixtures, EveryPageGivesItsExpectedFilesAndEntries) {
     const SeparatorMode mode = kStyles.contains(style) ? kStyles.at(style) : SeparatorMode::Tab;
     SCOPED_TRACE(page.filename().string() + " against " + expected.string());
     TempDir out;
-    WriteGrid(ReadFile(page), page.stem().string(), mode, out.path());
+    WriteGrid(page, mode, out.path());
     ASSERT_TRUE(fs::is_directory(expected)) << "no expected files";
     const auto actual = FilesIn(out.path());
     const auto wanted = FilesIn(expected);

@@ -1,0 +1,55 @@
+#include "grid_table_source.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "grid_line.h"
+
+namespace nimbrell {
+namespace {
+
+// The failure message shows at most this much of the last row and field.
+constexpr std::size_t kKeptText = 64 * 1024;
+
+void KeepHead(std::string& kept, std::string_view text) {
+  kept.assign(text.substr(0, kKeptText));
+  if (text.size() > kKeptText) kept.append("...");
+}
+
+}  // namespace
+
+void GridTableSource::BeginInput(std::uintmax_t size) {
+  pageBytes_.reserve(static_cast<std::size_t>(size));
+}
+
+void GridTableSource::EndInput() {
+  page_.emplace(pageBytes_);
+  std::string().swap(pageBytes_);  // the parsed tree holds all it needs
+}
+
+bool GridTableSource::WriteNextTable(TableWriter& writer) {
+  GridTable* table = page_->NextTable();
+  if (table == nullptr) return false;
+  writer.BeginTable(mode_ == SeparatorMode::Tab ? ".tsv" : ".csv");
+  caption_ = GridField(table->Caption(), mode_);
+  std::vector<std::string_view> fields;
+  std::int64_t row = 0;
+  while (table->NextRow(fields)) {
+    const std::string line = GridLine(fields, mode_);
+    KeepLastRow(line, fields.empty() ? std::string_view() : fields.back());
+    writer.WriteLine(line);
+    writer.RowFinished({.row = ++row, .columns = table->Width(), .captionLine = false,
+                        .caption = caption_});
+  }
+  // A table without rows still shows its (empty) caption part.
+  if (row == 0) writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
+  writer.EndTable();
+  return true;
+}
+
+void GridTableSource::KeepLastRow(std::string_view line, std::string_view lastField) {
+  KeepHead(lastTaken_.RowText, line);
+  KeepHead(lastTaken_.CellText, lastField);
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "grid_tables.h"
+#include "separator_mode.h"
+#include "table_source.h"
+
+namespace nimbrell {
+
+// The tables read as a browser reads them (grid_tables.h): every table a
+// filled grid, one line per row of slots, written as UTF-8 CSV (".csv") or
+// TAB-separated text (".tsv") without a caption line. The style is fixed for
+// the whole run, so that every line of a file follows one quoting rule.
+class GridTableSource final : public TableSource {
+ public:
+  explicit GridTableSource(SeparatorMode mode) : mode_(mode) {}
+
+  void BeginInput(std::uintmax_t size) override;
+  void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
+  void EndInput() override;
+  bool WriteNextTable(TableWriter& writer) override;
+  LastTaken last_taken() const override { return lastTaken_; }
+
+ private:
+  void KeepLastRow(std::string_view line, std::string_view lastField);
+
+  const SeparatorMode mode_;
+  std::string pageBytes_;  // until it is parsed
+  std::optional<GridPage> page_;
+  std::string caption_;  // of the table in hand, as its entry shows it
+  LastTaken lastTaken_;
+};
+
+}  // namespace nimbrell
