@@ -98,9 +98,9 @@ frmNimbrell::frmNimbrell(DesktopServices* services, QWidget* parent)
                               lisTables_,
                               {optTab_, optComma_, optCommaAllQuote_, optCommaAlphaQuote_}});
 
-  const QString documents = DocumentsFolder();
+  const SettingsStore store(DocumentsFolder());
   setWindowTitle(ProductName());
-  ApplySettings(SettingsStore(documents).Read());
+  ApplySettings(store.Read(), store.Defaults());
   try {
     LayOutControls();
     helpFile_ = FindHelpPage(QCoreApplication::applicationDirPath());
@@ -282,7 +282,7 @@ void frmNimbrell::SetOption(QRadioButton* button, bool on) {
   button->setAutoExclusive(true);
 }
 
-void frmNimbrell::ApplySettings(const Settings& values) {
+void frmNimbrell::ApplySettings(const Settings& values, const Settings& defaults) {
   const TwipsScale scale(logicalDpiX(), logicalDpiY());
   const QPoint position(scale.XToPixels(values.left), scale.YToPixels(values.top));
   const QSize size(scale.XToPixels(values.width), scale.YToPixels(values.height));
@@ -295,7 +295,6 @@ void frmNimbrell::ApplySettings(const Settings& values) {
     onScreen = onScreen || screen->geometry().intersects(placed);
   }
   if (!onScreen) {
-    const Settings defaults;
     move(scale.XToPixels(defaults.left), scale.YToPixels(defaults.top));
   }
 

@@ -95,7 +95,7 @@ class frmNimbrell : public QMainWindow {
  private:
   void CreateControls();
   void CreateMenu();
-  void ApplySettings(const Settings& values);
+  void ApplySettings(const Settings& values, const Settings& defaults);
   Settings CurrentSettings() const;
   void SaveSettingsOnce();
   void SetOption(QRadioButton* button, bool on);
