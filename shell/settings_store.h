@@ -4,6 +4,8 @@
 #include <span>
 #include <variant>
 
+#include "separator_choice.h"
+
 namespace nimbrell {
 
 // What the program keeps between sessions. Positions and sizes are the
@@ -22,6 +24,12 @@ struct Settings {
   bool commaAllQuote = false;
   bool commaAlphaQuote = false;
 };
+
+// The four separator keys, as the switches of the one rule in
+// separator_choice.h.
+inline SeparatorSwitches SeparatorSwitchesOf(const Settings& values) {
+  return {values.tab, values.comma, values.commaAllQuote, values.commaAlphaQuote};
+}
 
 // One key of the store: its name, the field of Settings it holds, and its
 // default as the file would hold it. The field's type is the key's kind:
