@@ -38,12 +38,10 @@ std::map<QString, QString> Fields(Settings read) {
 
 qsizetype KeyCount() { return static_cast<qsizetype>(SettingKeys().size()); }
 
-class SettingsTest : public QObject {
+class SettingsTest : public ShellTest {
   Q_OBJECT
 
  private slots:
-  void init() { ClearStore(); }
-
   void emptyStoreGivesDefaults() {
     const frmNimbrell window;
     const QString documents = DocumentsFolder();
