@@ -1,4 +1,5 @@
 # The one entry point for a newcomer: `make run`, `make test`; also
+# `make check` (build and CTest only: the quick loop while working),
 # `make bench`, `make fuzz`, `make screenshot` and `make install`.
 BUILD ?= build
 FILE ?=
@@ -10,7 +11,7 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a minute in `make test`, three in `make fuzz`.
 FUZZ_SECONDS ?=
 
-.PHONY: all deps build run test fuzz bench screenshot install clean
+.PHONY: all deps build run check test fuzz bench screenshot install clean
 
 all: build
 
@@ -30,8 +31,10 @@ else
 	$(BUILD)/shell/nimbrell "$(FILE)"
 endif
 
-test: build
+check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test: check
 	scripts/sanitizer-tests $(ASAN_BUILD) $(JOBS)
 	scripts/run-fuzz $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),60) $(JOBS)
 

@@ -1,5 +1,6 @@
 // nimbrell-convert: writes every table of an HTML file to a text file of its
 // own, from scripts and terminals.
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -59,57 +60,73 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
-// Parses the arguments; returns an exit status when the program should end.
-std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
-  bool onlyFiles = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.files.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
+// The options, long and short. A new option is one row here, its letter in
+// kShortOptions when it has a short name, and its case in TakeOption; a long
+// option without a short name reports a value above any letter.
+constexpr option kLongOptions[] = {
+    {"separator", required_argument, nullptr, 's'},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// "-": FILEs are reported in their place among the options (as 1), so that
+// options may follow them whatever POSIXLY_CORRECT says. ":": getopt_long
+// prints nothing itself and reports a missing value as ':'.
+constexpr const char* kShortOptions = "-:s:o:hV";
+
+// Takes one option getopt_long found (1: a FILE); returns an exit status
+// when the program should end.
+std::optional<int> TakeOption(int letter, const char* value, Options& options) {
+  switch (letter) {
+    case 1:
+      options.files.emplace_back(value);
+      break;
+    case 's':
+      if (const auto mode = ParseMode(value)) {
+        options.mode = *mode;
+        break;
+      }
+      return UsageError("unknown separator style '" + std::string(value) + "'");
+    case 'o':
+      options.outputDir = value;
+      break;
+    case 'h':
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);
       return 0;
-    }
-    if (arg == "-V" || arg == "--version") {
+    case 'V':
       std::printf("nimbrell-convert %s\n", NIMBRELL_VERSION);
       return 0;
-    }
-    // Options with a value: "-s X", "--separator X", "--separator=X", "-sX".
-    auto takeValue = [&](std::string_view shortName,
-                         std::string_view longName) -> std::optional<std::string> {
-      if (arg == shortName || arg == longName) {
-        if (i + 1 >= argc) return std::nullopt;
-        return std::string(argv[++i]);
-      }
-      if (arg.size() > longName.size() && arg.substr(0, longName.size() + 1) == std::string(longName) + "=") {
-        return std::string(arg.substr(longName.size() + 1));
-      }
-      if (arg.size() > 2 && arg.substr(0, 2) == shortName) return std::string(arg.substr(2));
-      return std::nullopt;
-    };
-    if (arg.substr(0, 2) == "-s" || arg.substr(0, 11) == "--separator") {
-      const auto value = takeValue("-s", "--separator");
-      if (!value) return UsageError("option '" + std::string(arg) + "' needs a value");
-      const auto mode = ParseMode(*value);
-      if (!mode) return UsageError("unknown separator style '" + *value + "'");
-      options.mode = *mode;
-      continue;
-    }
-    if (arg.substr(0, 2) == "-o" || arg.substr(0, 12) == "--output-dir") {
-      const auto value = takeValue("-o", "--output-dir");
-      if (!value) return UsageError("option '" + std::string(arg) + "' needs a value");
-      options.outputDir = *value;
-      continue;
-    }
-    return UsageError("unknown option '" + std::string(arg) + "'");
   }
+  return std::nullopt;
+}
+
+// The option a message is about, as it was written: a long one whole (with
+// its "=value"), a short one by its letter. getopt_long stays on an argument
+// while it holds more short options ("-xz"), so only a long option leaves
+// it behind.
+std::string OptionText(char** argv, int examined) {
+  if (optind > examined && std::strncmp(argv[optind - 1], "--", 2) == 0) return argv[optind - 1];
+  return std::string{'-', static_cast<char>(optopt)};
+}
+
+// Parses the arguments; returns an exit status when the program should end.
+// getopt_long also takes "--separator=X", "-sX" and an unambiguous start of a
+// long option's name ("--sep X"); "--" ends the options.
+std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
+  opterr = 0;
+  for (;;) {
+    const int examined = optind;
+    const int letter = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (letter == -1) break;
+    if (letter == ':') {
+      return UsageError("option '" + OptionText(argv, examined) + "' needs a value");
+    }
+    if (letter == '?') return UsageError("unknown option '" + OptionText(argv, examined) + "'");
+    if (const auto status = TakeOption(letter, optarg, options)) return status;
+  }
+  for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
   if (options.files.empty()) return UsageError("no FILE given");
   return std::nullopt;
 }

@@ -31,30 +31,39 @@ void PrintError(const QString& text) {
   std::fflush(stderr);
 }
 
-// With no display to show the window on, a page named on the command line
-// is still converted; messages go to standard error.
+// Start-up with no display to show the window on: a page named on the
+// command line is still converted; messages go to standard error.
+class WithoutDisplay final : public nimbrell::CommandLineHost {
+ public:
+  bool CanShowWindow() override {
+    PrintError(QStringLiteral(
+        "nimbrell: no display to show the window on.\n"
+        "To convert a page without the window, give its path: nimbrell PAGE.html\n"));
+    return false;
+  }
+
+  // There is no window to go on with: the question is shown, and answered
+  // with Cancel.
+  bool AskToShowWindow(const QString& title, const QString& prompt) override {
+    PrintError(title + QLatin1Char('\n') + nimbrell::WithLineFeeds(prompt));
+    return false;
+  }
+
+  nimbrell::RunOutcome ConvertUnattended(const QString& file, const QString& outputDir) override {
+    const nimbrell::Settings saved = nimbrell::SettingsStore(nimbrell::DocumentsFolder()).Read();
+    nimbrell::ConsoleRunView view(nimbrell::RunSeparatorMode(nimbrell::SeparatorSwitchesOf(saved)),
+                                  stderr);
+    return nimbrell::ConvertDocument(QFile::encodeName(file).toStdString(),
+                                     QFile::encodeName(outputDir).toStdString(), view);
+  }
+};
+
 int RunWithoutDisplay(int argc, char** argv, const QString& commandLine) {
   QCoreApplication app(argc, argv);
   SetApplicationNames();
-  switch (nimbrell::KindOfCommandLine(commandLine)) {
-    case nimbrell::CommandLineKind::Empty:
-      PrintError(QStringLiteral(
-          "nimbrell: no display to show the window on.\n"
-          "To convert a page without the window, give its path: nimbrell PAGE.html\n"));
-      return 1;
-    case nimbrell::CommandLineKind::NoSuchFile:
-      PrintError(nimbrell::MissingFileTitle() + QLatin1Char('\n') +
-                 nimbrell::WithLineFeeds(nimbrell::MissingFilePrompt(commandLine)));
-      return 2;
-    case nimbrell::CommandLineKind::File:
-      break;
-  }
-  const nimbrell::Settings saved = nimbrell::SettingsStore(nimbrell::DocumentsFolder()).Read();
-  nimbrell::ConsoleRunView view(nimbrell::SavedSeparatorMode(saved), stderr);
-  const nimbrell::RunOutcome outcome = nimbrell::ConvertDocument(
-      QFile::encodeName(commandLine).toStdString(),
-      QFile::encodeName(nimbrell::DirectoryOfFile(commandLine)).toStdString(), view);
-  return nimbrell::UnattendedExitStatus(outcome);
+  WithoutDisplay host;
+  // This host never lets the window be shown, so a status always comes back.
+  return nimbrell::FollowCommandLine(commandLine, host).value_or(1);
 }
 
 }  // namespace

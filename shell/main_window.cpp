@@ -22,11 +22,13 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "conversion_run.h"
 #include "desktop_services.h"
 #include "product_name.h"
+#include "separator_choice.h"
 #include "settings_store.h"
 #include "start_up.h"
 #include "window_layout.h"
@@ -98,9 +100,9 @@ frmNimbrell::frmNimbrell(DesktopServices* services, QWidget* parent)
                               lisTables_,
                               {optTab_, optComma_, optCommaAllQuote_, optCommaAlphaQuote_}});
 
-  const QString documents = DocumentsFolder();
+  const SettingsStore store(DocumentsFolder());
   setWindowTitle(ProductName());
-  ApplySettings(SettingsStore(documents).Read());
+  ApplySettings(store.Read(), store.Defaults());
   try {
     LayOutControls();
     helpFile_ = FindHelpPage(QCoreApplication::applicationDirPath());
@@ -270,6 +272,10 @@ void frmNimbrell::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) LayOutControls();
 }
 
+std::array<QRadioButton*, 4> frmNimbrell::SeparatorButtons() const {
+  return {optTab_, optComma_, optCommaAllQuote_, optCommaAlphaQuote_};
+}
+
 void frmNimbrell::SetOption(QRadioButton* button, bool on) {
   if (on) {
     button->setChecked(true);
@@ -282,7 +288,7 @@ void frmNimbrell::SetOption(QRadioButton* button, bool on) {
   button->setAutoExclusive(true);
 }
 
-void frmNimbrell::ApplySettings(const Settings& values) {
+void frmNimbrell::ApplySettings(const Settings& values, const Settings& defaults) {
   const TwipsScale scale(logicalDpiX(), logicalDpiY());
   const QPoint position(scale.XToPixels(values.left), scale.YToPixels(values.top));
   const QSize size(scale.XToPixels(values.width), scale.YToPixels(values.height));
@@ -295,17 +301,15 @@ void frmNimbrell::ApplySettings(const Settings& values) {
     onScreen = onScreen || screen->geometry().intersects(placed);
   }
   if (!onScreen) {
-    const Settings defaults;
     move(scale.XToPixels(defaults.left), scale.YToPixels(defaults.top));
   }
 
   inputDir_ = values.inputDir;
   inputFile_ = values.inputFile;
   txtOutputDir_->setText(values.outputDir);
-  SetOption(optTab_, values.tab);
-  SetOption(optComma_, values.comma);
-  SetOption(optCommaAllQuote_, values.commaAllQuote);
-  SetOption(optCommaAlphaQuote_, values.commaAlphaQuote);
+  const SeparatorSwitches shown = SwitchesShowing(ChosenSeparator(SeparatorSwitchesOf(values)));
+  const std::array buttons = SeparatorButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) SetOption(buttons[i], shown[i]);
 }
 
 Settings frmNimbrell::CurrentSettings() const {
@@ -334,24 +338,23 @@ void frmNimbrell::SaveSettingsOnce() {
 std::optional<int> frmNimbrell::StartUp(const QString& commandLine) {
   try {
     commandLine_ = commandLine;
-    switch (KindOfCommandLine(commandLine_)) {
-      case CommandLineKind::Empty:
-        return std::nullopt;
-      case CommandLineKind::File:
-        inputFile_ = commandLine_;
-        txtOutputDir_->setText(DirectoryOfFile(commandLine_));
-        return UnattendedExitStatus(RunConversion());
-      case CommandLineKind::NoSuchFile:
-        if (services_->Question(this, MissingFileTitle(),
-                                WithLineFeeds(MissingFilePrompt(commandLine_)))) {
-          return std::nullopt;
-        }
-        return 2;
-    }
+    return FollowCommandLine(commandLine_, *this);
   } catch (const std::exception& failure) {
     ReportLoadError(failure);
   }
   return std::nullopt;
+}
+
+bool frmNimbrell::CanShowWindow() { return true; }
+
+bool frmNimbrell::AskToShowWindow(const QString& title, const QString& prompt) {
+  return services_->Question(this, title, WithLineFeeds(prompt));
+}
+
+RunOutcome frmNimbrell::ConvertUnattended(const QString& file, const QString& outputDir) {
+  inputFile_ = file;
+  txtOutputDir_->setText(outputDir);
+  return RunConversion();
 }
 
 void frmNimbrell::ReportLoadError(const std::exception& failure) {
@@ -359,12 +362,14 @@ void frmNimbrell::ReportLoadError(const std::exception& failure) {
                      QStringLiteral("Load Error ") + QString::fromLocal8Bit(failure.what()));
 }
 
-void frmNimbrell::Start() { RunConversion(); }
-
-RunOutcome frmNimbrell::RunConversion() {
+void frmNimbrell::Start() {
   // The run lets the window handle events while it works; a second Start
   // then would interleave two runs in the same list and files.
-  if (runActive_) return RunOutcome::Stopped;
+  if (runActive_) return;
+  RunConversion();
+}
+
+RunOutcome frmNimbrell::RunConversion() {
   runActive_ = true;
   view_->BeginRun();
   const RunOutcome outcome =

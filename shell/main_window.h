@@ -2,11 +2,13 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <exception>
 #include <memory>
 #include <optional>
 
 #include "conversion_run.h"
+#include "start_up.h"
 
 class QAction;
 class QCloseEvent;
@@ -37,19 +39,19 @@ struct Settings;
 //
 // Dialogs, message boxes and the opening of documents go through services;
 // without any the window uses the desktop's own.
-class frmNimbrell : public QMainWindow {
+class frmNimbrell : public QMainWindow, private CommandLineHost {
   Q_OBJECT
 
  public:
   explicit frmNimbrell(DesktopServices* services = nullptr, QWidget* parent = nullptr);
   ~frmNimbrell() override;
 
-  // The command line's part of start-up. Empty: nothing to do. The path of
-  // an existing file: converts it into the file's own directory with the
-  // separator style just restored, and gives the exit status the program
-  // ends with (0 converted, 1 failed); the window stays hidden and no
-  // setting is written. Anything else: asks whether to go on with the
-  // window; Cancel gives exit status 2. No value: show the window.
+  // The command line's part of start-up (FollowCommandLine). Empty: nothing
+  // to do. The path of an existing file: converts it into the file's own
+  // directory with the separator style just restored, and gives the exit
+  // status the program ends with (0 converted, 1 failed); the window stays
+  // hidden and no setting is written. Anything else: asks whether to go on
+  // with the window; Cancel gives exit status 2. No value: show the window.
   std::optional<int> StartUp(const QString& commandLine);
 
   // The HTML file that Start converts, and the folder it was last chosen in.
@@ -71,7 +73,8 @@ class frmNimbrell : public QMainWindow {
   void LayOutControls();
 
  public slots:
-  // Converts InputFile into the directory typed in txtOutputDir.
+  // Converts InputFile into the directory typed in txtOutputDir; does
+  // nothing while a run is under way.
   void Start();
   // Saves the settings and closes the window, ending the program.
   void Exit();
@@ -95,11 +98,20 @@ class frmNimbrell : public QMainWindow {
  private:
   void CreateControls();
   void CreateMenu();
-  void ApplySettings(const Settings& values);
+  void ApplySettings(const Settings& values, const Settings& defaults);
   Settings CurrentSettings() const;
   void SaveSettingsOnce();
+  // optTab, optComma, optCommaAllQuote, optCommaAlphaQuote: the order of
+  // the separator switches.
+  std::array<QRadioButton*, 4> SeparatorButtons() const;
   void SetOption(QRadioButton* button, bool on);
+  // Converts InputFile into the directory in txtOutputDir. No other run
+  // may be under way: Start refuses a second one.
   RunOutcome RunConversion();
+  // Start-up's steps, as the window carries them out.
+  bool CanShowWindow() override;
+  bool AskToShowWindow(const QString& title, const QString& prompt) override;
+  RunOutcome ConvertUnattended(const QString& file, const QString& outputDir) override;
   void ReportLoadError(const std::exception& failure);
 
   QPushButton* cmdOpenFile_ = nullptr;

@@ -9,12 +9,27 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "product_name.h"
 
 namespace nimbrell {
 
 namespace {
+
+const SettingKey kSettingKeys[] = {
+    {"Top", &Settings::top, "105"},
+    {"Left", &Settings::left, "105"},
+    {"Height", &Settings::height, "4020"},
+    {"Width", &Settings::width, "5300"},
+    {"InputDir", &Settings::inputDir, ""},
+    {"InputFile", &Settings::inputFile, "File.htm"},
+    {"OutputDir", &Settings::outputDir, ""},
+    {"Tab", &Settings::tab, "True"},
+    {"Comma", &Settings::comma, "False"},
+    {"CommaAllQuote", &Settings::commaAllQuote, "False"},
+    {"CommaAlphaQuote", &Settings::commaAlphaQuote, "False"},
+};
 
 // Beyond this a coordinate is no window position anyone set (about 700
 // inches), and it would not fit the window system's integer pixels.
@@ -45,6 +60,42 @@ QString NumberText(double value) { return QString::number(std::lround(value)); }
 
 QString BooleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
+// One visitor made of lambdas, one for each kind of field.
+template <typename... Visitors>
+struct Overloaded : Visitors... {
+  using Visitors::operator()...;
+};
+
+bool IsGeometry(const SettingKey& key) {
+  return std::holds_alternative<double Settings::*>(key.field);
+}
+
+// Puts a stored text into the key's field when it converts to the key's
+// kind; otherwise leaves the field as it is.
+void Take(const SettingKey& key, const QString& text, Settings& values) {
+  std::visit(Overloaded{
+                 [&](double Settings::*field) {
+                   if (const auto value = ParseNumber(text)) values.*field = *value;
+                 },
+                 [&](bool Settings::*field) {
+                   if (const auto value = ParseBoolean(text)) values.*field = *value;
+                 },
+                 [&](QString Settings::*field) { values.*field = text; },
+             },
+             key.field);
+}
+
+// The key's field as the store writes it.
+QString StoredText(const SettingKey& key, const Settings& values) {
+  return std::visit(
+      Overloaded{
+          [&](double Settings::*field) { return NumberText(values.*field); },
+          [&](bool Settings::*field) { return BooleanText(values.*field); },
+          [&](QString Settings::*field) { return values.*field; },
+      },
+      key.field);
+}
+
 class Section {
  public:
   Section() : settings_(SettingsFilePath(), QSettings::IniFormat) {
@@ -58,22 +109,6 @@ class Section {
     if (value.typeId() == QMetaType::QStringList)
       return value.toStringList().join(QLatin1Char(','));
     return value.toString();
-  }
-
-  void Number(const char* key, double& target) const {
-    if (const auto text = Text(key)) {
-      if (const auto value = ParseNumber(*text)) target = *value;
-    }
-  }
-
-  void Boolean(const char* key, bool& target) const {
-    if (const auto text = Text(key)) {
-      if (const auto value = ParseBoolean(*text)) target = *value;
-    }
-  }
-
-  void String(const char* key, QString& target) const {
-    if (const auto text = Text(key)) target = *text;
   }
 
   void Write(const char* key, const QString& text) { settings_.setValue(QLatin1String(key), text); }
@@ -101,28 +136,26 @@ QString DocumentsFolder() {
 SettingsStore::SettingsStore(QString documentsFolder)
     : documentsFolder_(std::move(documentsFolder)) {}
 
+std::span<const SettingKey> SettingKeys() { return kSettingKeys; }
+
 Settings SettingsStore::Defaults() const {
   Settings values;
-  values.inputDir = documentsFolder_;
-  values.inputFile = documentsFolder_ + QStringLiteral("/File.htm");
-  values.outputDir = documentsFolder_;
+  for (const SettingKey& key : SettingKeys()) {
+    QString text = QString::fromLatin1(key.defaultText);
+    if (std::holds_alternative<QString Settings::*>(key.field)) {
+      text = text.isEmpty() ? documentsFolder_ : documentsFolder_ + QLatin1Char('/') + text;
+    }
+    Take(key, text, values);
+  }
   return values;
 }
 
 Settings SettingsStore::Read() const {
   Settings values = Defaults();
   const Section section;
-  section.Number("Top", values.top);
-  section.Number("Left", values.left);
-  section.Number("Height", values.height);
-  section.Number("Width", values.width);
-  section.String("InputDir", values.inputDir);
-  section.String("InputFile", values.inputFile);
-  section.String("OutputDir", values.outputDir);
-  section.Boolean("Tab", values.tab);
-  section.Boolean("Comma", values.comma);
-  section.Boolean("CommaAllQuote", values.commaAllQuote);
-  section.Boolean("CommaAlphaQuote", values.commaAlphaQuote);
+  for (const SettingKey& key : SettingKeys()) {
+    if (const auto text = section.Text(key.name)) Take(key, *text, values);
+  }
   return values;
 }
 
@@ -131,19 +164,9 @@ void SettingsStore::Write(const Settings& values, bool withGeometry) const {
   // of scope. A store that cannot be saved is not reported: the program is
   // ending and there is no one left to tell.
   Section section;
-  if (withGeometry) {
-    section.Write("Top", NumberText(values.top));
-    section.Write("Left", NumberText(values.left));
-    section.Write("Height", NumberText(values.height));
-    section.Write("Width", NumberText(values.width));
+  for (const SettingKey& key : SettingKeys()) {
+    if (withGeometry || !IsGeometry(key)) section.Write(key.name, StoredText(key, values));
   }
-  section.Write("InputDir", values.inputDir);
-  section.Write("InputFile", values.inputFile);
-  section.Write("OutputDir", values.outputDir);
-  section.Write("Tab", BooleanText(values.tab));
-  section.Write("Comma", BooleanText(values.comma));
-  section.Write("CommaAllQuote", BooleanText(values.commaAllQuote));
-  section.Write("CommaAlphaQuote", BooleanText(values.commaAlphaQuote));
 }
 
 }  // namespace nimbrell

@@ -1,24 +1,54 @@
 #pragma once
 
 #include <QString>
+#include <span>
+#include <variant>
+
+#include "separator_choice.h"
 
 namespace nimbrell {
 
 // What the program keeps between sessions. Positions and sizes are the
-// window's outer edges in twips.
+// window's outer edges in twips. The values of an empty store are the
+// defaults in SettingKeys(), which SettingsStore::Defaults gives.
 struct Settings {
-  double top = 105;
-  double left = 105;
-  double height = 4020;
-  double width = 5300;
+  double top = 0;
+  double left = 0;
+  double height = 0;
+  double width = 0;
   QString inputDir;
   QString inputFile;
   QString outputDir;
-  bool tab = true;
+  bool tab = false;
   bool comma = false;
   bool commaAllQuote = false;
   bool commaAlphaQuote = false;
 };
+
+// The four separator keys, as the switches of the one rule in
+// separator_choice.h.
+inline SeparatorSwitches SeparatorSwitchesOf(const Settings& values) {
+  return {values.tab, values.comma, values.commaAllQuote, values.commaAlphaQuote};
+}
+
+// One key of the store: its name, the field of Settings it holds, and its
+// default as the file would hold it. The field's type is the key's kind:
+//   double   a window coordinate in twips: written as a whole number, and
+//            only when the window's geometry is written
+//   bool     written "True" or "False"; read in any letter case, or as a
+//            number (0 false, any other true)
+//   QString  a path, kept as it is; its default names a place in the
+//            documents folder ("" is the folder itself)
+struct SettingKey {
+  const char* name;
+  std::variant<double Settings::*, bool Settings::*, QString Settings::*> field;
+  const char* defaultText;
+};
+
+// Every key, in the order the store writes them. Reading, writing and the
+// defaults all follow this one table: a new setting is a field in Settings
+// and a row in the table.
+std::span<const SettingKey> SettingKeys();
 
 // The user's documents folder, the default home of the three paths; it is
 // created when missing. The home directory when there is none.
@@ -29,7 +59,7 @@ QString DocumentsFolder();
 QString SettingsFilePath();
 
 // The per-user store: an INI file (SettingsFilePath), section "Settings",
-// eleven keys. Every value is kept as text; a value that does not convert
+// the keys of SettingKeys(). Every value is kept as text; a value that does not convert
 // reads as its key's default, so a hand-edited file never keeps the program
 // from starting.
 class SettingsStore {
@@ -41,7 +71,7 @@ class SettingsStore {
 
   Settings Read() const;
 
-  // Writes the keys in their fixed order; the four geometry keys only when
+  // Writes the keys in their fixed order; the geometry keys only when
   // withGeometry is set (a minimized window keeps the stored geometry).
   void Write(const Settings& values, bool withGeometry) const;
 

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "product_name.h"
-#include "settings_store.h"
 
 namespace nimbrell {
 
@@ -14,13 +13,11 @@ namespace {
 
 QString HelpPageName() { return ProductName() + QStringLiteral("Help.htm"); }
 
-}  // namespace
-
-QString CommandLineText(int argc, const char* const* argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
-  return arguments.join(QLatin1Char(' '));
-}
+enum class CommandLineKind {
+  Empty,       // start the window
+  File,        // an existing regular file: convert it unattended
+  NoSuchFile,  // anything else: ask whether to start the window
+};
 
 CommandLineKind KindOfCommandLine(const QString& commandLine) {
   if (commandLine.isEmpty()) return CommandLineKind::Empty;
@@ -28,8 +25,6 @@ CommandLineKind KindOfCommandLine(const QString& commandLine) {
   // directories, devices or pipes.
   return QFileInfo(commandLine).isFile() ? CommandLineKind::File : CommandLineKind::NoSuchFile;
 }
-
-QString DirectoryOfFile(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 QString MissingFileTitle() {
   return ProductName() + QStringLiteral(" Command line file does not exist");
@@ -42,14 +37,31 @@ QString MissingFilePrompt(const QString& commandLine) {
                            "the command line\r\n");
 }
 
-int UnattendedExitStatus(RunOutcome outcome) { return outcome == RunOutcome::Finished ? 0 : 1; }
+}  // namespace
 
-SeparatorMode SavedSeparatorMode(const Settings& settings) {
-  if (settings.commaAlphaQuote) return SeparatorMode::CommaAlphaQuote;
-  if (settings.commaAllQuote) return SeparatorMode::CommaAllQuote;
-  if (settings.comma) return SeparatorMode::Comma;
-  if (settings.tab) return SeparatorMode::Tab;
-  return SeparatorMode::Comma;
+QString CommandLineText(int argc, const char* const* argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+  return arguments.join(QLatin1Char(' '));
+}
+
+std::optional<int> FollowCommandLine(const QString& commandLine, CommandLineHost& host) {
+  switch (KindOfCommandLine(commandLine)) {
+    case CommandLineKind::Empty:
+      if (host.CanShowWindow()) return std::nullopt;
+      return 1;
+    case CommandLineKind::NoSuchFile:
+      if (host.AskToShowWindow(MissingFileTitle(), MissingFilePrompt(commandLine))) {
+        return std::nullopt;
+      }
+      return 2;
+    case CommandLineKind::File: {
+      // A relative path is taken from the current directory.
+      const QString outputDir = QFileInfo(commandLine).absolutePath();
+      return host.ConvertUnattended(commandLine, outputDir) == RunOutcome::Finished ? 0 : 1;
+    }
+  }
+  return std::nullopt;
 }
 
 QString FindHelpPage(const QString& programDir) {

@@ -1,42 +1,43 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "conversion_run.h"
-#include "separator_mode.h"
 
 namespace nimbrell {
-
-struct Settings;
 
 // The program's command line: its arguments joined by single blanks and
 // otherwise taken as they are, so that a path given in pieces by a shell
 // that split it at its blanks is whole again.
 QString CommandLineText(int argc, const char* const* argv);
 
-enum class CommandLineKind {
-  Empty,       // start the window
-  File,        // an existing regular file: convert it unattended
-  NoSuchFile,  // anything else: ask whether to start the window
+// How the program starts: with the window, or without one (no display to
+// show it on). What the command line asks for is the same for both; each
+// carries out the steps its own way.
+class CommandLineHost {
+ public:
+  virtual ~CommandLineHost() = default;
+
+  // The command line is empty: whether the window can be shown. A host that
+  // cannot show it says why.
+  virtual bool CanShowWindow() = 0;
+
+  // The command line names no existing regular file: asks whether to go on
+  // with the window (the prompt ends its lines with CR LF); true for OK.
+  virtual bool AskToShowWindow(const QString& title, const QString& prompt) = 0;
+
+  // Converts the file, unattended, into outputDir.
+  virtual RunOutcome ConvertUnattended(const QString& file, const QString& outputDir) = 0;
 };
-CommandLineKind KindOfCommandLine(const QString& commandLine);
 
-// Where an unattended run writes: the file's own directory, as an absolute
-// path (a relative one is taken from the current directory).
-QString DirectoryOfFile(const QString& path);
-
-// The question shown when the command line names no file. The prompt ends
-// its lines with CR LF.
-QString MissingFileTitle();
-QString MissingFilePrompt(const QString& commandLine);
-
-// The program's exit status after an unattended run: 0 when every table was
-// written, 1 when the run reported a failure or wrote nothing.
-int UnattendedExitStatus(RunOutcome outcome);
-
-// The separator style the window would show for these settings: the last of
-// the four keys that is on, and commas when none is.
-SeparatorMode SavedSeparatorMode(const Settings& settings);
+// The command line's part of start-up. No value: show the window. Otherwise
+// the exit status the program ends with: after converting the file the
+// command line names into the file's own directory, 0 when every table was
+// written and 1 when the run reported a failure or wrote nothing; 1 when an
+// empty command line finds no window to show; 2 when the user declines to
+// go on without the file.
+std::optional<int> FollowCommandLine(const QString& commandLine, CommandLineHost& host);
 
 // The help page: beside the program (the build tree), in the data directory
 // of the installation the program belongs to (<prefix>/share/nimbrell

@@ -9,6 +9,7 @@
 
 #include "desktop_services.h"
 #include "product_name.h"
+#include "separator_choice.h"
 
 namespace nimbrell {
 
@@ -114,14 +115,9 @@ bool WindowRunView::Yield() {
 SeparatorMode WindowRunView::CurrentSeparatorMode() { return mode_; }
 
 SeparatorMode WindowRunView::ModeOfButtons() const {
-  static constexpr SeparatorMode kModes[] = {SeparatorMode::Tab, SeparatorMode::Comma,
-                                             SeparatorMode::CommaAllQuote,
-                                             SeparatorMode::CommaAlphaQuote};
-  for (std::size_t i = 0; i < controls_.separatorButtons.size(); ++i) {
-    if (controls_.separatorButtons[i]->isChecked()) return kModes[i];
-  }
-  // Restored settings can leave all four off.
-  return SeparatorMode::Comma;
+  SeparatorSwitches on{};
+  for (std::size_t i = 0; i < on.size(); ++i) on[i] = controls_.separatorButtons[i]->isChecked();
+  return RunSeparatorMode(on);
 }
 
 }  // namespace nimbrell

@@ -88,6 +88,27 @@ TEST_F(ConvertProgram, SeparatorStyles) {
   EXPECT_EQ(styles, 4);
 }
 
+// The ways of writing the same two options, before or after the FILE.
+TEST_F(ConvertProgram, OptionsInEveryWrittenForm) {
+  const std::string page = kFixtures + "/fruit.html";
+  const std::string out = dir_.string();
+  const std::vector<std::string> forms[] = {
+      {"--separator", "comma", "--output-dir", out, page},
+      {"--separator=comma", "--output-dir=" + out, page},
+      {"-scomma", "-o" + out, page},
+      {page, "-s", "comma", "-o", out},
+      {"--sep", "comma", "-o", out, "--", page},
+  };
+  for (const std::vector<std::string>& args : forms) {
+    fs::remove(dir_ / "fruit01.txt");
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, 0) << args[0];
+    EXPECT_EQ(Read(dir_ / "fruit01.txt"),
+              "Fruit prices\r\nName,Price,Stock\r\nApple,n/a\t\r\n,0.50,12\r\n")
+        << args[0];
+  }
+}
+
 TEST_F(ConvertProgram, WritesBesideTheInputByDefault) {
   fs::copy_file(kFixtures + "/fruit.html", dir_ / "fruit.html");
   const Result result = Run({(dir_ / "fruit.html").string()});
@@ -120,10 +141,24 @@ TEST_F(ConvertProgram, AFailureKeepsTheEntriesPrintedBeforeIt) {
 }
 
 TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"-s", "semicolon", "x.html"}, {"--bogus", "x.html"}, {"-s"}}) {
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;  // the first line of standard error
+  } kUsageErrors[] = {
+      {{}, "no FILE given"},
+      {{"-s", "semicolon", "x.html"}, "unknown separator style 'semicolon'"},
+      {{"--separator=", "x.html"}, "unknown separator style ''"},
+      {{"--bogus", "x.html"}, "unknown option '--bogus'"},
+      {{"--separatorx", "tab", "x.html"}, "unknown option '--separatorx'"},
+      {{"--help=3"}, "unknown option '--help=3'"},
+      {{"x.html", "-q"}, "unknown option '-q'"},
+      {{"-s"}, "option '-s' needs a value"},
+      {{"x.html", "--output-dir"}, "option '--output-dir' needs a value"},
+  };
+  for (const auto& [args, problem] : kUsageErrors) {
     const Result result = Run(args);
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 2) << problem;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "nimbrell-convert: " + problem);
     EXPECT_NE(result.err.find("Usage: nimbrell-convert"), std::string::npos);
     EXPECT_EQ(result.out, "");
   }

@@ -32,12 +32,12 @@ void Trigger(const frmNimbrell& window, const QString& name) {
   }
 }
 
-class CommandsTest : public QObject {
+class CommandsTest : public ShellTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    ClearStore();
+    ShellTest::init();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
   }

@@ -28,12 +28,10 @@ QString TextOf(const QWidget* widget) {
   return {};
 }
 
-class ControlsTest : public QObject {
+class ControlsTest : public ShellTest {
   Q_OBJECT
 
  private slots:
-  void init() { ClearStore(); }
-
   // Sizes that the resize rule stretches are left out (-1).
   void controls_data() {
     QTest::addColumn<QString>("kind");

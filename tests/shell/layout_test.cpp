@@ -31,12 +31,10 @@ void AddSizeColumns() {
     QTest::addColumn<int>("textBoxWidth");
 }
 
-class LayoutTest : public QObject {
+class LayoutTest : public ShellTest {
   Q_OBJECT
 
  private slots:
-  void init() { ClearStore(); }
-
   void twipsToPixels_data() {
     QTest::addColumn<double>("dpi");
     QTest::addColumn<int>("twips");

@@ -38,12 +38,12 @@ QByteArray FileContent(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-class RunTest : public QObject {
+class RunTest : public ShellTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    ClearStore();
+    ShellTest::init();
     output_ = std::make_unique<QTemporaryDir>();
     QVERIFY(output_->isValid());
   }

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTest>
 #include <map>
+#include <type_traits>
+#include <variant>
 
 #include "shell_test.h"
 #include "window_layout.h"
@@ -13,29 +15,33 @@
 namespace nimbrell::test {
 namespace {
 
-// What the store read, key by key, as text.
-std::map<QString, QString> Fields(const Settings& read) {
-  return {
-      {"Top", QString::number(read.top)},
-      {"Left", QString::number(read.left)},
-      {"Height", QString::number(read.height)},
-      {"Width", QString::number(read.width)},
-      {"InputDir", read.inputDir},
-      {"InputFile", read.inputFile},
-      {"OutputDir", read.outputDir},
-      {"Tab", read.tab ? "true" : "false"},
-      {"Comma", read.comma ? "true" : "false"},
-      {"CommaAllQuote", read.commaAllQuote ? "true" : "false"},
-      {"CommaAlphaQuote", read.commaAlphaQuote ? "true" : "false"},
-  };
+// A field of the settings, whatever the key's kind.
+template <typename Visitor>
+auto VisitField(const SettingKey& key, Settings& values, Visitor visitor) {
+  return std::visit([&](auto field) { return visitor(values.*field); }, key.field);
 }
 
-class SettingsTest : public QObject {
+// What the store read, key by key, as text: numbers as read (a fraction
+// kept), Booleans as "true" or "false".
+std::map<QString, QString> Fields(Settings read) {
+  std::map<QString, QString> fields;
+  for (const SettingKey& key : SettingKeys()) {
+    fields[QLatin1String(key.name)] = VisitField(key, read, [](const auto& value) -> QString {
+      using Value = std::decay_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, double>) return QString::number(value);
+      if constexpr (std::is_same_v<Value, bool>) return value ? "true" : "false";
+      if constexpr (std::is_same_v<Value, QString>) return value;
+    });
+  }
+  return fields;
+}
+
+qsizetype KeyCount() { return static_cast<qsizetype>(SettingKeys().size()); }
+
+class SettingsTest : public ShellTest {
   Q_OBJECT
 
  private slots:
-  void init() { ClearStore(); }
-
   void emptyStoreGivesDefaults() {
     const frmNimbrell window;
     const QString documents = DocumentsFolder();
@@ -61,13 +67,15 @@ class SettingsTest : public QObject {
       Child<QRadioButton>(window, "optCommaAllQuote")->click();
       QVERIFY(window.close());
     }
-    // The store keeps the keys in an order of its own.
-    QStringList lines = StoredLines();
-    lines.sort();
-    QCOMPARE(lines, QStringList({"Comma=False", "CommaAllQuote=True", "CommaAlphaQuote=False",
-                                 "Height=6000", "InputDir=/data/in",
-                                 "InputFile=\"/data/in/page, one.htm\"", "Left=1500",
-                                 "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000"}));
+    // One line per key, in an order of the store's own.
+    const QStringList lines = StoredLines();
+    QCOMPARE(lines.size(), KeyCount());
+    for (const char* line :
+         {"Comma=False", "CommaAllQuote=True", "CommaAlphaQuote=False", "Height=6000",
+          "InputDir=/data/in", "InputFile=\"/data/in/page, one.htm\"", "Left=1500",
+          "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000"}) {
+      QVERIFY2(lines.contains(QLatin1String(line)), line);
+    }
 
     const frmNimbrell window;
     const TwipsScale scale(window.logicalDpiX(), window.logicalDpiY());
@@ -97,7 +105,33 @@ class SettingsTest : public QObject {
     }
     QVERIFY(lines.contains(QStringLiteral("OutputDir=/after")));
     QVERIFY(lines.contains(QStringLiteral("Tab=True")));
-    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.size(), KeyCount());
+  }
+
+  // Each row of the key table names a key and a field of its own, and each
+  // key comes back as it was written: a mix-up in the table shows here.
+  void everyKeyComesBackAsWritten() {
+    const SettingKey* keys = SettingKeys().data();
+    for (qsizetype i = 0; i < KeyCount(); ++i) {
+      for (qsizetype j = 0; j < i; ++j) {
+        QVERIFY2(QLatin1String(keys[i].name) != QLatin1String(keys[j].name), keys[i].name);
+        QVERIFY2(keys[i].field != keys[j].field, keys[i].name);
+      }
+    }
+    const SettingsStore store(QStringLiteral("DOCS"));
+    Settings written = store.Defaults();
+    double coordinate = 1000;
+    for (const SettingKey& key : SettingKeys()) {
+      VisitField(key, written, [&](auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, double>) value = ++coordinate;
+        if constexpr (std::is_same_v<Value, bool>) value = !value;
+        if constexpr (std::is_same_v<Value, QString>) value = "/written/" + QString(key.name);
+      });
+    }
+    store.Write(written, true);
+    QCOMPARE(StoredLines().size(), KeyCount());
+    QVERIFY(Fields(store.Read()) == Fields(written));
   }
 
   void maximizedCloseStoresTheMaximizedGeometry() {

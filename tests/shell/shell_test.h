@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -66,6 +67,15 @@ inline QStringList StoredLines() {
   lines.removeAll(QStringLiteral("[Settings]"));
   return lines;
 }
+
+// The base of every area's test class: each test starts from an empty
+// settings store, so that no window reads what an earlier test left.
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ protected slots:
+  void init() { ClearStore(); }
+};
 
 // Lets the window system deliver what it has queued (geometry changes,
 // state changes, the resizes these cause).

@@ -84,12 +84,12 @@ struct Finished {
   QByteArray errors;  // standard error
 };
 
-class StartupTest : public QObject {
+class StartupTest : public ShellTest {
   Q_OBJECT
 
  private slots:
   void init() {
-    ClearStore();
+    ShellTest::init();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
   }
