@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "process_setup.h"
+#include "shown_text.h"
+#include "standard_output.h"
+
 namespace nimbrell {
 namespace {
 
-// The progress line appears once a run has taken this long, and is redrawn
-// at most this often.
-constexpr auto kProgressDelay = std::chrono::milliseconds(500);
+// The progress line is redrawn at most this often.
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 // Yields come once per line and per row; the clock is read only on every
 // so many of them.
@@ -15,8 +17,16 @@ constexpr unsigned kCallsPerClockRead = 4096;
 
 }  // namespace
 
-TerminalView::TerminalView(SeparatorMode mode, std::FILE* out, std::FILE* err, bool showProgress)
-    : mode_(mode), out_(out), err_(err), showProgress_(showProgress), start_(Clock::now()) {}
+TerminalView::TerminalView(SeparatorMode mode, std::string fileName, std::FILE* out,
+                           std::FILE* err, bool showProgress,
+                           std::chrono::milliseconds progressDelay)
+    : mode_(mode),
+      prefix_("nimbrell-convert: " + ShownText(fileName) + ": "),
+      out_(out),
+      err_(err),
+      showProgress_(showProgress),
+      progressDelay_(progressDelay),
+      start_(Clock::now()) {}
 
 TerminalView::~TerminalView() { EraseProgress(); }
 
@@ -46,24 +56,34 @@ RunView::Answer TerminalView::Confirm(const std::string& /*prompt*/, const std::
   return Answer::Ok;
 }
 
+// The message's lines (CR LF between them) each shown escaped; the first
+// follows the prefix.
 void TerminalView::Report(const std::string& prompt) {
+  std::string text;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = prompt.find("\r\n", from);
+    if (from > 0) text.push_back('\n');
+    text += ShownText(std::string_view(prompt).substr(from, end - from));
+    if (end == std::string::npos) break;
+    from = end + 2;
+  }
+  Tell(text);
+}
+
+void TerminalView::Tell(const std::string& message) {
   EraseProgress();
   PrintPending();
-  std::fflush(out_);
-  std::string text;
-  text.reserve(prompt.size());
-  for (std::size_t i = 0; i < prompt.size(); ++i) {
-    if (prompt[i] == '\r' && i + 1 < prompt.size() && prompt[i + 1] == '\n') continue;
-    text.push_back(prompt[i]);
-  }
-  std::fprintf(err_, "%s\n", text.c_str());
+  FlushStream(out_);
+  std::fprintf(err_, "%s%s\n", prefix_.c_str(), message.c_str());
   std::fflush(err_);
 }
 
 bool TerminalView::Yield() {
+  if (StopSignal() != 0) return false;
   if (!showProgress_ || ++calls_ % kCallsPerClockRead != 0) return true;
   const auto now = Clock::now();
-  if (now - start_ >= kProgressDelay && now - lastDraw_ >= kProgressInterval) {
+  if (now - start_ >= progressDelay_ && now - lastDraw_ >= kProgressInterval) {
     lastDraw_ = now;
     DrawProgress();
   }
@@ -73,12 +93,14 @@ bool TerminalView::Yield() {
 void TerminalView::Finish() {
   EraseProgress();
   PrintPending();
-  std::fflush(out_);
+  FlushStream(out_);
 }
 
 void TerminalView::PrintPending() {
   if (!hasPending_) return;
-  std::fwrite(pending_.data(), 1, pending_.size(), out_);
+  EraseProgress();  // standard output may be the same terminal
+  const std::string shown = ShownText(pending_);
+  std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fputc('\n', out_);
   hasPending_ = false;
 }

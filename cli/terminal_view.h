@@ -8,13 +8,19 @@
 
 namespace nimbrell {
 
-// The converter's view: the final entry of each table goes to standard
-// output as soon as the table is done, failures to standard error, and a
-// progress line on standard error when that is a terminal and the run takes
-// a while. A missing output directory is created without asking.
+// The converter's view of one FILE: the final entry of each table goes to
+// standard output as soon as the table is done, failures to standard error
+// as "nimbrell-convert: FILE: message", and a progress line on standard
+// error when that is a terminal and the run takes a while (erased before
+// anything else is printed). Control characters are shown escaped. A missing
+// output directory is created without asking; a stop signal stops the run
+// at its next yield.
 class TerminalView final : public RunView {
  public:
-  TerminalView(SeparatorMode mode, std::FILE* out, std::FILE* err, bool showProgress);
+  // After progressDelay a progress line is drawn, when showProgress.
+  TerminalView(SeparatorMode mode, std::string fileName, std::FILE* out, std::FILE* err,
+               bool showProgress,
+               std::chrono::milliseconds progressDelay = std::chrono::milliseconds(500));
   ~TerminalView() override;
 
   void ShowLineCount(std::int64_t lines) override;
@@ -29,6 +35,11 @@ class TerminalView final : public RunView {
 
   // Prints the entry of the last table; call when the run is over.
   void Finish();
+  // Prints "nimbrell-convert: FILE: " and the message on standard error.
+  void Tell(const std::string& message);
+
+  // The tables the run has found so far.
+  std::size_t tables() const { return tables_; }
 
  private:
   void PrintPending();
@@ -37,9 +48,11 @@ class TerminalView final : public RunView {
 
   using Clock = std::chrono::steady_clock;
   SeparatorMode mode_;
+  std::string prefix_;  // "nimbrell-convert: FILE: "
   std::FILE* out_;
   std::FILE* err_;
   bool showProgress_;
+  std::chrono::milliseconds progressDelay_;
   std::string pending_;  // the entry of the table in hand
   bool hasPending_ = false;
   std::int64_t lines_ = 0;

@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The input file's name without its last extension. The file must exist and
-// be a regular file.
+// be a regular file; standard input may be anything and is named "stdin".
 std::string BaseNameOfRegularFile(const std::string& inputFile) {
+  if (inputFile == kStandardInputName) return "stdin";
   std::error_code error;
   const fs::file_status status = fs::status(inputFile, error);
   if (status.type() == fs::file_type::not_found) {

@@ -22,7 +22,8 @@ enum class TableReading {
 // Converts the HTML file inputFile: every table goes to a text file of its
 // own in the directory outputDir (created after a confirmation when missing),
 // named after the input file and the table's number, and gets an entry in
-// the view's results list.
+// the view's results list. The inputFile "-" is standard input, read to its
+// end, with the base name "stdin".
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
                            RunView& view, TableReading reading = TableReading::Classic);
 

@@ -110,7 +110,11 @@ class LineCounter {
   bool afterCr_ = false;  // the last byte was a CR
 };
 
-// Reads the file at path from its start to its end: onSize is called once,
+// The path that names standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+// Reads the file at path from its start to its end (standard input from
+// where it stands, for kStandardInputName): onSize is called once,
 // before any bytes, with the file's size (0 when it cannot be told), then
 // onBytes with each piece of the raw bytes, in order. A missing file throws
 // RunFailure "File not found: PATH"; any other failure to open or read it

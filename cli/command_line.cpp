@@ -1,0 +1,159 @@
+#include "command_line.h"
+
+#include <getopt.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "home_folder.h"
+
+namespace nimbrell {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: nimbrell-convert [--grid] [-s tab|comma|quote-all|quote-alpha] [--output-dir DIR]\n"
+    "                        [-j N] FILE...\n";
+
+constexpr const char* kHelp =
+    "Writes every table of each HTML FILE to a text file of its own: one line per\n"
+    "table row, items separated by a TAB or a comma, nested tables cut out\n"
+    "innermost first. The files are named after FILE and the table's number\n"
+    "(page.html gives page01.txt, page02.txt, ...). Each table's entry (rows,\n"
+    "columns, output file, caption) is printed on standard output. A FILE \"-\"\n"
+    "is read from standard input; its files are named stdin01.txt, ... and go\n"
+    "to DIR, or to the current directory.\n"
+    "\n"
+    "Options:\n"
+    "  -s, --separator STYLE  tab (the default): items separated by a TAB\n"
+    "                         comma: items separated by a comma\n"
+    "                         quote-all: by a comma, every item in double quotes\n"
+    "                         quote-alpha: by a comma, items with letters in quotes\n"
+    "  -g, --grid             grid output: read the page as a browser does and\n"
+    "                         write each table as a filled grid of UTF-8 text\n"
+    "                         (page01.tsv for tab, page01.csv for the comma\n"
+    "                         styles, quoted as a spreadsheet reads it)\n"
+    "  -o, --output-dir DIR   where the files go (default: each FILE's directory);\n"
+    "                         a missing DIR is created, one level; a leading ~ is\n"
+    "                         the home folder\n"
+    "  -j, --jobs N           convert N files at a time (default: one per\n"
+    "                         processor); the entries still come in FILE order\n"
+    "  -h, --help             this text\n"
+    "  -V, --version          the version\n"
+    "\n"
+    "Messages go to standard error as 'nimbrell-convert: FILE: message'; control\n"
+    "characters in what is printed are shown escaped (\\n, \\x1b, ...).\n"
+    "\n"
+    "Exit status: 0 when every file was converted, 1 when any failed, 2 for a\n"
+    "usage error, 128+N when stopped by signal N (the files so far keep their\n"
+    "whole rows).\n";
+
+std::optional<SeparatorMode> ParseMode(std::string_view name) {
+  if (name == "tab") return SeparatorMode::Tab;
+  if (name == "comma") return SeparatorMode::Comma;
+  if (name == "quote-all") return SeparatorMode::CommaAllQuote;
+  if (name == "quote-alpha") return SeparatorMode::CommaAlphaQuote;
+  return std::nullopt;
+}
+
+// A job count: 1 to 1024, in decimal.
+std::optional<unsigned> ParseJobs(const char* text) {
+  if (*text < '0' || *text > '9') return std::nullopt;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (*end != '\0' || value < 1 || value > 1024) return std::nullopt;
+  return static_cast<unsigned>(value);
+}
+
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "nimbrell-convert: %s\n%sTry 'nimbrell-convert --help'.\n",
+               problem.c_str(), kUsage);
+  return 2;
+}
+
+// The options, long and short. A new option is one row here, its letter in
+// kShortOptions when it has a short name, and its case in TakeOption; a long
+// option without a short name reports a value above any letter.
+constexpr option kLongOptions[] = {
+    {"separator", required_argument, nullptr, 's'},
+    {"grid", no_argument, nullptr, 'g'},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// "-": FILEs are reported in their place among the options (as 1), so that
+// options may follow them whatever POSIXLY_CORRECT says. ":": getopt_long
+// prints nothing itself and reports a missing value as ':'.
+constexpr const char* kShortOptions = "-:s:go:j:hV";
+
+// Takes one option getopt_long found (1: a FILE); returns an exit status
+// when the program should end.
+std::optional<int> TakeOption(int letter, const char* value, Options& options) {
+  switch (letter) {
+    case 1:
+      options.files.emplace_back(value);
+      break;
+    case 's':
+      if (const auto mode = ParseMode(value)) {
+        options.mode = *mode;
+        break;
+      }
+      return UsageError("unknown separator style '" + std::string(value) + "'");
+    case 'g':
+      options.reading = TableReading::Grid;
+      break;
+    case 'o':
+      options.outputDir = ExpandHomeFolder(value);
+      break;
+    case 'j':
+      if (const auto jobs = ParseJobs(value)) {
+        options.jobs = *jobs;
+        break;
+      }
+      return UsageError("the number of jobs must be 1 to 1024, not '" + std::string(value) + "'");
+    case 'h':
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    case 'V':
+      std::printf("nimbrell-convert %s\n", NIMBRELL_VERSION);
+      return 0;
+  }
+  return std::nullopt;
+}
+
+// The option a message is about, as it was written: a long one whole (with
+// its "=value"), a short one by its letter. getopt_long stays on an argument
+// while it holds more short options ("-xz"), so only a long option leaves
+// it behind.
+std::string OptionText(char** argv, int examined) {
+  if (optind > examined && std::strncmp(argv[optind - 1], "--", 2) == 0) return argv[optind - 1];
+  return std::string{'-', static_cast<char>(optopt)};
+}
+
+}  // namespace
+
+// getopt_long also takes "--separator=X", "-sX" and an unambiguous start of a
+// long option's name ("--sep X"); "--" ends the options.
+std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
+  opterr = 0;
+  for (;;) {
+    const int examined = optind;
+    const int letter = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (letter == -1) break;
+    if (letter == ':') {
+      return UsageError("option '" + OptionText(argv, examined) + "' needs a value");
+    }
+    if (letter == '?') return UsageError("unknown option '" + OptionText(argv, examined) + "'");
+    if (const auto status = TakeOption(letter, optarg, options)) return status;
+  }
+  for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
+  if (options.files.empty()) return UsageError("no FILE given");
+  return std::nullopt;
+}
+
+}  // namespace nimbrell

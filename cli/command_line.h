@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion_run.h"
+
+namespace nimbrell {
+
+// What the converter was asked to do.
+struct Options {
+  SeparatorMode mode = SeparatorMode::Tab;
+  TableReading reading = TableReading::Classic;
+  std::optional<std::string> outputDir;  // "~" already expanded
+  unsigned jobs = 0;                     // files converted at a time; 0: one per processor
+  std::vector<std::string> files;        // "-" is standard input
+};
+
+// Parses the arguments; returns an exit status when the program should end
+// at once (usage error: 2, --help or --version: 0), having printed why.
+std::optional<int> ParseArguments(int argc, char** argv, Options& options);
+
+}  // namespace nimbrell

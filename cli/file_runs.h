@@ -1,0 +1,13 @@
+#pragma once
+
+#include "command_line.h"
+
+namespace nimbrell {
+
+// Converts every FILE of the command, options.jobs at a time, and prints
+// their blocks whole, in the order of the FILEs. Returns the exit status:
+// 0 when every file was converted, 1 when any failed or standard output
+// could not be written, 128 + N when signal N stopped the runs.
+int ConvertFiles(const Options& options);
+
+}  // namespace nimbrell

@@ -1,0 +1,60 @@
+#include "output_names.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <utility>
+
+#include "document.h"
+
+namespace nimbrell {
+namespace {
+
+// The engine's base name: the name after the last "/" without its last
+// extension; "stdin" for standard input.
+std::string BaseNameOf(const std::string& file) {
+  if (file == kStandardInputName) return "stdin";
+  const std::size_t slash = file.rfind('/');
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  return name.substr(0, name.rfind('.'));
+}
+
+// What tells two folders apart: device and inode, or the absolute name of
+// a folder that does not exist yet.
+std::string FolderIdentity(const std::string& folder) {
+  struct stat status;
+  if (stat(folder.c_str(), &status) == 0) {
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  return "/" + (error ? std::filesystem::path(folder) : absolute).lexically_normal().string();
+}
+
+}  // namespace
+
+std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir) {
+  if (outputDir) return *outputDir;
+  if (file == kStandardInputName) return ".";
+  const std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return file.substr(0, slash);
+}
+
+std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files,
+                                           const std::optional<std::string>& outputDir) {
+  std::map<std::pair<std::string, std::string>, const std::string*> seen;
+  for (const std::string& file : files) {
+    const std::string folder = OutputFolderOf(file, outputDir);
+    std::string baseName = BaseNameOf(file);
+    const auto [place, fresh] =
+        seen.try_emplace({FolderIdentity(folder), baseName}, &file);
+    if (!fresh) return OutputClash{*place->second, file, folder, std::move(baseName)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace nimbrell

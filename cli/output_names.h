@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nimbrell {
+
+// Where a FILE's tables go: outputDir when given, else the FILE's own
+// directory (the current one for standard input, "-").
+std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir);
+
+// Two FILEs of one command that would write files of the same names
+// (the same base name) into the same folder.
+struct OutputClash {
+  std::string first;
+  std::string second;
+  std::string folder;
+  std::string baseName;
+};
+
+// The first clash among the files, judged before anything is written: the
+// folders are compared as directories (device and inode) when they exist,
+// else by their absolute names.
+std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files,
+                                           const std::optional<std::string>& outputDir);
+
+}  // namespace nimbrell

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nimbrell {
+
+// The text as the converter prints it on a terminal: every control
+// character escaped, so that a page or a file name can neither move the
+// cursor, retitle the window nor forge a line: \n, \r and \t by those names,
+// the other C0 codes and DEL as \xHH (ESC is \x1b), the C1 codes (U+0080
+// to U+009F, and lone bytes 0x80 to 0x9F, which some terminals obey too) as
+// \u00HH and \xHH. Everything else, invalid UTF-8 included, is copied.
+std::string ShownText(std::string_view text);
+
+}  // namespace nimbrell
