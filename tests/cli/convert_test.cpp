@@ -1,6 +1,11 @@
 // End-to-end tests of the nimbrell-convert program.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,21 @@ struct Result {
   std::string err;
 };
 
+// How the shell runs the converter: what comes before it on the command line
+// (variables, "ulimit -f 1;", "cd DIR &&"), and its standard input and output.
+struct Shell {
+  std::string before;
+  std::string input = "</dev/null";
+  std::string output;  // empty: into a file that Result::out is read from
+};
+
+// A page of n one-cell tables, the cells "t1", "t2", ...
+std::string Tables(int n) {
+  std::string page;
+  for (int i = 1; i <= n; ++i) page += "<table><tr><td>t" + std::to_string(i) + "</td></tr></table>\n";
+  return page;
+}
+
 class ConvertProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,13 +61,22 @@ class ConvertProgram : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the converter with the arguments (each single-quoted for the shell).
-  Result Run(const std::vector<std::string>& args) {
-    std::string command = std::string("'") + NIMBRELL_CONVERT + "'";
+  Result Run(const std::vector<std::string>& args, const Shell& shell = {}) {
+    std::string command = shell.before + " '" + NIMBRELL_CONVERT + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() +
-               "' </dev/null";
+    fs::remove(dir_ / "stdout");
+    const std::string output =
+        shell.output.empty() ? ">'" + (dir_ / "stdout").string() + "'" : shell.output;
+    command += " " + output + " 2>'" + (dir_ / "stderr").string() + "' " + shell.input;
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir_ / "stdout"), Read(dir_ / "stderr")};
+  }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path path = dir_ / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
   }
 
   fs::path dir_;
@@ -62,30 +92,43 @@ TEST_F(ConvertProgram, ConvertsAFileAndPrintsEachTablesEntry) {
   EXPECT_EQ(Read(dir_ / "out" / "nested02.txt"), "A\t\r\n");
 }
 
-// The fixture pair: fruit.expected/STYLE/ holds, for each separator style,
-// the files the fruit page gives and "entries", what is printed for them.
-TEST_F(ConvertProgram, SeparatorStyles) {
-  int styles = 0;
-  for (const auto& styleDir : fs::directory_iterator(kFixtures + "/fruit.expected")) {
-    const std::string style = styleDir.path().filename();
-    SCOPED_TRACE(style);
-    ++styles;
-    const fs::path out = dir_ / style;
-    fs::create_directory(out);
-    const Result result = Run({"-s", style, "-o", out.string(), kFixtures + "/fruit.html"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    std::size_t files = 0;
-    for (const auto& expected : fs::directory_iterator(styleDir)) {
-      const std::string name = expected.path().filename();
-      if (name == "entries") continue;
-      ++files;
-      EXPECT_EQ(Read(out / name), Read(expected.path())) << name;
+// The fixture pairs: PAGE.expected/STYLE/ holds, for each separator style,
+// the files the page gives and "entries", what is printed for them; the
+// fruit page in the classic reading, the quoting page in the grid reading.
+TEST_F(ConvertProgram, SeparatorStylesClassicAndGrid) {
+  const struct {
+    std::string page;
+    std::vector<std::string> options;
+  } kPages[] = {
+      {kFixtures + "/fruit.html", {}},
+      {kFixtures + "/grid/quoting.html", {"--grid"}},
+  };
+  for (const auto& [page, options] : kPages) {
+    const fs::path expectedDir = fs::path(page).replace_extension(".expected");
+    int styles = 0;
+    for (const auto& styleDir : fs::directory_iterator(expectedDir)) {
+      const std::string style = styleDir.path().filename();
+      SCOPED_TRACE(page + " " + style);
+      ++styles;
+      const fs::path out = dir_ / fs::path(page).stem() / style;
+      fs::create_directories(out);
+      std::vector<std::string> args = options;
+      args.insert(args.end(), {"-s", style, "-o", out.string(), page});
+      const Result result = Run(args);
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.err, "");
+      std::size_t files = 0;
+      for (const auto& expected : fs::directory_iterator(styleDir)) {
+        const std::string name = expected.path().filename();
+        if (name == "entries") continue;
+        ++files;
+        EXPECT_EQ(Read(out / name), Read(expected.path())) << name;
+      }
+      EXPECT_EQ(result.out, Read(styleDir.path() / "entries"));
+      EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out), {})), files);
     }
-    EXPECT_EQ(result.out, Read(styleDir.path() / "entries"));
-    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(out), {})), files);
+    EXPECT_EQ(styles, 4);
   }
-  EXPECT_EQ(styles, 4);
 }
 
 // The ways of writing the same two options, before or after the FILE.
@@ -116,18 +159,35 @@ TEST_F(ConvertProgram, WritesBesideTheInputByDefault) {
   EXPECT_TRUE(fs::exists(dir_ / "fruit01.txt"));
 }
 
-TEST_F(ConvertProgram, SeveralFilesGoOnAfterAFailure) {
+// One file after the other or several at a time: the blocks come whole and
+// in the order of the FILEs (the first, large, page finishes last when run
+// beside the others), and a failure stops no other file.
+TEST_F(ConvertProgram, SeveralFilesGoOnAfterAFailureInOrder) {
+  const std::string large = Write("large.html", Tables(3000)).string();
   const std::string missing = (dir_ / "missing.html").string();
-  const Result result =
-      Run({"-o", dir_.string(), kFixtures + "/fruit.html", missing, kFixtures + "/nested.html"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "==> " + kFixtures + "/fruit.html <==\n" +
-                            "     3     3 - fruit01.txt = Fruit prices\n\n==> " + missing +
-                            " <==\n\n==> " + kFixtures + "/nested.html <==\n" +
-                            "     1     1 - nested01.txt = B\n     1     2 - nested02.txt = A\n"
-                            "     1     1 - nested03.txt = C\n");
-  EXPECT_EQ(result.err, "Go error File not found: " + missing +
-                            "\n Table # =  0\n Row text = \n Cell text = \n");
+  const std::string nested = kFixtures + "/nested.html";
+  std::string largeEntries;
+  for (int i = 1; i <= 3000; ++i) {
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "     1     1 - large%02d.txt = t%d\n", i, i);
+    largeEntries += entry;
+  }
+  for (const char* jobs : {"1", "3", "8"}) {
+    SCOPED_TRACE(jobs);
+    const Result result =
+        Run({"-j", jobs, "-o", (dir_ / "out").string(), large, kFixtures + "/fruit.html", missing,
+             nested});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "==> " + large + " <==\n" + largeEntries + "\n==> " + kFixtures +
+                              "/fruit.html <==\n" +
+                              "     3     3 - fruit01.txt = Fruit prices\n\n==> " + missing +
+                              " <==\n\n==> " + nested + " <==\n" +
+                              "     1     1 - nested01.txt = B\n     1     2 - nested02.txt = A\n"
+                              "     1     1 - nested03.txt = C\n");
+    EXPECT_EQ(result.err, "nimbrell-convert: " + missing + ": Go error File not found: " +
+                              missing + "\n Table # =  0\n Row text = \n Cell text = \n");
+    EXPECT_EQ(Read(dir_ / "out" / "large3000.txt"), "t3000\r\n");
+  }
 }
 
 TEST_F(ConvertProgram, AFailureKeepsTheEntriesPrintedBeforeIt) {
@@ -138,6 +198,183 @@ TEST_F(ConvertProgram, AFailureKeepsTheEntriesPrintedBeforeIt) {
   EXPECT_EQ(result.out, "     1     1 - page01.txt = one\n");
   EXPECT_NE(result.err.find("Go error Is a directory: "), std::string::npos);
   EXPECT_NE(result.err.find("\n Table # =  2\n"), std::string::npos);
+}
+
+// "-" reads the page from standard input, a file or a pipe; its files are
+// named "stdin" and go to the output folder or the current one.
+TEST_F(ConvertProgram, StandardInput) {
+  const std::string page = kFixtures + "/fruit.html";
+  const std::string out = (dir_ / "out").string();
+  const struct {
+    std::vector<std::string> args;
+    Shell shell;
+    fs::path written;
+  } kCases[] = {
+      {{"-o", out, "-"}, {.input = "<'" + page + "'"}, dir_ / "out"},
+      {{"-", "-o", out}, {.before = "cat '" + page + "' |", .input = ""}, dir_ / "out"},
+      {{"-"}, {.before = "cd '" + dir_.string() + "' &&", .input = "<'" + page + "'"}, dir_},
+  };
+  for (const auto& [args, shell, written] : kCases) {
+    SCOPED_TRACE(shell.before + shell.input);
+    fs::remove(written / "stdin01.txt");
+    const Result result = Run(args, shell);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "     3     3 - stdin01.txt = Fruit prices\n");
+    EXPECT_EQ(Read(written / "stdin01.txt"), Read(kFixtures + "/fruit.expected/tab/fruit01.txt"));
+  }
+}
+
+// Standard output closed or full: the entries are lost, so the command
+// fails; the output files are whole all the same (a closed stdout is never
+// taken by one of them).
+TEST_F(ConvertProgram, AClosedOrFullStandardOutputIsAFailure) {
+  const struct {
+    std::string output;
+    std::string error;
+  } kCases[] = {
+      {">&-", "Bad file descriptor"},
+      {">/dev/full", "No space left on device"},
+  };
+  for (const auto& [output, error] : kCases) {
+    SCOPED_TRACE(output);
+    fs::remove_all(dir_ / "out");
+    const Result result =
+        Run({"-o", (dir_ / "out").string(), kFixtures + "/nested.html"}, {.output = output});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nimbrell-convert: write error on standard output: " + error + "\n");
+    EXPECT_EQ(Read(dir_ / "out" / "nested01.txt"), "B\r\n");
+    EXPECT_EQ(Read(dir_ / "out" / "nested02.txt"), "A\t\r\n");
+    EXPECT_EQ(Read(dir_ / "out" / "nested03.txt"), "C\r\n");
+  }
+}
+
+// Two FILEs that would write the same names into one folder: the command
+// is refused before anything is written.
+TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
+  const std::string x = Write("x/page.htm", Tables(2)).string();
+  const std::string y = Write("y/page.htm", Tables(1)).string();
+  const std::string xHtml = Write("x/page.html", Tables(1)).string();
+  const std::string out = (dir_ / "out").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;  // after "nimbrell-convert: "
+  } kCases[] = {
+      {{"-o", out, x, y}, x + " and " + y + " would both write page01.txt, ... into " + out},
+      {{x, xHtml}, x + " and " + xHtml + " would both write page01.txt, ... into " +
+                       (dir_ / "x").string()},
+      {{"--grid", "-o", out, "-", "-"}, "- and - would both write stdin01.tsv, ... into " + out},
+  };
+  for (const auto& [args, message] : kCases) {
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, 1) << message;
+    EXPECT_EQ(result.err, "nimbrell-convert: " + message + "; nothing was converted\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(dir_ / "x" / "page01.txt"));
+  }
+  // The same names in two folders are fine.
+  EXPECT_EQ(Run({x, y}).status, 0);
+  EXPECT_EQ(Read(dir_ / "x" / "page02.txt"), "t2\r\n");
+  EXPECT_EQ(Read(dir_ / "y" / "page01.txt"), "t1\r\n");
+}
+
+// Beyond the file-size limit the write fails like any other (no SIGXFSZ
+// kill): a message, status 1, whole lines in the file.
+TEST_F(ConvertProgram, AFileSizeLimitIsAFailedWrite) {
+  std::string page = "<table>";
+  for (int i = 0; i < 1000; ++i) page += "<tr><td>row" + std::to_string(1000 + i) + "</td></tr>";
+  const fs::path input = Write("page.html", page + "</table>");
+  const Result result =
+      Run({"-o", (dir_ / "out").string(), input.string()}, {.before = "ulimit -f 2;"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(": Go error File too large: "), std::string::npos) << result.err;
+  const std::string rows = Read(dir_ / "out" / "page01.txt");
+  EXPECT_GT(rows.size(), 0u);
+  EXPECT_EQ(rows.size() % 9, 0u);  // "row1234\r\n"
+}
+
+// SIGTERM in the middle of a large table: the run stops at its next row,
+// the file keeps the whole rows written, the finished tables' entries and
+// the one in hand are printed, and the status tells the signal.
+TEST_F(ConvertProgram, AStopSignalKeepsWholeRowsAndTheEntries) {
+  constexpr int kRows = 600000;
+  std::string page = Tables(2) + "<table>";
+  for (int i = 0; i < kRows; ++i) page += "<tr><td>row</td><td>" + std::to_string(100000 + i) + "</td></tr>\n";
+  const fs::path input = Write("big.html", page + "</table>");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    execl(NIMBRELL_CONVERT, NIMBRELL_CONVERT, input.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Waits until the large table's file has its first rows.
+  std::error_code error;
+  int raw = 0;
+  pid_t ended = 0;
+  while (ended == 0 && (fs::file_size(dir_ / "big03.txt", error) == 0 || error)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ended = waitpid(child, &raw, WNOHANG);
+  }
+  ASSERT_EQ(ended, 0) << "the run ended before the signal";
+  kill(child, SIGTERM);
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
+  const std::string rows = Read(dir_ / "big03.txt");
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < rows.size(); at += 12, ++lines) {
+    ASSERT_EQ(rows.substr(at, 12), "row\t" + std::to_string(100000 + lines) + "\r\n") << at;
+  }
+  EXPECT_GT(lines, 0u);
+  EXPECT_LT(lines, static_cast<std::size_t>(kRows));
+  char entry[64];
+  std::snprintf(entry, sizeof entry, "%6zu     2 - big03.txt = row\n", lines);
+  EXPECT_EQ(Read(dir_ / "stdout"),
+            "     1     1 - big01.txt = t1\n     1     1 - big02.txt = t2\n" + std::string(entry));
+  EXPECT_EQ(Read(dir_ / "stderr"), "");
+}
+
+// Control characters in file names (or anywhere else) reach the terminal
+// escaped, in the entries and in the messages; the files keep their names.
+TEST_F(ConvertProgram, ControlCharactersAreShownEscaped) {
+  const fs::path page = Write("x\x1b]0;t\x07y\nz.htm", Tables(1));
+  const std::string missing = (dir_ / "m\x1b[2J.htm").string();
+  const std::string shownDir = dir_.string();
+  const Result result = Run({page.string(), missing});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "==> " + shownDir + "/x\\x1b]0;t\\x07y\\nz.htm <==\n" +
+                            "     1     1 - x\\x1b]0;t\\x07y\\nz01.txt = t1\n\n==> " + shownDir +
+                            "/m\\x1b[2J.htm <==\n");
+  EXPECT_EQ(result.err, "nimbrell-convert: " + shownDir + "/m\\x1b[2J.htm: Go error File not found: " +
+                            shownDir + "/m\\x1b[2J.htm\n Table # =  0\n Row text = \n Cell text = \n");
+  EXPECT_EQ(Read(dir_ / "x\x1b]0;t\x07y\nz01.txt"), "t1\r\n");
+}
+
+TEST_F(ConvertProgram, APageWithoutTablesSaysSo) {
+  const fs::path page = Write("page.html", "<p>No table here</p>");
+  const Result result = Run({page.string()});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "nimbrell-convert: " + page.string() + ": no tables found\n");
+}
+
+// A leading "~" of the output folder is the home folder, as in a shell,
+// also where the shell does not expand it.
+TEST_F(ConvertProgram, OutputFolderInTheHomeFolder) {
+  const std::string page = kFixtures + "/fruit.html";
+  const Shell home{.before = "HOME='" + dir_.string() + "'"};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-o", "~/tables", page}, {"--output-dir=~", page}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(Run(args, home).status, 0);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "tables" / "fruit01.txt"));
+  EXPECT_TRUE(fs::exists(dir_ / "fruit01.txt"));
 }
 
 TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
@@ -154,6 +391,8 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
       {{"x.html", "-q"}, "unknown option '-q'"},
       {{"-s"}, "option '-s' needs a value"},
       {{"x.html", "--output-dir"}, "option '--output-dir' needs a value"},
+      {{"-j", "0", "x.html"}, "the number of jobs must be 1 to 1024, not '0'"},
+      {{"--jobs=2x", "x.html"}, "the number of jobs must be 1 to 1024, not '2x'"},
   };
   for (const auto& [args, problem] : kUsageErrors) {
     const Result result = Run(args);
@@ -164,7 +403,9 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("quote-alpha"), std::string::npos);
+  for (const char* option : {"quote-alpha", "--grid", "--jobs", "128+N"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "nimbrell-convert 2.1.49\n");

@@ -1,0 +1,107 @@
+// The converter's view and its small parts, without the program around them.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "home_folder.h"
+#include "shown_text.h"
+#include "terminal_view.h"
+
+namespace {
+
+using nimbrell::SeparatorMode;
+using nimbrell::TerminalView;
+
+// Both streams of a view in one buffer, as on a terminal.
+class Terminal {
+ public:
+  Terminal() : stream_(open_memstream(&text_, &size_)) {}
+  ~Terminal() {
+    std::fclose(stream_);
+    std::free(text_);
+  }
+  std::FILE* stream() { return stream_; }
+  std::string text() {
+    std::fflush(stream_);
+    return std::string(text_, size_);
+  }
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* stream_;
+};
+
+// The progress line is erased before an entry or a message is printed on
+// the same terminal, and drawn again later.
+TEST(TerminalView, ErasesTheProgressLineBeforePrinting) {
+  Terminal terminal;
+  TerminalView view(SeparatorMode::Tab, "page.html", terminal.stream(), terminal.stream(), true,
+                    std::chrono::milliseconds(0));
+  auto yieldUntilDrawn = [&] {
+    const std::size_t before = terminal.text().size();
+    while (terminal.text().size() == before) ASSERT_TRUE(view.Yield());
+  };
+  view.ShowLineCount(7);
+  view.AddResult("first", "page01.txt");
+  yieldUntilDrawn();
+  view.AddResult("second", "page02.txt");
+  yieldUntilDrawn();
+  view.Report("Go error Broken\r\n Table # =  2");
+  view.Finish();
+  const std::string progress = "\r\033[K7 lines read, table ";
+  const std::string erase = "\r\033[K";
+  EXPECT_EQ(terminal.text(), progress + "1" + erase + "first\n" + progress + "2" + erase +
+                                 "second\nnimbrell-convert: page.html: Go error Broken\n"
+                                 " Table # =  2\n");
+}
+
+TEST(ShownText, EscapesEveryControlCharacter) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } kCases[] = {
+      {"plain, caf\xc3\xa9 \xe6\x97\xa5", "plain, caf\xc3\xa9 \xe6\x97\xa5"},
+      {"a\nb\rc\td", "a\\nb\\rc\\td"},
+      {"\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
+      {std::string("\0\x7f", 2), "\\x00\\x7f"},
+      {"\xc2\x9b" "1m \xc2\xa0", "\\u009b1m \xc2\xa0"},  // C1 CSI escaped, NBSP kept
+      {"\x9b\xe9", "\\x9b\xe9"},  // lone bytes: C1 escaped, Latin-1 kept
+  };
+  for (const auto& [text, shown] : kCases) EXPECT_EQ(nimbrell::ShownText(text), shown) << shown;
+}
+
+TEST(HomeFolder, ExpandsALeadingTildeAsAShellDoes) {
+  const passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  const std::string user = me->pw_name;
+  const std::string userHome = me->pw_dir;
+  const char* const home = std::getenv("HOME");
+  const std::string savedHome = home != nullptr ? home : "";
+  setenv("HOME", "/home/someone", 1);
+  const struct {
+    std::string folder;
+    std::string expanded;
+  } kCases[] = {
+      {"~", "/home/someone"},
+      {"~/tables", "/home/someone/tables"},
+      {"~" + user + "/tables", userHome + "/tables"},
+      {"~" + user, userHome},
+      {"~no-such-user-here/tables", "~no-such-user-here/tables"},
+      {"tables/~", "tables/~"},
+      {"", ""},
+  };
+  for (const auto& [folder, expanded] : kCases) {
+    EXPECT_EQ(nimbrell::ExpandHomeFolder(folder), expanded) << folder;
+  }
+  unsetenv("HOME");
+  EXPECT_EQ(nimbrell::ExpandHomeFolder("~/t"), userHome + "/t");
+  if (home != nullptr) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
