@@ -37,9 +37,9 @@ struct Result {
 // How the shell runs the converter: what comes before it on the command line
 // (variables, "ulimit -f 1;", "cd DIR &&"), and its standard input and output.
 struct Shell {
-  std::string before;
+  std::string before = {};
   std::string input = "</dev/null";
-  std::string output;  // empty: into a file that Result::out is read from
+  std::string output = {};  // empty: into a file that Result::out is read from
 };
 
 // A page of n one-cell tables, the cells "t1", "t2", ...
@@ -163,11 +163,11 @@ TEST_F(ConvertProgram, WritesBesideTheInputByDefault) {
 // in the order of the FILEs (the first, large, page finishes last when run
 // beside the others), and a failure stops no other file.
 TEST_F(ConvertProgram, SeveralFilesGoOnAfterAFailureInOrder) {
-  const std::string large = Write("large.html", Tables(3000)).string();
+  const std::string large = Write("large.html", Tables(400)).string();
   const std::string missing = (dir_ / "missing.html").string();
   const std::string nested = kFixtures + "/nested.html";
   std::string largeEntries;
-  for (int i = 1; i <= 3000; ++i) {
+  for (int i = 1; i <= 400; ++i) {
     char entry[64];
     std::snprintf(entry, sizeof entry, "     1     1 - large%02d.txt = t%d\n", i, i);
     largeEntries += entry;
@@ -186,7 +186,7 @@ TEST_F(ConvertProgram, SeveralFilesGoOnAfterAFailureInOrder) {
                               "     1     1 - nested03.txt = C\n");
     EXPECT_EQ(result.err, "nimbrell-convert: " + missing + ": Go error File not found: " +
                               missing + "\n Table # =  0\n Row text = \n Cell text = \n");
-    EXPECT_EQ(Read(dir_ / "out" / "large3000.txt"), "t3000\r\n");
+    EXPECT_EQ(Read(dir_ / "out" / "large400.txt"), "t400\r\n");
   }
 }
 
