@@ -13,11 +13,7 @@ constexpr std::size_t kClosingCutLength = 8;
 
 }  // namespace
 
-TableIsolation::TableIsolation(DocText& doc) : doc_(doc) {
-  const std::string_view rest = doc_.rest();
-  const std::size_t last = rest.rfind('>');
-  if (last != kNotFound) lastTagEndFromEnd_ = rest.size() - last;
-}
+TableIsolation::TableIsolation(DocText& doc) : doc_(doc) {}
 
 IsolatedTable TableIsolation::IsolateNextTable() {
   // searchPos_ never lies before the head's end, so what is searched is the
@@ -52,18 +48,11 @@ IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
   const std::size_t cutEnd =
       close + AdvanceChars(rest, closeInRest, kClosingCutLength) - closeInRest;
 
-  // The opening tag ends at its first ">". None before the closing tag but
-  // one after it: the table's text is empty. None at all: everything before
-  // the closing tag is the table's text.
+  // The opening tag ends at its first ">". When none lies before the
+  // closing tag (one after it, or none at all), the table's text is empty.
   const std::string_view head = doc_.Contiguous(0, cutEnd);
-  std::size_t textStart = FindByte(head.substr(0, close), open + kOpening.size(), '>');
-  if (textStart != kNotFound) {
-    ++textStart;
-  } else {
-    const bool laterTagEnd = FindByte(head, close, '>') != kNotFound ||
-                             (lastTagEndFromEnd_ > 0 && doc_.rest().size() >= lastTagEndFromEnd_);
-    textStart = laterTagEnd ? close : 0;
-  }
+  const std::size_t tagEnd = FindByte(head.substr(0, close), open + kOpening.size(), '>');
+  const std::size_t textStart = tagEnd != kNotFound ? tagEnd + 1 : close;
   const std::string_view text = head.substr(textStart, close - textStart);
 
   doc_.Cut(open, cutEnd);

@@ -26,9 +26,10 @@ struct IsolatedTable {
 // The first closing tag at or after the search position (the place of the
 // last cut) ends the table in hand; the last opening tag before it begins
 // it. The text between the opening tag's first ">" and the closing tag is
-// the table's text, and the stretch from the opening tag's "<" through the
-// 8th character from the closing tag's "<" is removed. A closing tag with no opening tag before it is skipped. When no
-// closing tag remains, the first opening tag left, with everything after it,
+// the table's text (empty when no ">" lies between them), and the stretch
+// from the opening tag's "<" through the 8th character from the closing
+// tag's "<" is removed. A closing tag with no opening tag before it is
+// skipped. When no closing tag remains, the first opening tag left, with everything after it,
 // is the last table.
 //
 // Instead of searching backwards for the opening tag, the opening tags met on
@@ -46,10 +47,6 @@ class TableIsolation {
   DocText& doc_;
   std::size_t searchPos_ = 0;           // no closing tag of the rest begins before it
   std::vector<std::size_t> openings_;   // opening tags before searchPos_, in order
-  // Where the last ">" of the rest lies, counted back from the end (0: none).
-  // The rest is never changed, only shortened from its start, so this tells
-  // at once whether a ">" follows a position of the rest.
-  std::size_t lastTagEndFromEnd_ = 0;
 };
 
 }  // namespace nimbrell
