@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "huge_pages.h"
 #include "run_failure.h"
 #include "text.h"
 
@@ -80,7 +81,9 @@ bool MayBeCutSequence(const unsigned char* p, const unsigned char* end) {
 }  // namespace
 
 DocTextReader::DocTextReader(std::size_t expectedSize) {
-  if (expectedSize > 0) text_.reserve(expectedSize + 1);
+  if (expectedSize == 0) return;
+  text_.reserve(expectedSize + 1);
+  AdviseHugePages(text_.data(), text_.capacity());
 }
 
 void DocTextReader::Feed(std::string_view bytes) {
