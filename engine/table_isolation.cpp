@@ -58,6 +58,10 @@ IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
   doc_.Cut(open, cutEnd);
   searchPos_ = open;
   NoteOpeningAtJoin();
+  // With no table open, nothing before the cut can become part of a table
+  // but an opening tag that a later cut completes: only its first
+  // characters need to stay.
+  if (openings_.empty()) searchPos_ -= doc_.DropHead(kOpening.size() - 1);
   return {.found = true, .TableText = text, .IsLastTable = false};
 }
 
