@@ -13,7 +13,22 @@ constexpr std::size_t kClosingCutLength = 8;
 
 }  // namespace
 
-TableIsolation::TableIsolation(DocText& doc) : doc_(doc) {}
+TableIsolation::TableIsolation(DocText& doc)
+    : doc_(doc), openingTags_(kOpening), closings_(kClosing) {}
+
+std::size_t TableIsolation::RestSearch::From(std::string_view rest, std::size_t at) {
+  if (exhausted_) return kNotFound;
+  if (fromEnd_ > 0 && fromEnd_ <= rest.size() && rest.size() - fromEnd_ >= at) {
+    return rest.size() - fromEnd_;
+  }
+  const std::size_t found = FindCaseless(rest, at, pattern_);
+  if (found == kNotFound) {
+    exhausted_ = true;
+  } else {
+    fromEnd_ = rest.size() - found;
+  }
+  return found;
+}
 
 IsolatedTable TableIsolation::IsolateNextTable() {
   // searchPos_ never lies before the head's end, so what is searched is the
@@ -21,18 +36,22 @@ IsolatedTable TableIsolation::IsolateNextTable() {
   const std::string_view rest = doc_.rest();
   const std::size_t base = doc_.head_size();
   std::size_t at = searchPos_ - base;
-  while ((at = FindByte(rest, at, '<')) != kNotFound) {
-    if (MatchesCaseless(rest, at, kClosing)) {
-      if (openings_.empty()) {  // a stray closing tag: skip it
-        ++at;
-        continue;
-      }
-      const std::size_t open = openings_.back();
-      openings_.pop_back();
-      return CutOut(open, base + at);
+  while (true) {
+    const std::size_t close = closings_.From(rest, at);
+    const std::size_t open = openingTags_.From(rest, at);
+    if (open < close) {  // also when no closing tag is left
+      openings_.push_back(base + open);
+      at = open + 1;
+      continue;
     }
-    if (MatchesCaseless(rest, at, kOpening)) openings_.push_back(base + at);
-    ++at;
+    if (close == kNotFound) break;
+    if (openings_.empty()) {  // a stray closing tag: skip it
+      at = close + 1;
+      continue;
+    }
+    const std::size_t opening = openings_.back();
+    openings_.pop_back();
+    return CutOut(opening, base + close);
   }
   searchPos_ = doc_.size();
   if (openings_.empty()) return {};

@@ -44,9 +44,26 @@ class TableIsolation {
   IsolatedTable CutOut(std::size_t open, std::size_t close);
   void NoteOpeningAtJoin();
 
+  // The next occurrence of a tag in the rest. The rest is never changed,
+  // only shortened from its start, and is searched from places that only
+  // move forward; so an occurrence found stays the answer, remembered by
+  // its distance from the end, until the search passes it.
+  class RestSearch {
+   public:
+    explicit RestSearch(std::string_view pattern) : pattern_(pattern) {}
+    std::size_t From(std::string_view rest, std::size_t at);
+
+   private:
+    std::string_view pattern_;
+    std::size_t fromEnd_ = 0;  // of the occurrence found last; 0: none yet
+    bool exhausted_ = false;   // none is left
+  };
+
   DocText& doc_;
   std::size_t searchPos_ = 0;           // no closing tag of the rest begins before it
   std::vector<std::size_t> openings_;   // opening tags before searchPos_, in order
+  RestSearch openingTags_;
+  RestSearch closings_;
 };
 
 }  // namespace nimbrell
