@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "byte_scan.h"
 #include "huge_pages.h"
 #include "run_failure.h"
 #include "text.h"
@@ -54,27 +55,6 @@ std::string DocText::AroundHeadEnd(std::size_t n) const {
 }
 
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-std::uint64_t EightBytes(const void* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-// Whether some byte of the word w is c (the zero-byte test of a word).
-constexpr bool HasByte(std::uint64_t w, char c) {
-  const std::uint64_t v = w ^ (kOnes * static_cast<unsigned char>(c));
-  return ((v - kOnes) & ~v & kHighs) != 0;
-}
-
-// Whether any of the 8 bytes at p is non-ASCII, CR or LF.
-bool NeedsAttention(const unsigned char* p) {
-  const std::uint64_t w = EightBytes(p);
-  return (w & kHighs) != 0 || HasByte(w, '\n') || HasByte(w, '\r');
-}
 
 // Whether [p, end) may be the start of a well-formed sequence that the end
 // of the chunk has cut.
@@ -155,14 +135,11 @@ std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
     // Copy the line's characters up to its end or the chunk's.
     const unsigned char* run = p;
     while (p < end) {
-      while (end - p >= 8 && !NeedsAttention(p)) p += 8;
+      p = reinterpret_cast<const unsigned char*>(FindLineEndOrNonAscii(
+          reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end)));
       if (p == end) break;
       const unsigned char b = *p;
-      if (b < 0x80) {
-        if (b == '\n' || b == '\r') break;
-        ++p;
-        continue;
-      }
+      if (b == '\n' || b == '\r') break;
       text_.append(reinterpret_cast<const char*>(run), p - run);
       const std::size_t length = WellFormedUtf8Length(p, end);
       if (length == 0 && !atEnd && MayBeCutSequence(p, end)) {
@@ -188,22 +165,11 @@ std::string DocTextFromBytes(std::string_view bytes) {
   return reader.Finish();
 }
 
-namespace {
-
-// The first CR or LF in [p, end), or end.
-const char* FindLineEndByte(const char* p, const char* end) {
-  while (end - p >= 8 && !HasByte(EightBytes(p), '\n') && !HasByte(EightBytes(p), '\r')) p += 8;
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
-}  // namespace
-
 void LineCounter::Feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    const char* const lineEnd = FindLineEndByte(p, end);
+    const char* const lineEnd = FindLineEnd(p, end);
     if (lineEnd != p) {
       inLine_ = true;
       afterCr_ = false;
