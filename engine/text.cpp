@@ -17,17 +17,6 @@ std::size_t CharCount(std::string_view text) {
   return n;
 }
 
-bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern) {
-  if (at > text.size() || text.size() - at < pattern.size()) return false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (FoldAscii(static_cast<unsigned char>(text[at + i])) !=
-        FoldAscii(static_cast<unsigned char>(pattern[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::size_t FindByte(std::string_view text, std::size_t from, char c) {
   if (from >= text.size()) return kNotFound;
   const void* hit = std::memchr(text.data() + from, c, text.size() - from);
