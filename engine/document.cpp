@@ -10,63 +10,53 @@
 #include <optional>
 #include <system_error>
 
+#include "byte_scan.h"
+#include "huge_pages.h"
 #include "run_failure.h"
 #include "text.h"
 
 namespace nimbrell {
 
 std::string DocText::str() const {
-  std::string text(buf_, 0, head_);
+  std::string text(buf_, begin_, head_size());
   text.append(rest());
   return text;
 }
 
 std::string_view DocText::Contiguous(std::size_t from, std::size_t end) {
-  if (end > head_) {
-    const std::size_t moved = end - head_;
+  if (end > head_size()) {
+    const std::size_t moved = end - head_size();
     if (rest_ != head_) std::memmove(buf_.data() + head_, buf_.data() + rest_, moved);
     head_ += moved;
     rest_ += moved;
   }
-  return std::string_view(buf_).substr(from, end - from);
+  return std::string_view(buf_).substr(begin_ + from, end - from);
 }
 
 void DocText::Cut(std::size_t from, std::size_t to) {
   Contiguous(0, to);
-  const std::size_t kept = head_ - to;
-  std::memmove(buf_.data() + from, buf_.data() + to, kept);
-  head_ = from + kept;
+  const std::size_t kept = head_size() - to;
+  std::memmove(buf_.data() + begin_ + from, buf_.data() + begin_ + to, kept);
+  head_ = begin_ + from + kept;
+}
+
+std::size_t DocText::DropHead(std::size_t keep) {
+  keep = std::min(keep, head_size());
+  const std::size_t dropped = head_size() - keep;
+  std::memmove(buf_.data() + rest_ - keep, buf_.data() + head_ - keep, keep);
+  begin_ = rest_ - keep;
+  head_ = rest_;
+  return dropped;
 }
 
 std::string DocText::AroundHeadEnd(std::size_t n) const {
-  const std::size_t from = head_ >= n ? head_ - n : 0;
+  const std::size_t from = head_size() >= n ? head_ - n : begin_;
   std::string text(buf_, from, head_ - from);
   text.append(rest().substr(0, n));
   return text;
 }
 
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-std::uint64_t EightBytes(const void* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-// Whether some byte of the word w is c (the zero-byte test of a word).
-constexpr bool HasByte(std::uint64_t w, char c) {
-  const std::uint64_t v = w ^ (kOnes * static_cast<unsigned char>(c));
-  return ((v - kOnes) & ~v & kHighs) != 0;
-}
-
-// Whether any of the 8 bytes at p is non-ASCII, CR or LF.
-bool NeedsAttention(const unsigned char* p) {
-  const std::uint64_t w = EightBytes(p);
-  return (w & kHighs) != 0 || HasByte(w, '\n') || HasByte(w, '\r');
-}
 
 // Whether [p, end) may be the start of a well-formed sequence that the end
 // of the chunk has cut.
@@ -82,7 +72,9 @@ bool MayBeCutSequence(const unsigned char* p, const unsigned char* end) {
 }  // namespace
 
 DocTextReader::DocTextReader(std::size_t expectedSize) {
-  if (expectedSize > 0) text_.reserve(expectedSize + 1);
+  if (expectedSize == 0) return;
+  text_.reserve(expectedSize + 1);
+  AdviseHugePages(text_.data(), text_.capacity());
 }
 
 void DocTextReader::Feed(std::string_view bytes) {
@@ -145,14 +137,11 @@ std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
     // Copy the line's characters up to its end or the chunk's.
     const unsigned char* run = p;
     while (p < end) {
-      while (end - p >= 8 && !NeedsAttention(p)) p += 8;
+      p = reinterpret_cast<const unsigned char*>(FindLineEndOrNonAscii(
+          reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end)));
       if (p == end) break;
       const unsigned char b = *p;
-      if (b < 0x80) {
-        if (b == '\n' || b == '\r') break;
-        ++p;
-        continue;
-      }
+      if (b == '\n' || b == '\r') break;
       text_.append(reinterpret_cast<const char*>(run), p - run);
       const std::size_t length = WellFormedUtf8Length(p, end);
       if (length == 0 && !atEnd && MayBeCutSequence(p, end)) {
@@ -178,22 +167,11 @@ std::string DocTextFromBytes(std::string_view bytes) {
   return reader.Finish();
 }
 
-namespace {
-
-// The first CR or LF in [p, end), or end.
-const char* FindLineEndByte(const char* p, const char* end) {
-  while (end - p >= 8 && !HasByte(EightBytes(p), '\n') && !HasByte(EightBytes(p), '\r')) p += 8;
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
-}  // namespace
-
 void LineCounter::Feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    const char* const lineEnd = FindLineEndByte(p, end);
+    const char* const lineEnd = FindLineEnd(p, end);
     if (lineEnd != p) {
       inLine_ = true;
       afterCr_ = false;

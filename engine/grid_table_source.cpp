@@ -1,6 +1,6 @@
 #include "grid_table_source.h"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "grid_line.h"
@@ -23,8 +23,9 @@ void GridTableSource::BeginInput(std::uintmax_t size) {
 }
 
 void GridTableSource::EndInput() {
-  page_.emplace(pageBytes_);
-  std::string().swap(pageBytes_);  // the parsed tree holds all it needs
+  // The parsed tree holds all it needs: the bytes go into the page.
+  page_.emplace(std::move(pageBytes_));
+  pageBytes_ = std::string();
 }
 
 bool GridTableSource::WriteNextTable(TableWriter& writer) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "grid_layout.h"
 #include "lexbor/dom/interfaces/character_data.h"
@@ -278,11 +279,11 @@ struct GridPage::State {
   std::optional<LexborTable> table;
 };
 
-GridPage::GridPage(std::string_view pageBytes, ParseMemory::Source source)
+GridPage::GridPage(std::string pageBytes, ParseMemory::Source source)
     : state_(std::make_unique<State>(source)) {
   lxb_html_document_t* document = nullptr;
   try {
-    const std::string text = DecodePage(pageBytes);
+    const std::string text = DecodePage(std::move(pageBytes));
     state_->memory.Activate();
     const bool parsed = Parse(state_->memory, text, &document);
     state_->memory.Deactivate();
@@ -312,7 +313,7 @@ GridTable* GridPage::NextTable() {
 
 void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
                     ParseMemory::Source source) {
-  GridPage page(pageBytes, source);
+  GridPage page(std::string(pageBytes), source);
   while (GridTable* table = page.NextTable()) visit(*table);
 }
 

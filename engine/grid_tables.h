@@ -39,7 +39,7 @@ class GridPage {
  public:
   // Throws RunFailure("Out of memory") when the page does not fit in memory.
   // The parser's memory comes from the given source (for comparisons).
-  explicit GridPage(std::string_view pageBytes,
+  explicit GridPage(std::string pageBytes,
                     ParseMemory::Source memory = ParseMemory::DefaultSource());
   GridPage(const GridPage&) = delete;
   GridPage& operator=(const GridPage&) = delete;

@@ -3,8 +3,11 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "encoding_labels.h"
 #include "text.h"
@@ -215,15 +218,35 @@ std::string DecodeUtf8(std::string_view bytes) {
   return out;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+// The length of the longest prefix that is valid UTF-8. Runs of ASCII,
+// most of any page, are passed over eight bytes at a time.
+std::size_t ValidUtf8Prefix(std::string_view bytes) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* p = begin;
   const auto* end = p + bytes.size();
   while (p < end) {
+    std::uint64_t word;
+    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
+      p += 8;
+      continue;
+    }
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
     const std::size_t length = WellFormedUtf8Length(p, end);
-    if (length == 0) return false;
+    if (length == 0) break;
     p += length;
   }
-  return true;
+  return static_cast<std::size_t>(p - begin);
+}
+
+// Valid UTF-8 comes back as it is; otherwise decoded as DecodeUtf8 does.
+std::string KeepOrDecodeUtf8(std::string bytes, std::size_t validPrefix) {
+  if (validPrefix == bytes.size()) return bytes;
+  std::string out = bytes.substr(0, validPrefix);
+  out += DecodeUtf8(std::string_view(bytes).substr(validPrefix));
+  return out;
 }
 
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
@@ -344,12 +367,20 @@ std::optional<std::string> DecodeWithIconv(std::string_view bytes, const WebEnco
 
 std::string PrescanEncoding(std::string_view bytes) { return Prescan(bytes).Run(); }
 
-std::string DecodePage(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return DecodeUtf8(bytes.substr(3));
+std::string DecodePage(std::string page) {
+  const std::string_view bytes = page;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    page.erase(0, 3);
+    const std::size_t valid = ValidUtf8Prefix(page);
+    return KeepOrDecodeUtf8(std::move(page), valid);
+  }
   if (bytes.substr(0, 2) == "\xFF\xFE") return DecodeUtf16(bytes.substr(2), false);
   if (bytes.substr(0, 2) == "\xFE\xFF") return DecodeUtf16(bytes.substr(2), true);
   const std::string declared = PrescanEncoding(bytes);
-  if (declared == "UTF-8") return DecodeUtf8(bytes);
+  if (declared == "UTF-8") {
+    const std::size_t valid = ValidUtf8Prefix(bytes);
+    return KeepOrDecodeUtf8(std::move(page), valid);
+  }
   if (declared == "windows-1252") return DecodeWindows1252(bytes);
   if (!declared.empty()) {
     const WebEncoding encoding = EncodingForLabel(declared);
@@ -357,7 +388,8 @@ std::string DecodePage(std::string_view bytes) {
       if (std::optional<std::string> text = DecodeWithIconv(bytes, encoding)) return *text;
     }
   }
-  return IsValidUtf8(bytes) ? std::string(bytes) : DecodeWindows1252(bytes);
+  if (ValidUtf8Prefix(bytes) == bytes.size()) return page;
+  return DecodeWindows1252(bytes);
 }
 
 }  // namespace nimbrell

@@ -13,7 +13,9 @@ namespace nimbrell {
 //   3. UTF-8, when the whole file is valid UTF-8;
 //   4. Windows-1252.
 // Bytes that do not decode become U+FFFD. The result has no byte order mark.
-std::string DecodePage(std::string_view bytes);
+// A page that already is valid UTF-8 (the common case) is handed back
+// without a copy.
+std::string DecodePage(std::string bytes);
 
 // The encoding the prescan of the first 1024 bytes finds, by its canonical
 // name ("UTF-8", "windows-1252", "Shift_JIS", ...), or "" when none.

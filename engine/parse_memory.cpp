@@ -95,6 +95,10 @@ struct ParseMemory::State {
   Region* regions = nullptr;  // the region list lives in each region's first bytes
   char* bump = nullptr;
   char* bumpEnd = nullptr;
+  // The last block handed out came straight from fresh mappings, which the
+  // system fills with zeros: calloc need not clear it again (clearing would
+  // touch every page a second time).
+  bool lastFresh = false;
 
   [[noreturn]] void Exhausted() { std::longjmp(*guard, 1); }
 
@@ -123,6 +127,7 @@ struct ParseMemory::State {
   }
 
   void* Allocate(std::size_t size) {
+    lastFresh = false;
     if (size > std::numeric_limits<std::size_t>::max() / 2) return Fail();
     if (source == Source::Heap) return AllocateHeap(size);
     const int sizeClass = ClassFor(size + sizeof(Header));
@@ -151,6 +156,7 @@ struct ParseMemory::State {
       if (static_cast<std::size_t>(bumpEnd - bump) < blockSize && !NewRegion()) return Fail();
       h = reinterpret_cast<Header*>(bump);
       bump += blockSize;
+      lastFresh = true;
     }
     h->size = blockSize - sizeof(Header);
     h->kind = Kind::Small;
@@ -185,6 +191,7 @@ struct ParseMemory::State {
     h->size = mapped - sizeof(Header);
     h->kind = Kind::Large;
     Link(h);
+    lastFresh = true;
     return Payload(h);
   }
 
@@ -314,7 +321,8 @@ void* HookCalloc(std::size_t count, std::size_t size) {
     return tActive != nullptr ? tActive->Fail() : nullptr;
   }
   void* p = HookMalloc(count * size);
-  if (p != nullptr) std::memset(p, 0, count * size);
+  const bool zeroed = tActive != nullptr && tActive->lastFresh;
+  if (p != nullptr && !zeroed) std::memset(p, 0, count * size);
   return p;
 }
 

@@ -13,10 +13,21 @@ constexpr std::size_t kClosingCutLength = 8;
 
 }  // namespace
 
-TableIsolation::TableIsolation(DocText& doc) : doc_(doc) {
-  const std::string_view rest = doc_.rest();
-  const std::size_t last = rest.rfind('>');
-  if (last != kNotFound) lastTagEndFromEnd_ = rest.size() - last;
+TableIsolation::TableIsolation(DocText& doc)
+    : doc_(doc), openingTags_(kOpening), closings_(kClosing) {}
+
+std::size_t TableIsolation::RestSearch::From(std::string_view rest, std::size_t at) {
+  if (exhausted_) return kNotFound;
+  if (fromEnd_ > 0 && fromEnd_ <= rest.size() && rest.size() - fromEnd_ >= at) {
+    return rest.size() - fromEnd_;
+  }
+  const std::size_t found = FindCaseless(rest, at, pattern_);
+  if (found == kNotFound) {
+    exhausted_ = true;
+  } else {
+    fromEnd_ = rest.size() - found;
+  }
+  return found;
 }
 
 IsolatedTable TableIsolation::IsolateNextTable() {
@@ -25,18 +36,22 @@ IsolatedTable TableIsolation::IsolateNextTable() {
   const std::string_view rest = doc_.rest();
   const std::size_t base = doc_.head_size();
   std::size_t at = searchPos_ - base;
-  while ((at = FindByte(rest, at, '<')) != kNotFound) {
-    if (MatchesCaseless(rest, at, kClosing)) {
-      if (openings_.empty()) {  // a stray closing tag: skip it
-        ++at;
-        continue;
-      }
-      const std::size_t open = openings_.back();
-      openings_.pop_back();
-      return CutOut(open, base + at);
+  while (true) {
+    const std::size_t close = closings_.From(rest, at);
+    const std::size_t open = openingTags_.From(rest, at);
+    if (open < close) {  // also when no closing tag is left
+      openings_.push_back(base + open);
+      at = open + 1;
+      continue;
     }
-    if (MatchesCaseless(rest, at, kOpening)) openings_.push_back(base + at);
-    ++at;
+    if (close == kNotFound) break;
+    if (openings_.empty()) {  // a stray closing tag: skip it
+      at = close + 1;
+      continue;
+    }
+    const std::size_t opening = openings_.back();
+    openings_.pop_back();
+    return CutOut(opening, base + close);
   }
   searchPos_ = doc_.size();
   if (openings_.empty()) return {};
@@ -52,23 +67,20 @@ IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
   const std::size_t cutEnd =
       close + AdvanceChars(rest, closeInRest, kClosingCutLength) - closeInRest;
 
-  // The opening tag ends at its first ">". None before the closing tag but
-  // one after it: the table's text is empty. None at all: everything before
-  // the closing tag is the table's text.
+  // The opening tag ends at its first ">". When none lies before the
+  // closing tag (one after it, or none at all), the table's text is empty.
   const std::string_view head = doc_.Contiguous(0, cutEnd);
-  std::size_t textStart = FindByte(head.substr(0, close), open + kOpening.size(), '>');
-  if (textStart != kNotFound) {
-    ++textStart;
-  } else {
-    const bool laterTagEnd = FindByte(head, close, '>') != kNotFound ||
-                             (lastTagEndFromEnd_ > 0 && doc_.rest().size() >= lastTagEndFromEnd_);
-    textStart = laterTagEnd ? close : 0;
-  }
+  const std::size_t tagEnd = FindByte(head.substr(0, close), open + kOpening.size(), '>');
+  const std::size_t textStart = tagEnd != kNotFound ? tagEnd + 1 : close;
   const std::string_view text = head.substr(textStart, close - textStart);
 
   doc_.Cut(open, cutEnd);
   searchPos_ = open;
   NoteOpeningAtJoin();
+  // With no table open, nothing before the cut can become part of a table
+  // but an opening tag that a later cut completes: only its first
+  // characters need to stay.
+  if (openings_.empty()) searchPos_ -= doc_.DropHead(kOpening.size() - 1);
   return {.found = true, .TableText = text, .IsLastTable = false};
 }
 

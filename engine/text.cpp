@@ -17,37 +17,6 @@ std::size_t CharCount(std::string_view text) {
   return n;
 }
 
-bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern) {
-  if (at > text.size() || text.size() - at < pattern.size()) return false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (FoldAscii(static_cast<unsigned char>(text[at + i])) !=
-        FoldAscii(static_cast<unsigned char>(pattern[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::size_t FindCaseless(std::string_view text, std::size_t from, std::string_view pattern) {
-  if (pattern.empty()) return from < text.size() ? from : kNotFound;
-  if (from >= text.size() || text.size() - from < pattern.size()) return kNotFound;
-  const std::size_t last = text.size() - pattern.size();
-  const unsigned char first = FoldAscii(static_cast<unsigned char>(pattern[0]));
-  const bool firstIsLetter = first >= 'a' && first <= 'z';
-  for (std::size_t at = from; at <= last; ++at) {
-    if (!firstIsLetter) {
-      // Tags all begin with '<': let memchr do the skipping.
-      const void* hit = std::memchr(text.data() + at, static_cast<char>(first), last - at + 1);
-      if (hit == nullptr) return kNotFound;
-      at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-    } else if (FoldAscii(static_cast<unsigned char>(text[at])) != first) {
-      continue;
-    }
-    if (MatchesCaseless(text, at, pattern)) return at;
-  }
-  return kNotFound;
-}
-
 std::size_t FindByte(std::string_view text, std::size_t from, char c) {
   if (from >= text.size()) return kNotFound;
   const void* hit = std::memchr(text.data() + from, c, text.size() - from);

@@ -35,8 +35,18 @@ constexpr unsigned char FoldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// Whether pattern (ASCII) stands at text[at], compared caselessly.
-bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern);
+// Whether pattern (ASCII) stands at text[at], compared caselessly. Inline:
+// every candidate of every tag search is checked with it.
+inline bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern) {
+  if (at > text.size() || text.size() - at < pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (FoldAscii(static_cast<unsigned char>(text[at + i])) !=
+        FoldAscii(static_cast<unsigned char>(pattern[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // The first caseless occurrence of pattern (ASCII) that begins at or after
 // from and lies wholly within text, or kNotFound.

@@ -98,6 +98,27 @@ TEST(ConversionRun, NamesFilesAfterTheInputAndNumbersThemWithTwoDigitsOrMore) {
   EXPECT_EQ(ReadFile(dir.path() / "many1001.txt"), "1001\r\n");
 }
 
+// With no ">" after its opening tag a table has no text, however much
+// precedes it: it still gets its number, its (empty) file and its entry,
+// and is cut out of the table around it.
+TEST(ConversionRun, ATableWithNoGreaterThanAfterItsOpeningTagIsEmpty) {
+  TempDir dir;
+  WriteFile(dir.path() / "page.html",
+            "<table><tr><td>a</td></tr></table> x <table <tr <td b </table y\n"
+            "<table <tr <td c <table d </table e </table");
+  RecordingView view;
+  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+            RunOutcome::Finished);
+  EXPECT_EQ(view.entries, (std::vector<std::string>{"     1     1 - page01.txt = a",
+                                                    "     0     0 - page02.txt",
+                                                    "     0     0 - page03.txt",
+                                                    "     0     0 - page04.txt"}));
+  EXPECT_EQ(ReadFile(dir.path() / "page01.txt"), "a\r\n");
+  for (const char* name : {"page02.txt", "page03.txt", "page04.txt"}) {
+    EXPECT_EQ(ReadFile(dir.path() / name), "") << name;
+  }
+}
+
 TEST(ConversionRun, OutputDirectoryWithOrWithoutSlashIsTheSame) {
   TempDir out;
   for (const std::string& dir : {out.str(), out.str() + "/"}) {

@@ -542,6 +542,12 @@ std::string Generate(std::uint32_t seed) {
   }
   if (document.size() > 800) document.resize(600 + random.Below(200));
   if (random.Percent(3)) document.insert(0, "\xEF\xBB\xBF");
+  if (random.Percent(4)) {
+    // No ">" after some point: opening tags there have no end.
+    const std::size_t from = random.Below(static_cast<std::uint32_t>(document.size() + 1));
+    document.erase(std::remove(document.begin() + static_cast<std::ptrdiff_t>(from), document.end(), '>'),
+                   document.end());
+  }
   return document;
 }
 

@@ -102,6 +102,17 @@ TEST(DocText, CutsTablesWithoutDisturbingWhatIsLeft) {
   EXPECT_EQ(doc.str(), " abcghi");
   EXPECT_EQ(doc.size(), 7u);
   EXPECT_EQ(doc.AroundHeadEnd(2), "bcgh");
+
+  // Dropping the head keeps its last bytes in front of the untouched rest.
+  EXPECT_EQ(doc.DropHead(2), 2u);
+  EXPECT_EQ(doc.str(), "bcghi");
+  EXPECT_EQ(doc.head_size(), 2u);
+  EXPECT_EQ(doc.rest(), "ghi");
+  EXPECT_EQ(doc.Contiguous(1, 4), "cgh");
+  doc.Cut(1, 3);
+  EXPECT_EQ(doc.str(), "bhi");
+  EXPECT_EQ(doc.DropHead(5), 0u);  // more than the head keeps all of it
+  EXPECT_EQ(doc.str(), "bhi");
 }
 
 }  // namespace

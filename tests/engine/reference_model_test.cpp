@@ -79,7 +79,7 @@ TEST(ReferenceIsolation, CornerCases) {
        {"<tr><td>i</td></tr>", "<table·id=o><tr><td></td></tr>"}, true,
        "·<table·id=o><tr><td></td></tr>"},
       {"the opening tag's > lies past the closing tag", "·<table</table>", {""}, false, "·"},
-      {"no > after the opening pattern", "·ab·<table·x·</table", {"·ab·<table·x·"}, false, "·ab·"},
+      {"no > after the opening pattern", "·ab·<table·x·</table", {""}, false, "·ab·"},
       {"a blank before the closing tag's >", "·<table>t</TABLE·>", {"t"}, false, "·>"},
       {"a closing tag that nothing opened is skipped",
        "·x·</table>·<table><tr><td>y</td></tr></table>", {"<tr><td>y</td></tr>"}, false, "·x·</table>·"},

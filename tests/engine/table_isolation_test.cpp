@@ -73,8 +73,10 @@ TEST(TableIsolation, EdgeCases) {
       // An opening tag directly followed by its closing tag: the first ">"
       // lies after the closing tag's start, and the table is empty.
       {"opening tag without >", " <table</table><table>b</table>", {{"", false}, {"b", false}}},
-      // No ">" anywhere after the opening tag: all before the closing tag.
-      {"no > at all", " ab <table x </table", {{" ab <table x ", false}}},
+      // No ">" anywhere after the opening tag: the table is empty too, and
+      // is still cut out, so the table around it is handed out without it.
+      {"no > at all", " ab <table x </table", {{"", false}}},
+      {"no > at all, nested", " <table <table x </table y </table", {{"", false}, {"", false}}},
       // A stray closing tag is skipped; the tables after it are handled.
       {"stray closing tag first", " x </table> <table><tr><td>y</td></tr></table>",
        {{"<tr><td>y</td></tr>", false}}},

@@ -519,8 +519,8 @@ IsolatedTable IsolateNextTable(Text& docText, Pos& searchPos) {
     }
     searchPos = s;
     const Pos g = Find(s + 6, docText, kTagEnd, Compare::Exact);
-    if (g > 0 && p - g - 1 < 0) {
-      result.tableText.clear();  // the opening tag's ">" lies past the closing tag
+    if (g == 0 || g > p) {
+      result.tableText.clear();  // no ">" of the opening tag before the closing tag
     } else {
       result.tableText = Slice(docText, g + 1, p - g - 1);
     }
