@@ -29,8 +29,9 @@ std::string FolderIdentity(const std::string& folder) {
     return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
   }
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-  return "/" + (error ? std::filesystem::path(folder) : absolute).lexically_normal().string();
+  std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  if (error) absolute = folder;
+  return absolute.lexically_normal().string();  // has a "/", unlike the numbers
 }
 
 }  // namespace
