@@ -51,8 +51,8 @@ std::unique_ptr<TableSource> MakeTableSource(TableReading reading, RunView& view
 class Run {
  public:
   Run(const std::string& inputFile, const std::string& outputDir, RunView& view,
-      TableReading reading)
-      : inputFile_(inputFile), outputDirText_(outputDir), view_(view), reading_(reading) {}
+      const RunOptions& options)
+      : inputFile_(inputFile), outputDirText_(outputDir), view_(view), options_(options) {}
 
   RunOutcome Execute();
 
@@ -65,7 +65,7 @@ class Run {
   const std::string& inputFile_;
   const std::string& outputDirText_;
   RunView& view_;
-  const TableReading reading_;
+  const RunOptions& options_;
 
   std::string outDir_;  // ends in "/"
   std::unique_ptr<TableSource> source_;
@@ -122,9 +122,10 @@ RunOutcome Run::Execute() {
     view_.SetBusy(true);
     std::string baseName = BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
-    source_ = MakeTableSource(reading_, view_);
+    source_ = MakeTableSource(options_.reading, view_);
     ReadDocument();
-    writer_.emplace(view_, outDir_, std::move(baseName));
+    const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
+    writer_.emplace(view_, outDir_, std::move(baseName), inputs);
     while (source_->WriteNextTable(*writer_)) {
     }
     CloseAll();
@@ -151,9 +152,16 @@ RunOutcome Run::Execute() {
 }  // namespace
 
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
-                           RunView& view, TableReading reading) {
-  Run run(inputFile, outputDir, view, reading);
+                           RunView& view, const RunOptions& options) {
+  Run run(inputFile, outputDir, view, options);
   return run.Execute();
+}
+
+RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
+                           RunView& view, TableReading reading) {
+  RunOptions options;
+  options.reading = reading;
+  return ConvertDocument(inputFile, outputDir, view, options);
 }
 
 }  // namespace nimbrell
