@@ -60,7 +60,7 @@ class Run {
   bool PrepareOutputDir();
   void ReadDocument();
   void CloseAll();
-  std::string FailureMessage(const std::string& description) const;
+  void ReportFailure(const char* description);
 
   const std::string& inputFile_;
   const std::string& outputDirText_;
@@ -108,15 +108,30 @@ void Run::CloseAll() {
   if (writer_) writer_->Abandon();
 }
 
-std::string Run::FailureMessage(const std::string& description) const {
-  const LastTaken taken = source_ ? source_->last_taken() : LastTaken{};
+// The message shows the row and cell taken last. Memory may have run out:
+// the table source, which holds the document, is let go before the message
+// is put together, and when even that row and cell find no room the
+// message goes without them.
+void Run::ReportFailure(const char* description) {
+  // The files are closed first, so that what was written is on disk while
+  // the message is shown.
+  CloseAll();
+  LastTaken taken;
+  try {
+    if (writer_) writer_->ShowRowsOnDisk();
+    if (source_) taken = source_->last_taken();
+  } catch (const std::bad_alloc&) {
+    taken = LastTaken{};
+  }
+  source_.reset();
   const std::int64_t tableNo = writer_ ? writer_->table_no() : 0;
-  return "Go error " + description + "\r\n" + " Table # = " + " " + std::to_string(tableNo) +
-         "\r\n" + " Row text = " + taken.RowText + "\r\n" + " Cell text = " + taken.CellText;
+  view_.Report("Go error " + std::string(description) + "\r\n" + " Table # = " + " " +
+               std::to_string(tableNo) + "\r\n" + " Row text = " + taken.RowText + "\r\n" +
+               " Cell text = " + taken.CellText);
+  view_.SetBusy(false);
 }
 
 RunOutcome Run::Execute() {
-  std::string failure;
   try {
     if (!PrepareOutputDir()) return RunOutcome::Cancelled;
     view_.SetBusy(true);
@@ -136,16 +151,10 @@ RunOutcome Run::Execute() {
     view_.SetBusy(false);
     return RunOutcome::Stopped;
   } catch (const std::bad_alloc&) {
-    failure = "Out of memory";
+    ReportFailure("Out of memory");
   } catch (const std::exception& error) {
-    failure = error.what();
+    ReportFailure(error.what());
   }
-  // The files are closed first, so that what was written is on disk while
-  // the message is shown.
-  CloseAll();
-  if (writer_) writer_->ShowRowsOnDisk();
-  view_.Report(FailureMessage(failure));
-  view_.SetBusy(false);
   return RunOutcome::Failed;
 }
 
