@@ -13,6 +13,7 @@
 #include "run_stopped.h"
 #include "table_source.h"
 #include "table_writer.h"
+#include "wide_input.h"
 
 namespace nimbrell {
 namespace {
@@ -87,19 +88,39 @@ bool Run::PrepareOutputDir() {
   return true;
 }
 
+// Whether the reading takes a page with a UTF-16 or UTF-32 byte order mark
+// in that encoding (wide_input.h) instead of byte by byte.
+bool ReadsWideInput(TableReading reading) {
+  switch (reading) {
+    case TableReading::Classic: return true;
+  }
+  return false;
+}
+
 // Hands the input file to the source while counting its lines: the view
-// shows the count and is yielded to after every line.
+// shows the count and is yielded to after every line. A wide page's lines
+// are counted in the text the source takes.
 void Run::ReadDocument() {
   LineCounter lines([this](std::int64_t count) {
     view_.ShowLineCount(count);
     if (!view_.Yield()) throw RunStopped{};
   });
+  WideInput text([this, &lines](std::string_view bytes) {
+    lines.Feed(bytes);
+    source_->TakeInput(bytes);
+  });
+  const bool wide = ReadsWideInput(options_.reading);
   ReadInputFile(
       inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); },
-      [this, &lines](std::string_view bytes) {
-        lines.Feed(bytes);
-        source_->TakeInput(bytes);
+      [&](std::string_view bytes) {
+        if (wide) {
+          text.Feed(bytes);
+        } else {
+          lines.Feed(bytes);
+          source_->TakeInput(bytes);
+        }
       });
+  if (wide) text.Finish();
   lines.Finish();
   source_->EndInput();
 }
