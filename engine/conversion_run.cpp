@@ -14,6 +14,7 @@
 #include "run_stopped.h"
 #include "table_source.h"
 #include "table_writer.h"
+#include "wide_input.h"
 
 namespace nimbrell {
 namespace {
@@ -56,8 +57,8 @@ std::unique_ptr<TableSource> MakeTableSource(TableReading reading, RunView& view
 class Run {
  public:
   Run(const std::string& inputFile, const std::string& outputDir, RunView& view,
-      TableReading reading)
-      : inputFile_(inputFile), outputDirText_(outputDir), view_(view), reading_(reading) {}
+      const RunOptions& options)
+      : inputFile_(inputFile), outputDirText_(outputDir), view_(view), options_(options) {}
 
   RunOutcome Execute();
 
@@ -65,12 +66,12 @@ class Run {
   bool PrepareOutputDir();
   void ReadDocument();
   void CloseAll();
-  std::string FailureMessage(const std::string& description) const;
+  void ReportFailure(const char* description);
 
   const std::string& inputFile_;
   const std::string& outputDirText_;
   RunView& view_;
-  const TableReading reading_;
+  const RunOptions& options_;
 
   std::string outDir_;  // ends in "/"
   std::unique_ptr<TableSource> source_;
@@ -92,19 +93,39 @@ bool Run::PrepareOutputDir() {
   return true;
 }
 
+// Whether the reading takes a page with a UTF-16 or UTF-32 byte order mark
+// in that encoding (wide_input.h) instead of byte by byte.
+bool ReadsWideInput(TableReading reading) {
+  switch (reading) {
+    case TableReading::Classic: return true;
+  }
+  return false;
+}
+
 // Hands the input file to the source while counting its lines: the view
-// shows the count and is yielded to after every line.
+// shows the count and is yielded to after every line. A wide page's lines
+// are counted in the text the source takes.
 void Run::ReadDocument() {
   LineCounter lines([this](std::int64_t count) {
     view_.ShowLineCount(count);
     if (!view_.Yield()) throw RunStopped{};
   });
+  WideInput text([this, &lines](std::string_view bytes) {
+    lines.Feed(bytes);
+    source_->TakeInput(bytes);
+  });
+  const bool wide = ReadsWideInput(options_.reading);
   ReadInputFile(
       inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); },
-      [this, &lines](std::string_view bytes) {
-        lines.Feed(bytes);
-        source_->TakeInput(bytes);
+      [&](std::string_view bytes) {
+        if (wide) {
+          text.Feed(bytes);
+        } else {
+          lines.Feed(bytes);
+          source_->TakeInput(bytes);
+        }
       });
+  if (wide) text.Finish();
   lines.Finish();
   source_->EndInput();
 }
@@ -113,23 +134,39 @@ void Run::CloseAll() {
   if (writer_) writer_->Abandon();
 }
 
-std::string Run::FailureMessage(const std::string& description) const {
-  const LastTaken taken = source_ ? source_->last_taken() : LastTaken{};
+// The message shows the row and cell taken last. Memory may have run out:
+// the table source, which holds the document, is let go before the message
+// is put together, and when even that row and cell find no room the
+// message goes without them.
+void Run::ReportFailure(const char* description) {
+  // The files are closed first, so that what was written is on disk while
+  // the message is shown.
+  CloseAll();
+  LastTaken taken;
+  try {
+    if (writer_) writer_->ShowRowsOnDisk();
+    if (source_) taken = source_->last_taken();
+  } catch (const std::bad_alloc&) {
+    taken = LastTaken{};
+  }
+  source_.reset();
   const std::int64_t tableNo = writer_ ? writer_->table_no() : 0;
-  return "Go error " + description + "\r\n" + " Table # = " + " " + std::to_string(tableNo) +
-         "\r\n" + " Row text = " + taken.RowText + "\r\n" + " Cell text = " + taken.CellText;
+  view_.Report("Go error " + std::string(description) + "\r\n" + " Table # = " + " " +
+               std::to_string(tableNo) + "\r\n" + " Row text = " + taken.RowText + "\r\n" +
+               " Cell text = " + taken.CellText);
+  view_.SetBusy(false);
 }
 
 RunOutcome Run::Execute() {
-  std::string failure;
   try {
     if (!PrepareOutputDir()) return RunOutcome::Cancelled;
     view_.SetBusy(true);
     std::string baseName = BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
-    source_ = MakeTableSource(reading_, view_);
+    source_ = MakeTableSource(options_.reading, view_);
     ReadDocument();
-    writer_.emplace(view_, outDir_, std::move(baseName));
+    const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
+    writer_.emplace(view_, outDir_, std::move(baseName), inputs);
     while (source_->WriteNextTable(*writer_)) {
     }
     CloseAll();
@@ -140,25 +177,26 @@ RunOutcome Run::Execute() {
     view_.SetBusy(false);
     return RunOutcome::Stopped;
   } catch (const std::bad_alloc&) {
-    failure = "Out of memory";
+    ReportFailure("Out of memory");
   } catch (const std::exception& error) {
-    failure = error.what();
+    ReportFailure(error.what());
   }
-  // The files are closed first, so that what was written is on disk while
-  // the message is shown.
-  CloseAll();
-  if (writer_) writer_->ShowRowsOnDisk();
-  view_.Report(FailureMessage(failure));
-  view_.SetBusy(false);
   return RunOutcome::Failed;
 }
 
 }  // namespace
 
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
-                           RunView& view, TableReading reading) {
-  Run run(inputFile, outputDir, view, reading);
+                           RunView& view, const RunOptions& options) {
+  Run run(inputFile, outputDir, view, options);
   return run.Execute();
+}
+
+RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
+                           RunView& view, TableReading reading) {
+  RunOptions options;
+  options.reading = reading;
+  return ConvertDocument(inputFile, outputDir, view, options);
 }
 
 }  // namespace nimbrell

@@ -2,9 +2,14 @@
 
 namespace nimbrell {
 
+LastTakenTracker::LastTakenTracker() {
+  kept_.RowText.reserve(kKeptRoom);
+  kept_.CellText.reserve(kKeptRoom);
+}
+
 void LastTakenTracker::BeginTable(std::string_view previousCaption) {
   if (lastCellIsCaption_) {
-    kept_.CellText = Kept(previousCaption, false);
+    KeepInto(kept_.CellText, previousCaption, false);
     lastCellIsCaption_ = false;
   }
 }
@@ -21,33 +26,36 @@ void LastTakenTracker::NoteCell(std::string_view cell, bool quoted) {
   cellNoted_ = true;
 }
 
-void LastTakenTracker::Keep() {
-  if (rowNoted_) kept_.RowText = Kept(row_, false);
+void LastTakenTracker::Keep() noexcept {
+  if (rowNoted_) KeepInto(kept_.RowText, row_, false);
   if (cellNoted_) {
     lastCellIsCaption_ = cellIsCaption_;
-    if (!cellIsCaption_) kept_.CellText = Kept(cell_, cellQuoted_);
+    if (!cellIsCaption_) KeepInto(kept_.CellText, cell_, cellQuoted_);
   }
   rowNoted_ = cellNoted_ = false;
 }
 
 LastTaken LastTakenTracker::Get(std::string_view caption) const {
-  return {kept_.RowText, lastCellIsCaption_ ? Kept(caption, false) : kept_.CellText};
+  if (!lastCellIsCaption_) return kept_;
+  std::string cell;
+  cell.reserve(kKeptRoom);
+  KeepInto(cell, caption, false);
+  return {kept_.RowText, std::move(cell)};
 }
 
-std::string LastTakenTracker::Kept(std::string_view text, bool quoted) {
-  constexpr std::size_t kLimit = 64 * 1024;
-  std::string kept;
+// Within the room reserved, so that no append allocates.
+void LastTakenTracker::KeepInto(std::string& kept, std::string_view text, bool quoted) noexcept {
+  kept.clear();
   if (quoted) kept.push_back('"');
   if (text.size() <= kLimit) {
     kept.append(text);
     if (quoted) kept.push_back('"');
-    return kept;
+    return;
   }
   std::size_t end = kLimit;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   kept.append(text.substr(0, end));
   kept.append("...");
-  return kept;
 }
 
 }  // namespace nimbrell

@@ -1,22 +1,77 @@
 #include "output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "run_failure.h"
 
 namespace nimbrell {
 
+namespace {
+
+// The failure of opening path for writing with the error given, describing
+// a symbolic link and a FIFO, device or socket as such.
+RunFailure OpenFailure(int error, const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0) {
+    if (S_ISLNK(status.st_mode)) return RunFailure("Is a symbolic link: " + path);
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+      return RunFailure("Not a regular file: " + path);
+    }
+  }
+  return SystemFailure(error, path);
+}
+
+// Why the open file at path must not be written to, or nullptr.
+const char* RefusalOf(int fd, const InputFiles& inputs) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return nullptr;  // the writes will tell
+  if (!S_ISREG(status.st_mode)) return "Not a regular file";
+  const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev),
+                              static_cast<std::uint64_t>(status.st_ino)};
+  if (inputs.run == identity) return "Is the input file";
+  if (inputs.command != nullptr && inputs.command->contains(identity)) return "Is an input of this command";
+  return nullptr;
+}
+
+// Opens path for writing, emptied, when it is a regular file that is none
+// of the inputs. The file is opened without truncating it, not following a
+// symbolic link and without waiting for a reader of a FIFO; it is emptied
+// only once it has passed the checks.
+int OpenRegularFile(const std::string& path, const InputFiles& inputs) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) throw OpenFailure(errno, path);
+  if (const char* refusal = RefusalOf(fd, inputs)) {
+    ::close(fd);
+    throw RunFailure(refusal + (": " + path));
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw SystemFailure(error, path);
+  }
+  return fd;
+}
+
+}  // namespace
+
 OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Open(const std::string& path) {
+void OutputFile::Open(const std::string& path, const InputFiles& inputs) {
   Abandon();
   failed_ = false;
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) throw SystemFailure(errno, path);
+  const int fd = OpenRegularFile(path, inputs);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throw SystemFailure(error, path);
+  }
   std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
   path_ = path;
   fileSize_ = lastLineEnd_ = 0;
@@ -70,11 +125,10 @@ void OutputFile::WriteOut(std::string_view bytes) {
 void OutputFile::Fail(int error) {
   failed_ = true;
   bufferedLines_ = 0;
+  [[maybe_unused]] const int cut = ::ftruncate(::fileno(file_), static_cast<off_t>(lastLineEnd_));
   std::fclose(file_);
   file_ = nullptr;
   buffer_.clear();
-  std::error_code ignored;
-  std::filesystem::resize_file(path_, lastLineEnd_, ignored);
   throw SystemFailure(error, path_);
 }
 
@@ -94,8 +148,10 @@ void OutputFile::Abandon() {
   if (file_ == nullptr) return;
   try {
     Flush();
-  } catch (const RunFailure&) {
-    return;  // Fail() has closed the file
+  } catch (...) {
+    // Fail() has closed the file; even its message may have found no
+    // memory, and this is no place to report that.
+    return;
   }
   std::fclose(file_);
   file_ = nullptr;

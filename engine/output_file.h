@@ -5,11 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "file_identity.h"
+
 namespace nimbrell {
 
 // A table's output file: lines end in CR LF and are collected in a large
 // buffer, so a file costs a few writes, not one per line. Every write and
 // the close are checked; a failure throws RunFailure naming the file.
+//
+// Only a regular file is written, one that is new or one that exists: a
+// symbolic link is not followed, and a FIFO, a device or a socket is not
+// written to (nor waited for).
 class OutputFile {
  public:
   OutputFile() = default;
@@ -17,8 +23,10 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Creates the file, or empties it when it exists.
-  void Open(const std::string& path);
+  // Creates the file, or empties it when it exists. Throws RunFailure, with
+  // the file left as it was, when the name leads to something else than a
+  // regular file, or to one of the inputs.
+  void Open(const std::string& path, const InputFiles& inputs);
   void WriteLine(std::string_view line);
   // Writes what is buffered and closes the file.
   void Close();

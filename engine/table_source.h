@@ -13,12 +13,13 @@ namespace nimbrell {
 // whole input, then asks it for one table after another:
 //
 //   BeginInput(size)        once, before any bytes
-//   TakeInput(bytes) ...    the raw bytes of the input file, in order
+//   TakeInput(bytes) ...    the bytes of the input file, in order
 //   EndInput()              once, after the last bytes
 //   WriteNextTable(writer)  until it returns false
 //
 // The input's lines are counted, and shown, by the run itself while it
-// reads. Any call may throw RunFailure (a failed write, a failure of the
+// reads. The classic reading takes a page with a UTF-16 or UTF-32 byte
+// order mark in UTF-8 (wide_input.h); otherwise the bytes are the file's. Any call may throw RunFailure (a failed write, a failure of the
 // source's own); WriteNextTable lets RunStopped from the writer pass.
 class TableSource {
  public:
@@ -27,7 +28,7 @@ class TableSource {
   // size: the input file's size in bytes when it is known, else 0; a hint
   // for making room.
   virtual void BeginInput(std::uintmax_t size) = 0;
-  // The next raw bytes of the input, in a piece of any size: a piece may
+  // The next bytes of the input, in a piece of any size: a piece may
   // end inside a character or between the CR and the LF of a line end. The
   // bytes are valid only during the call.
   virtual void TakeInput(std::string_view bytes) = 0;

@@ -5,12 +5,16 @@
 
 namespace nimbrell {
 
-TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName)
-    : view_(view), outDir_(std::move(outDir)), baseName_(std::move(baseName)) {}
+TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName,
+                         InputFiles inputs)
+    : view_(view),
+      outDir_(std::move(outDir)),
+      baseName_(std::move(baseName)),
+      inputs_(std::move(inputs)) {}
 
 void TableWriter::BeginTable(std::string_view extension) {
   fileName_ = TableFileName(baseName_, tableNo_, extension);
-  output_.Open(outDir_ + fileName_);
+  output_.Open(outDir_ + fileName_, inputs_);
   view_.AddResult(FirstTableEntry(fileName_), fileName_);
   lastRow_ = FinishedRow{};
   rowsSinceRefresh_ = 0;

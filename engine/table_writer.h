@@ -36,13 +36,14 @@ struct FinishedRow {
 class TableWriter {
  public:
   // outDir ends in "/"; baseName is the input file's name without its
-  // extension.
-  TableWriter(RunView& view, std::string outDir, std::string baseName);
+  // extension; no output file may be one of the inputs.
+  TableWriter(RunView& view, std::string outDir, std::string baseName, InputFiles inputs = {});
 
   // Opens the next table's file (emptying an existing one), named after the
   // base name and the table's number with at least two digits, followed by
   // extension (".txt"), and appends the table's first entry: counts 0, no
-  // caption.
+  // caption. A file that cannot be written (see OutputFile::Open) throws
+  // RunFailure before the entry is added.
   void BeginTable(std::string_view extension);
 
   // One line of the file; the CR LF is added.
@@ -79,6 +80,7 @@ class TableWriter {
   RunView& view_;
   const std::string outDir_;
   const std::string baseName_;
+  const InputFiles inputs_;
   std::int64_t tableNo_ = 1;
   std::string fileName_;
   OutputFile output_;

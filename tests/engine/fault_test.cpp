@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "conversion_run.h"
+#include "file_identity.h"
 #include "recording_view.h"
 
 namespace nimbrell {
@@ -128,11 +129,19 @@ struct Dirs {
     return text;
   }
 
+  // The bytes of each file; what is no regular file is named for what it
+  // is, and never opened.
   std::map<std::string, std::string> OutputFiles() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(out)) {
-      files[entry.path().filename()] =
-          entry.is_directory() ? "(a directory)" : ReadFile(entry.path());
+      std::string& file = files[entry.path().filename()];
+      switch (entry.symlink_status().type()) {
+        case fs::file_type::regular: file = ReadFile(entry.path()); break;
+        case fs::file_type::directory: file = "(a directory)"; break;
+        case fs::file_type::symlink: file = "(a link to " + fs::read_symlink(entry).string() + ")"; break;
+        case fs::file_type::fifo: file = "(a FIFO)"; break;
+        default: file = "(something else)"; break;
+      }
     }
     return files;
   }
@@ -226,7 +235,8 @@ std::string TakeSetup(const ChildSetup& setup) {
 constexpr unsigned kBlockedSeconds = 60;
 
 ChildResult ConvertInChild(const std::string& input, const std::string& outputDir,
-                           FaultView& view, const ChildSetup& setup = {}) {
+                           FaultView& view, const ChildSetup& setup = {},
+                           const RunOptions& options = {}) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = ::fork();
@@ -238,7 +248,7 @@ ChildResult ConvertInChild(const std::string& input, const std::string& outputDi
     const std::string skipped = TakeSetup(setup);
     Put(answer, skipped);
     if (skipped.empty()) {
-      const RunOutcome outcome = ConvertDocument(input, outputDir, view);
+      const RunOutcome outcome = ConvertDocument(input, outputDir, view, options);
       Put(answer, std::to_string(static_cast<int>(outcome)));
       PutList(answer, view.reports);
       PutList(answer, view.entries);
@@ -391,34 +401,108 @@ TEST(RunFaults, InputFaultsEndTheRunBeforeAnyFileIsWritten) {
 }
 
 // ---------------------------------------------------------------------------
-// An output file that cannot be created ends the run at its table, before
-// the table has an entry; the tables before it are complete.
+// An output file that cannot be created, or must not be written, ends the run
+// at its table, before the table has an entry; the tables before it are
+// complete, and the file, or what stands at its name, is left as it was.
 
-TEST(RunFaults, AnOutputFileThatCannotBeCreatedEndsTheRunAtItsTable) {
+// What a case puts at an output file's name before the run.
+enum class InTheWay {
+  Nothing,
+  Directory,
+  LinkToVictim,         // a symbolic link to a file outside the output directory
+  DanglingLink,         // a symbolic link to a name outside that nothing has
+  Fifo,                 // a FIFO nobody reads
+  FifoWithReader,       // a FIFO that the test reads, so that it opens at once
+  InputLinkedHere,      // the input, a symbolic link to this file, holds the page
+  InputHardLinkedHere,  // this file is a second name of the input
+  CommandInput,         // a file that the command lists among its inputs
+};
+
+const std::string kVictimFile = "a file of the user's, outside the output directory\n";
+
+// The rows and cells taken last when the run fails at a table's file.
+struct FailedAt {
+  int table;
+  std::string row, cell;
+  std::vector<std::string> entries;
+  Files filesBefore;  // the files of the tables before it
+};
+
+FailedAt AtTable(int table) {
+  switch (table) {
+    case 1: return {1, "", "", {}, {}};
+    case 2: return {2, "<td>c</td><td>d</td>", "d", {kFirstEntry}, {{"page01.txt", kFirstFile}}};
+    default:
+      return {3, LongRowText(kLongRows), Filler(kLongRows), {kFirstEntry, LongEntry(kLongRows)},
+              {{"page01.txt", kFirstFile}, {"page02.txt", LongFile()}}};
+  }
+}
+
+TEST(RunFaults, AnOutputFileThatCannotOrMustNotBeWrittenEndsTheRunAtItsTable) {
   struct Case {
     const char* name;
     bool unwritableDirectory;
-    const char* directoryInTheWay;
+    InTheWay inTheWay;
+    int table;  // whose file the case is about
     bool withoutPrivileges;
-    std::string description;
-    int table;
-    std::string row, cell;
-    std::vector<std::string> entries;
-    Files files;
+    const char* description;
+    const char* leftThere;  // what the output directory shows at the file's name, if anything
   };
   const Case cases[] = {
-      {"output directory not writable", true, nullptr, true, "Permission denied: OUT/page01.txt",
-       1, "", "", {}, {{kEarlierName, kEarlierFile}}},
-      {"a directory where the second file goes", false, "page02.txt", false,
-       "Is a directory: OUT/page02.txt", 2, "<td>c</td><td>d</td>", "d", {kFirstEntry},
-       {{"page01.txt", kFirstFile}, {"page02.txt", "(a directory)"},
-        {kEarlierName, kEarlierFile}}},
+      {"output directory not writable", true, InTheWay::Nothing, 1, true,
+       "Permission denied: OUT/page01.txt", nullptr},
+      {"a directory where the second file goes", false, InTheWay::Directory, 2, false,
+       "Is a directory: OUT/page02.txt", "(a directory)"},
+      {"a link to a file of the user's", false, InTheWay::LinkToVictim, 2, false,
+       "Is a symbolic link: OUT/page02.txt", "(a link to ROOT/victim.txt)"},
+      {"a link to a name outside", false, InTheWay::DanglingLink, 1, false,
+       "Is a symbolic link: OUT/page01.txt", "(a link to ROOT/elsewhere.txt)"},
+      {"a link in a directory that is not writable", true, InTheWay::LinkToVictim, 1, true,
+       "Is a symbolic link: OUT/page01.txt", "(a link to ROOT/victim.txt)"},
+      {"a FIFO that nobody reads", false, InTheWay::Fifo, 2, false,
+       "Not a regular file: OUT/page02.txt", "(a FIFO)"},
+      {"a FIFO that is read", false, InTheWay::FifoWithReader, 3, false,
+       "Not a regular file: OUT/page03.txt", "(a FIFO)"},
+      {"the input is a link to its own first file", false, InTheWay::InputLinkedHere, 1, false,
+       "Is the input file: OUT/page01.txt", "PAGE"},
+      {"the input has a second name where its second file goes", false,
+       InTheWay::InputHardLinkedHere, 2, false, "Is the input file: OUT/page02.txt", "PAGE"},
+      {"another input of the command", false, InTheWay::CommandInput, 3, false,
+       "Is an input of this command: OUT/page03.txt", "another input\n"},
   };
   std::string skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Dirs dirs;
-    if (c.directoryInTheWay) fs::create_directory(dirs.out / c.directoryInTheWay);
+    const fs::path victim = dirs.root.path() / "victim.txt";
+    WriteFile(victim, kVictimFile);
+    const std::string name = "page0" + std::to_string(c.table) + ".txt";
+    const fs::path at = dirs.out / name;
+    RunOptions options;
+    int reader = -1;
+    switch (c.inTheWay) {
+      case InTheWay::Nothing: break;
+      case InTheWay::Directory: fs::create_directory(at); break;
+      case InTheWay::LinkToVictim: fs::create_symlink(victim, at); break;
+      case InTheWay::DanglingLink: fs::create_symlink(dirs.root.path() / "elsewhere.txt", at); break;
+      case InTheWay::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); break;
+      case InTheWay::FifoWithReader:
+        ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
+        reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        break;
+      case InTheWay::InputLinkedHere:
+        fs::rename(dirs.page, at);
+        fs::create_symlink(at, dirs.page);
+        break;
+      case InTheWay::InputHardLinkedHere: fs::create_hard_link(dirs.page, at); break;
+      case InTheWay::CommandInput:
+        WriteFile(at, "another input\n");
+        options.commandInputs.insert(*IdentityOf(at.string()));
+        // Inputs of the command that this run does not reach change nothing.
+        options.commandInputs.insert(*IdentityOf(victim.string()));
+        break;
+    }
     if (c.unwritableDirectory) {
       fs::permissions(dirs.out, fs::perms::owner_write | fs::perms::group_write |
                                     fs::perms::others_write, fs::perm_options::remove);
@@ -426,18 +510,33 @@ TEST(RunFaults, AnOutputFileThatCannotBeCreatedEndsTheRunAtItsTable) {
     FaultView view;
     ChildSetup setup;
     setup.withoutPrivileges = c.withoutPrivileges;
-    const ChildResult result = ConvertInChild(dirs.page.string(), dirs.out.string(), view, setup);
+    const ChildResult result =
+        ConvertInChild(dirs.page.string(), dirs.out.string(), view, setup, options);
+    if (reader >= 0) ::close(reader);
     if (!result.skipped.empty()) {
       skipped += std::string(c.name) + ": " + result.skipped + "\n";
       continue;
     }
 
+    const FailedAt failed = AtTable(c.table);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
-    EXPECT_EQ(result.reports,
-              std::vector<std::string>{Message(dirs.Expand(c.description), c.table, c.row, c.cell)});
-    EXPECT_EQ(result.entries, c.entries);
+    EXPECT_EQ(result.reports, std::vector<std::string>{Message(dirs.Expand(c.description),
+                                                                failed.table, failed.row,
+                                                                failed.cell)});
+    EXPECT_EQ(result.entries, failed.entries);
     EXPECT_EQ(result.busy, (std::vector<bool>{true, false}));
-    ExpectFiles(dirs.OutputFiles(), c.files);
+    Files files = failed.filesBefore;
+    files[kEarlierName] = kEarlierFile;
+    if (c.leftThere) {
+      std::string left = c.leftThere;
+      if (left == "PAGE") left = Document();
+      const std::string root = dirs.root.path().string();
+      if (left.starts_with("(a link to ROOT")) left.replace(11, 4, root);
+      files[name] = left;
+    }
+    ExpectFiles(dirs.OutputFiles(), files);
+    EXPECT_TRUE(ReadFile(victim) == kVictimFile) << "the file outside was written to";
+    EXPECT_FALSE(fs::exists(dirs.root.path() / "elsewhere.txt")) << "a file was made outside";
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }

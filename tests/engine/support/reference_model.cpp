@@ -342,8 +342,61 @@ std::vector<Text> SplitLines(const Text& characters) {
   return lines;
 }
 
+namespace {
+
+// The code units of a wide page, mark included, and whether bytes of a unit
+// are left over at the end.
+std::vector<char32_t> CodeUnits(std::string_view bytes, std::size_t size, bool bigEndian,
+                                bool* cutAtEnd) {
+  std::vector<char32_t> units;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+    char32_t unit = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? i : size - 1 - i)]);
+      unit = unit << 8 | byte;
+    }
+    units.push_back(unit);
+  }
+  *cutAtEnd = bytes.size() % size != 0;
+  return units;
+}
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+Text DecodeWide(std::string_view bytes, std::size_t unitSize, bool bigEndian) {
+  bool cut = false;
+  const std::vector<char32_t> units = CodeUnits(bytes, unitSize, bigEndian, &cut);
+  Text text;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t u = units[i];
+    if (unitSize == 2 && IsHighSurrogate(u) && i + 1 < units.size() &&
+        IsLowSurrogate(units[i + 1])) {
+      text += 0x10000 + (u - 0xD800) * 0x400 + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (IsHighSurrogate(u) || IsLowSurrogate(u) || u > 0x10FFFF) {
+      text += U'\uFFFD';
+    } else {
+      text += u;
+    }
+  }
+  if (cut) text += U'\uFFFD';
+  return text;
+}
+
+}  // namespace
+
+Text DecodePage(std::string_view bytes) {
+  using namespace std::string_view_literals;
+  if (bytes.starts_with("\x00\x00\xFE\xFF"sv)) return DecodeWide(bytes, 4, true);
+  if (bytes.starts_with("\xFF\xFE\x00\x00"sv)) return DecodeWide(bytes, 4, false);
+  if (bytes.starts_with("\xFE\xFF"sv)) return DecodeWide(bytes, 2, true);
+  if (bytes.starts_with("\xFF\xFE"sv)) return DecodeWide(bytes, 2, false);
+  return DecodeCharacters(bytes);
+}
+
 Text BuildDocText(std::string_view inputBytes, std::int64_t* linesRead) {
-  const std::vector<Text> lines = SplitLines(DecodeCharacters(inputBytes));
+  const std::vector<Text> lines = SplitLines(DecodePage(inputBytes));
   Text docText;
   for (const Text& line : lines) {
     docText += U' ';

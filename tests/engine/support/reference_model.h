@@ -38,7 +38,15 @@ Text DecodeCharacters(std::string_view bytes);
 // it; a line end at the very end gives no further empty line.
 std::vector<Text> SplitLines(const Text& characters);
 
-// Every line preceded by one blank, joined. linesRead gets the line count.
+// The characters of a page: a page that starts with a UTF-16 or UTF-32 byte
+// order mark (FF FE 00 00 is UTF-32) is read in that encoding, the mark
+// being its first character, and a unit or a surrogate that forms no
+// character, like a unit cut short by the end, is U+FFFD; every other page
+// is read by DecodeCharacters.
+Text DecodePage(std::string_view bytes);
+
+// Every line of the page preceded by one blank, joined. linesRead gets the
+// line count.
 Text BuildDocText(std::string_view inputBytes, std::int64_t* linesRead = nullptr);
 
 // --- Text primitives --------------------------------------------------------
