@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "document.h"
+#include "file_identity.h"
 #include "output_names.h"
 #include "process_setup.h"
 #include "shown_text.h"
@@ -21,26 +23,26 @@ namespace {
 // Converts one FILE: its block (the "==> FILE <==" heading when headed,
 // then the entries) goes to out, its messages to err. Returns whether it
 // was converted.
-bool ConvertFile(const Options& options, std::size_t index, FILE* out, FILE* err,
-                 bool showProgress) {
+bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size_t index,
+                 FILE* out, FILE* err, bool showProgress) {
   const std::string& file = options.files[index];
   if (options.files.size() > 1) {
     std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n", ShownText(file).c_str());
   }
   TerminalView view(options.mode, file, out, err, showProgress);
-  const RunOutcome outcome = ConvertDocument(file, OutputFolderOf(file, options.outputDir), view,
-                                             options.reading);
+  const RunOutcome outcome =
+      ConvertDocument(file, OutputFolderOf(file, options.outputDir), view, runOptions);
   view.Finish();
   if (outcome == RunOutcome::Finished && view.tables() == 0) view.Tell("no tables found");
   return outcome == RunOutcome::Finished;
 }
 
 // One after the other, straight to the standard streams.
-bool ConvertInTurn(const Options& options) {
+bool ConvertInTurn(const Options& options, const RunOptions& runOptions) {
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   bool allConverted = true;
   for (std::size_t i = 0; i < options.files.size() && StopSignal() == 0; ++i) {
-    if (!ConvertFile(options, i, stdout, stderr, showProgress)) allConverted = false;
+    if (!ConvertFile(options, runOptions, i, stdout, stderr, showProgress)) allConverted = false;
     FlushStream(stdout);
   }
   return allConverted;
@@ -56,7 +58,7 @@ struct Job {
   bool done = false;
 };
 
-void RunJob(const Options& options, std::size_t index, Job& job) {
+void RunJob(const Options& options, const RunOptions& runOptions, std::size_t index, Job& job) {
   char* outText = nullptr;
   char* errText = nullptr;
   std::size_t outSize = 0;
@@ -64,7 +66,7 @@ void RunJob(const Options& options, std::size_t index, Job& job) {
   FILE* out = open_memstream(&outText, &outSize);
   FILE* err = open_memstream(&errText, &errSize);
   if (out != nullptr && err != nullptr) {
-    job.converted = ConvertFile(options, index, out, err, false);
+    job.converted = ConvertFile(options, runOptions, index, out, err, false);
   } else {
     job.err = "nimbrell-convert: " + ShownText(options.files[index]) + ": Out of memory\n";
   }
@@ -80,7 +82,7 @@ void RunJob(const Options& options, std::size_t index, Job& job) {
 // Several at a time, on threads; the main thread prints each block once all
 // the blocks before it are printed. After a stop signal no further FILE is
 // begun.
-bool ConvertAtOnce(const Options& options, unsigned jobs) {
+bool ConvertAtOnce(const Options& options, const RunOptions& runOptions, unsigned jobs) {
   std::vector<Job> work(options.files.size());
   std::mutex mutex;
   std::condition_variable finished;
@@ -93,7 +95,7 @@ bool ConvertAtOnce(const Options& options, unsigned jobs) {
         if (next == work.size()) return;
         index = next++;
       }
-      if (StopSignal() == 0) RunJob(options, index, work[index]);
+      if (StopSignal() == 0) RunJob(options, runOptions, index, work[index]);
       const std::lock_guard<std::mutex> lock(mutex);
       work[index].done = true;
       finished.notify_all();
@@ -125,6 +127,18 @@ unsigned JobCount(const Options& options) {
   return processors == 0 ? 1 : processors;
 }
 
+// How every run reads, and the inputs of the command, none of which any run
+// may overwrite.
+RunOptions RunOptionsOf(const Options& options) {
+  RunOptions runOptions;
+  runOptions.reading = options.reading;
+  for (const std::string& file : options.files) {
+    const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
+    if (identity) runOptions.commandInputs.insert(*identity);
+  }
+  return runOptions;
+}
+
 std::string TableFileExtension(const Options& options) {
   if (options.reading == TableReading::Classic) return ".txt";
   return options.mode == SeparatorMode::Tab ? ".tsv" : ".csv";
@@ -143,9 +157,10 @@ int ConvertFiles(const Options& options) {
     return 1;
   }
   const unsigned jobs = JobCount(options);
+  const RunOptions runOptions = RunOptionsOf(options);
   const bool allConverted = jobs == 1 || options.files.size() == 1
-                                ? ConvertInTurn(options)
-                                : ConvertAtOnce(options, jobs);
+                                ? ConvertInTurn(options, runOptions)
+                                : ConvertAtOnce(options, runOptions, jobs);
   const bool written = CloseStandardOutput();
   if (const int signo = StopSignal()) return 128 + signo;
   return allConverted && written ? 0 : 1;

@@ -279,6 +279,36 @@ TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
   EXPECT_EQ(Read(dir_ / "y" / "page01.txt"), "t1\r\n");
 }
 
+// An input of the command is never overwritten by an output file: another
+// FILE, the page itself under a second name, or standard input.
+TEST_F(ConvertProgram, NeverOverwritesAnInput) {
+  const std::string page = Tables(2);
+  const std::string a = Write("a.htm", page).string();
+  const std::string a01 = Write("a01.txt", "kept").string();
+  Write("b.htm", page);
+  fs::create_hard_link(dir_ / "b.htm", dir_ / "b01.txt");
+  const std::string stdin01 = Write("stdin01.txt", page).string();
+  const struct {
+    std::vector<std::string> args;
+    Shell shell;
+    std::string kept;
+    std::string text;
+    std::string message;
+  } kCases[] = {
+      {{a, a01}, {}, a01, "kept", "Is an input of this command: "},
+      {{(dir_ / "b.htm").string()}, {}, (dir_ / "b.htm").string(), page, "Is the input file: "},
+      {{"-o", dir_.string(), "-"}, {.input = "<'" + stdin01 + "'"}, stdin01, page,
+       "Is an input of this command: "},
+  };
+  for (const auto& [args, shell, kept, text, message] : kCases) {
+    SCOPED_TRACE(args[0]);
+    const Result result = Run(args, shell);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(Read(kept), text);
+  }
+}
+
 // Beyond the file-size limit the write fails like any other (no SIGXFSZ
 // kill): a message, status 1, whole lines in the file.
 TEST_F(ConvertProgram, AFileSizeLimitIsAFailedWrite) {
