@@ -53,8 +53,9 @@ class WithoutDisplay final : public nimbrell::CommandLineHost {
     const nimbrell::Settings saved = nimbrell::SettingsStore(nimbrell::DocumentsFolder()).Read();
     nimbrell::ConsoleRunView view(nimbrell::RunSeparatorMode(nimbrell::SeparatorSwitchesOf(saved)),
                                   stderr);
-    return nimbrell::ConvertDocument(QFile::encodeName(file).toStdString(),
-                                     QFile::encodeName(outputDir).toStdString(), view);
+    return nimbrell::ConvertDocument(
+        QFile::encodeName(file).toStdString(), QFile::encodeName(outputDir).toStdString(), view,
+        saved.gridOutput ? nimbrell::TableReading::Grid : nimbrell::TableReading::Classic);
   }
 };
 

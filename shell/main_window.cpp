@@ -235,6 +235,19 @@ void frmNimbrell::CreateMenu() {
   mnuFileExit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
   connect(mnuFileExit_, &QAction::triggered, this, &frmNimbrell::Exit);
 
+  // Between the commands and the help: the one option that is not a
+  // control of the window. The menu shows the item's tip as it is pointed
+  // at, since the window has no status bar to show it in.
+  QMenu* mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
+  mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+  mnuOptions->setToolTipsVisible(true);
+  mnuOptionsGridOutput_ = item(mnuOptions, "mnuOptionsGridOutput", "&Grid output");
+  mnuOptionsGridOutput_->setCheckable(true);
+  const QString gridTip = QStringLiteral(
+      "Read the page as a browser does and write UTF-8 grids for spreadsheets (.csv/.tsv)");
+  mnuOptionsGridOutput_->setStatusTip(gridTip);
+  mnuOptionsGridOutput_->setToolTip(gridTip);
+
   QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
   QAction* mnuHelpHowToUse = item(mnuHelp, "mnuHelpHowToUse", "How to use");
@@ -310,6 +323,7 @@ void frmNimbrell::ApplySettings(const Settings& values, const Settings& defaults
   const SeparatorSwitches shown = SwitchesShowing(ChosenSeparator(SeparatorSwitchesOf(values)));
   const std::array buttons = SeparatorButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) SetOption(buttons[i], shown[i]);
+  mnuOptionsGridOutput_->setChecked(values.gridOutput);
 }
 
 Settings frmNimbrell::CurrentSettings() const {
@@ -326,6 +340,7 @@ Settings frmNimbrell::CurrentSettings() const {
   values.comma = optComma_->isChecked();
   values.commaAllQuote = optCommaAllQuote_->isChecked();
   values.commaAlphaQuote = optCommaAlphaQuote_->isChecked();
+  values.gridOutput = mnuOptionsGridOutput_->isChecked();
   return values;
 }
 
@@ -374,11 +389,16 @@ RunOutcome frmNimbrell::RunConversion() {
   view_->BeginRun();
   const RunOutcome outcome =
       ConvertDocument(QFile::encodeName(inputFile_).toStdString(),
-                      QFile::encodeName(txtOutputDir_->text()).toStdString(), *view_);
+                      QFile::encodeName(txtOutputDir_->text()).toStdString(), *view_,
+                      Reading());
   view_->Flush();
   runActive_ = false;
   if (closeAfterRun_) Exit();
   return outcome;
+}
+
+TableReading frmNimbrell::Reading() const {
+  return mnuOptionsGridOutput_->isChecked() ? TableReading::Grid : TableReading::Classic;
 }
 
 void frmNimbrell::ChooseInputFile() {

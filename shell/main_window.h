@@ -105,6 +105,8 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // the separator switches.
   std::array<QRadioButton*, 4> SeparatorButtons() const;
   void SetOption(QRadioButton* button, bool on);
+  // How Start reads the page: Options > Grid output.
+  TableReading Reading() const;
   // Converts InputFile into the directory in txtOutputDir. No other run
   // may be under way: Start refuses a second one.
   RunOutcome RunConversion();
@@ -128,6 +130,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QLabel* lblTables_ = nullptr;
   QListWidget* lisTables_ = nullptr;
   QAction* mnuFileExit_ = nullptr;
+  QAction* mnuOptionsGridOutput_ = nullptr;
 
   std::unique_ptr<DesktopServices> ownServices_;
   DesktopServices* services_ = nullptr;

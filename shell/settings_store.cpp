@@ -29,6 +29,7 @@ const SettingKey kSettingKeys[] = {
     {"Comma", &Settings::comma, "False"},
     {"CommaAllQuote", &Settings::commaAllQuote, "False"},
     {"CommaAlphaQuote", &Settings::commaAlphaQuote, "False"},
+    {"GridOutput", &Settings::gridOutput, "False"},
 };
 
 // Beyond this a coordinate is no window position anyone set (about 700

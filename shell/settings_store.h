@@ -23,6 +23,8 @@ struct Settings {
   bool comma = false;
   bool commaAllQuote = false;
   bool commaAlphaQuote = false;
+  // The tables are read as a browser reads the page and written as grids.
+  bool gridOutput = false;
 };
 
 // The four separator keys, as the switches of the one rule in

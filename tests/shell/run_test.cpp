@@ -117,6 +117,44 @@ class RunTest : public ShellTest {
     QCOMPARE(lines[1], row + '\r');
   }
 
+  // Options > Grid output: Start reads the page as a browser does and
+  // writes grids (no caption line, .tsv for the TAB style, .csv else).
+  void gridOutputFromTheOptionsMenu_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("firstFile");
+    QTest::newRow("classic") << false << "optTab"
+                             << QStringList{"     2     2 - two_tables01.txt = Fruit",
+                                            "     1     3 - two_tables02.txt = Inner"}
+                             << QByteArray("Fruit\r\nApples\t1.20\r\nPears\t2.05\r\n");
+    QTest::newRow("grid, TAB") << true << "optTab"
+                               << QStringList{"     2     2 - two_tables01.tsv = Fruit",
+                                              "     1     3 - two_tables02.tsv = Inner"}
+                               << QByteArray("Apples\t1.20\r\nPears\t2.05\r\n");
+    QTest::newRow("grid, comma") << true << "optCommaAllQuote"
+                                 << QStringList{"     2     2 - two_tables01.csv = \"Fruit\"",
+                                                "     1     3 - two_tables02.csv = \"Inner\""}
+                                 << QByteArray("\"Apples\",\"1.20\"\r\n\"Pears\",\"2.05\"\r\n");
+  }
+  void gridOutputFromTheOptionsMenu() {
+    QFETCH(bool, grid);
+    QFETCH(QString, style);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, firstFile);
+    frmNimbrell window;
+    Child<QRadioButton>(window, qPrintable(style))->click();
+    if (grid) Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
+    Prepare(window, DataFile("two_tables.html"), output_->path());
+
+    Child<QPushButton>(window, "cmdStart")->click();
+
+    QCOMPARE(Entries(window), entries);
+    const QString first = entries[0].section(" - ", 1).section(" = ", 0, 0);
+    QCOMPARE(FileContent(output_->filePath(first)), firstFile);
+    QCOMPARE(QDir(output_->path()).entryList(QDir::Files).size(), 2);
+  }
+
   void startDuringARunIsIgnored() {
     frmNimbrell window;
     Prepare(window, DataFile("two_tables.html"), output_->path());

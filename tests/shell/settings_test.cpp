@@ -1,6 +1,7 @@
 // The settings store: what closing the window writes, what a new window
 // reads back, and what a damaged store gives.
 
+#include <QAction>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -65,6 +66,7 @@ class SettingsTest : public ShellTest {
       window.SetInputFile(QStringLiteral("/data/in/page, one.htm"));
       Child<QLineEdit>(window, "txtOutputDir")->setText(QStringLiteral("/data/out"));
       Child<QRadioButton>(window, "optCommaAllQuote")->click();
+      Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
       QVERIFY(window.close());
     }
     // One line per key, in an order of the store's own.
@@ -73,7 +75,7 @@ class SettingsTest : public ShellTest {
     for (const char* line :
          {"Comma=False", "CommaAllQuote=True", "CommaAlphaQuote=False", "Height=6000",
           "InputDir=/data/in", "InputFile=\"/data/in/page, one.htm\"", "Left=1500",
-          "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000"}) {
+          "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000", "GridOutput=True"}) {
       QVERIFY2(lines.contains(QLatin1String(line)), line);
     }
 
@@ -86,6 +88,7 @@ class SettingsTest : public ShellTest {
     QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(), QStringLiteral("/data/out"));
     QVERIFY(Child<QRadioButton>(window, "optCommaAllQuote")->isChecked());
     QVERIFY(!Child<QRadioButton>(window, "optTab")->isChecked());
+    QVERIFY(Child<QAction>(window, "mnuOptionsGridOutput")->isChecked());
   }
 
   void minimizedCloseKeepsTheStoredGeometry() {
@@ -185,6 +188,10 @@ class SettingsTest : public ShellTest {
                                 << "true";
     QTest::newRow("empty Boolean") << "Comma="
                                    << "false";
+    QTest::newRow("grid output") << "GridOutput=TRUE"
+                                 << "true";
+    QTest::newRow("grid output, no Boolean") << "GridOutput=on"
+                                             << "false";
     QTest::newRow("empty text stays empty") << "InputDir="
                                             << "";
     QTest::newRow("text with a comma") << "OutputDir=/a,b"

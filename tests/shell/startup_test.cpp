@@ -103,7 +103,7 @@ class StartupTest : public ShellTest {
     QTest::addColumn<QString>("page");         // the page's name in the directory
     QTest::addColumn<QString>("given");        // full, relative, split at the blank
     QTest::addColumn<QString>("savedStyle");   // the key stored True; empty: no store
-    QTest::addColumn<QByteArray>("firstRow");  // of the page's first table
+    QTest::addColumn<QByteArray>("firstRow");  // the second line of the page's first table
     QTest::newRow("display, full path") << true << "page.html"
                                         << "full"
                                         << "" << QByteArray("Apples\t1.20\r");
@@ -132,6 +132,13 @@ class StartupTest : public ShellTest {
     QTest::newRow("no display, none of the styles saved") << false << "page.html"
                                                           << "full"
                                                           << "none" << QByteArray("Apples,1.20\r");
+    // Grid output saved, beside no style: a comma grid without a caption line.
+    QTest::newRow("display, grid output saved") << true << "page.html"
+                                                << "full"
+                                                << "GridOutput" << QByteArray("Pears,2.05\r");
+    QTest::newRow("no display, grid output saved") << false << "page.html"
+                                                   << "full"
+                                                   << "GridOutput" << QByteArray("Pears,2.05\r");
   }
   void unattendedConversion() {
     QFETCH(bool, display);
@@ -146,6 +153,7 @@ class StartupTest : public ShellTest {
       for (const char* key : {"Tab", "Comma", "CommaAllQuote", "CommaAlphaQuote"}) {
         lines << QLatin1String(key) + (savedStyle == key ? "=True" : "=False");
       }
+      if (savedStyle == "GridOutput") lines << "GridOutput=True";
       WriteStore(lines);
     }
     const QByteArray storeBefore = StoreSnapshot();
@@ -160,8 +168,9 @@ class StartupTest : public ShellTest {
     // (Qt itself may warn about the desktop's set-up when it has a display.)
     if (!display) QCOMPARE(run.errors, QByteArray());
     const QString base = dir_->filePath(QFileInfo(page).completeBaseName());
-    QCOMPARE(FirstRow(base + "01.txt"), firstRow);
-    QVERIFY(QFileInfo::exists(base + "02.txt"));
+    const QString extension = savedStyle == "GridOutput" ? ".csv" : ".txt";
+    QCOMPARE(FirstRow(base + "01" + extension), firstRow);
+    QVERIFY(QFileInfo::exists(base + "02" + extension));
     QCOMPARE(StoreSnapshot(), storeBefore);
   }
 
