@@ -25,6 +25,7 @@ class QResizeEvent;
 namespace nimbrell {
 
 class DesktopServices;
+class HelpWindow;
 class WindowRunView;
 struct Settings;
 
@@ -55,14 +56,17 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   std::optional<int> StartUp(const QString& commandLine);
 
   // The HTML file that Start converts, and the folder it was last chosen in.
+  // The window's title names it ("page.html - Nimbrell") and the tooltip
+  // of Read Web File gives its full path, while it exists.
   QString InputFile() const { return inputFile_; }
-  void SetInputFile(const QString& path) { inputFile_ = path; }
+  void SetInputFile(const QString& path);
   QString InputDir() const { return inputDir_; }
   void SetInputDir(const QString& path) { inputDir_ = path; }
   // The command line start-up was given.
   QString CommandLine() const { return commandLine_; }
-  // The help page that F1 opens.
+  // The help page that F1 shows.
   QString HelpFile() const { return helpFile_; }
+  void SetHelpFile(const QString& path) { helpFile_ = path; }
 
   // The About box's text: the version line, then the trademark and the
   // comments.
@@ -73,19 +77,22 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   void LayOutControls();
 
  public slots:
-  // Converts InputFile into the directory typed in txtOutputDir; does
-  // nothing while a run is under way.
+  // Converts InputFile into the folder typed in txtOutputDir, which then
+  // shows that folder in full (see ResolveOutputFolder); does nothing while
+  // a run is under way. A page that does not exist is reported without a
+  // run.
   void Start();
   // Saves the settings and closes the window, ending the program.
   void Exit();
   // The input-file chooser: the chosen page becomes InputFile, and its
   // folder the input and output directories.
   void ChooseInputFile();
-  // The output-folder chooser: a save dialog that only names a folder.
+  // The output-folder chooser, opening in the folder the text box means.
   void ChooseOutputDir();
-  // Opens an entry's output file, looked for in the directory the text box
-  // holds now, with the desktop's application for it.
+  // Opens an entry's output file, looked for in the folder the text box
+  // means now, with the desktop's application for it.
   void OpenResult(QListWidgetItem* entry);
+  // The help page in the program's own help window.
   void ShowHelp();
   void ShowAbout();
 
@@ -107,9 +114,12 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   void SetOption(QRadioButton* button, bool on);
   // How Start reads the page: Options > Grid output.
   TableReading Reading() const;
-  // Converts InputFile into the directory in txtOutputDir. No other run
-  // may be under way: Start refuses a second one.
-  RunOutcome RunConversion();
+  void ShowInputFile();
+  // Converts the file into the folder. No other run may be under way:
+  // Start refuses a second one.
+  RunOutcome RunConversion(const QString& file, const QString& outputDir);
+  // Hands the file to the desktop; says so when nothing can open it.
+  void OpenDocument(const QString& path);
   // Start-up's steps, as the window carries them out.
   bool CanShowWindow() override;
   bool AskToShowWindow(const QString& title, const QString& prompt) override;
@@ -140,6 +150,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QString commandLine_;
   QString helpFile_;
 
+  HelpWindow* help_ = nullptr;  // made on the first F1, a child of the window
   std::unique_ptr<WindowRunView> view_;
   bool runActive_ = false;
   bool closeAfterRun_ = false;
