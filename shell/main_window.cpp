@@ -30,6 +30,7 @@
 #include "conversion_run.h"
 #include "desktop_services.h"
 #include "help_window.h"
+#include "home_folder.h"
 #include "output_folder.h"
 #include "product_name.h"
 #include "separator_choice.h"
@@ -365,14 +366,21 @@ void frmNimbrell::SaveSettingsOnce() {
   SettingsStore(DocumentsFolder()).Write(CurrentSettings(), !isMinimized());
 }
 
-std::optional<int> frmNimbrell::StartUp(const QString& commandLine) {
+std::optional<int> frmNimbrell::StartUp(const QByteArray& commandLine) {
   try {
-    commandLine_ = commandLine;
-    return FollowCommandLine(commandLine_, *this);
+    commandLine_ = QFile::decodeName(commandLine);
+    const std::optional<int> status = FollowCommandLine(commandLine, *this);
+    // Only a window the user works in needs the documents folder.
+    if (!status) CreateDocumentsFolder(DocumentsFolder(), HomeDirectory());
+    return status;
   } catch (const std::exception& failure) {
     ReportLoadError(failure);
   }
   return std::nullopt;
+}
+
+std::optional<int> frmNimbrell::StartUp(const QString& commandLine) {
+  return StartUp(QFile::encodeName(commandLine));
 }
 
 bool frmNimbrell::CanShowWindow() { return true; }
@@ -381,10 +389,14 @@ bool frmNimbrell::AskToShowWindow(const QString& title, const QString& prompt) {
   return services_->Question(this, title, WithLineFeeds(prompt));
 }
 
-RunOutcome frmNimbrell::ConvertUnattended(const QString& file, const QString& outputDir) {
-  SetInputFile(file);
-  txtOutputDir_->setText(outputDir);
-  return RunConversion(file, outputDir);
+UnattendedRun frmNimbrell::ConvertUnattended(const QByteArray& file, const QByteArray& outputDir) {
+  SetInputFile(QFile::decodeName(file));
+  txtOutputDir_->setText(QFile::decodeName(outputDir));
+  UnattendedRun run;
+  run.outcome = RunConversion(file.toStdString(), outputDir.toStdString());
+  for (int i = 0; i < lisTables_->count(); ++i) run.entries << lisTables_->item(i)->text();
+  run.failure = QFile::decodeName(QByteArray::fromStdString(view_->FirstReport()));
+  return run;
 }
 
 void frmNimbrell::ReportLoadError(const std::exception& failure) {
@@ -418,15 +430,14 @@ void frmNimbrell::Start() {
     return;
   }
   txtOutputDir_->setText(ResolveOutputFolder(txtOutputDir_->text(), inputFile_));
-  RunConversion(inputFile_, txtOutputDir_->text());
+  RunConversion(QFile::encodeName(inputFile_).toStdString(),
+                QFile::encodeName(txtOutputDir_->text()).toStdString());
 }
 
-RunOutcome frmNimbrell::RunConversion(const QString& file, const QString& outputDir) {
+RunOutcome frmNimbrell::RunConversion(const std::string& file, const std::string& outputDir) {
   runActive_ = true;
   view_->BeginRun();
-  const RunOutcome outcome =
-      ConvertDocument(QFile::encodeName(file).toStdString(),
-                      QFile::encodeName(outputDir).toStdString(), *view_, Reading());
+  const RunOutcome outcome = ConvertDocument(file, outputDir, *view_, Reading());
   view_->Flush();
   runActive_ = false;
   if (closeAfterRun_) Exit();

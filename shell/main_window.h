@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "conversion_run.h"
 #include "start_up.h"
@@ -33,10 +34,10 @@ struct Settings;
 // style, the Start button and the list of converted tables. It reads the
 // settings when it is created and writes them when it closes.
 //
-// Start-up is two steps: the constructor makes sure the documents folder
-// exists, restores the settings, lays the window out and finds the help
-// page; StartUp then looks at the command line, which may convert a file
-// without ever showing the window.
+// Start-up is two steps: the constructor restores the settings, lays the
+// window out and finds the help page; StartUp then looks at the command
+// line, which may convert a file without ever showing the window, and
+// creates the documents folder only when the window is to be shown.
 //
 // Dialogs, message boxes and the opening of documents go through services;
 // without any the window uses the desktop's own.
@@ -53,6 +54,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // status the program ends with (0 converted, 1 failed); the window stays
   // hidden and no setting is written. Anything else: asks whether to go on
   // with the window; Cancel gives exit status 2. No value: show the window.
+  std::optional<int> StartUp(const QByteArray& commandLine);
   std::optional<int> StartUp(const QString& commandLine);
 
   // The HTML file that Start converts, and the folder it was last chosen in.
@@ -115,15 +117,15 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // How Start reads the page: Options > Grid output.
   TableReading Reading() const;
   void ShowInputFile();
-  // Converts the file into the folder. No other run may be under way:
-  // Start refuses a second one.
-  RunOutcome RunConversion(const QString& file, const QString& outputDir);
+  // Converts the file into the folder (paths as the file system's bytes).
+  // No other run may be under way: Start refuses a second one.
+  RunOutcome RunConversion(const std::string& file, const std::string& outputDir);
   // Hands the file to the desktop; says so when nothing can open it.
   void OpenDocument(const QString& path);
   // Start-up's steps, as the window carries them out.
   bool CanShowWindow() override;
   bool AskToShowWindow(const QString& title, const QString& prompt) override;
-  RunOutcome ConvertUnattended(const QString& file, const QString& outputDir) override;
+  UnattendedRun ConvertUnattended(const QByteArray& file, const QByteArray& outputDir) override;
   void ReportLoadError(const std::exception& failure);
 
   QPushButton* cmdOpenFile_ = nullptr;

@@ -221,10 +221,11 @@ class SettingsTest : public ShellTest {
         << QByteArray("[Settings]\nTop=abc\nOutputDir=/good\nComma=True\nTab=False\nWidth=9x\n")
         << QStringList{"OutputDir=/good", "Comma=true", "Tab=false"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    // Huge values in a file still under the store's size limit.
     QTest::newRow("huge values")
         << QByteArray("[Settings]\nTop=" + QByteArray(200000, '9') + "\nOutputDir=/" +
-                      QByteArray(1 << 20, 'x') + "\n")
-        << QStringList{"OutputDir=/" + QString(1 << 20, QLatin1Char('x'))};
+                      QByteArray(1 << 19, 'x') + "\n")
+        << QStringList{"OutputDir=/" + QString(1 << 19, QLatin1Char('x'))};
     QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>((i * 131 + 7) % 256));
     QTest::newRow("not a settings file") << binary << QStringList{};
