@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 
 #include "display_check.h"
 #include "fake_services.h"
+#include "program_run.h"
 #include "shell_test.h"
 #include "start_up.h"
 #include "window_layout.h"
@@ -77,11 +77,6 @@ class ListeningSocket {
 
  private:
   int fd_ = -1;
-};
-
-struct Finished {
-  int status = -1;
-  QByteArray errors;  // standard error
 };
 
 class StartupTest : public ShellTest {
@@ -172,6 +167,8 @@ class StartupTest : public ShellTest {
     QCOMPARE(FirstRow(base + "01" + extension), firstRow);
     QVERIFY(QFileInfo::exists(base + "02" + extension));
     QCOMPARE(StoreSnapshot(), storeBefore);
+    // The unattended mode needs no documents folder, nor a home.
+    QVERIFY(!QFileInfo::exists(dir_->filePath("home")));
   }
 
   // A conversion that fails ends the program with status 1; without a
@@ -249,9 +246,13 @@ class StartupTest : public ShellTest {
     const QByteArray storeBefore = StoreSnapshot();
     FakeServices services;
     services.answerOk = answerOk;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().rmdir(documents);
     {
       frmNimbrell window(&services);
       const std::optional<int> end = window.StartUp(commandLine);
+      // Only the window the user works in makes the documents folder.
+      QCOMPARE(QFileInfo(documents).isDir(), !end.has_value());
 
       QCOMPARE(end.value_or(-1), status);
       QCOMPARE(window.CommandLine(), commandLine);
@@ -456,30 +457,8 @@ class StartupTest : public ShellTest {
   // Runs the program in the temporary directory, with this process's
   // settings store and a home of its own.
   Finished RunProgram(const QStringList& arguments, bool display) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", dir_->filePath("home"));
-    if (display) {
-      environment.insert("QT_QPA_PLATFORM", "offscreen");
-    } else {
-      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        environment.remove(name);
-      }
-    }
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(dir_->path());
-    program.start(QStringLiteral(NIMBRELL_PROGRAM), arguments);
-    Finished finished;
-    // A guard against a program that waits for someone, not a measure.
-    if (!program.waitForFinished(120'000)) {
-      program.kill();
-      program.waitForFinished();
-      finished.errors = "(did not end)";
-      return finished;
-    }
-    finished.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
-    finished.errors = program.readAllStandardError();
-    return finished;
+    return RunToEnd(QStringLiteral(NIMBRELL_PROGRAM), arguments,
+                    ProgramEnvironment(display, dir_->filePath("home")), dir_->path());
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
