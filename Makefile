@@ -1,6 +1,7 @@
 # The one entry point for a newcomer: `make run`, `make test`; also
 # `make check` (build and CTest only: the quick loop while working),
-# `make bench`, `make fuzz`, `make screenshot` and `make install`.
+# `make bench`, `make fuzz`, `make screenshot`, `make install` and
+# `make uninstall`.
 BUILD ?= build
 FILE ?=
 JOBS ?= 2
@@ -11,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a minute in `make test`, three in `make fuzz`.
 FUZZ_SECONDS ?=
 
-.PHONY: all deps build run check test fuzz bench screenshot install clean
+.PHONY: all deps build run check test fuzz bench screenshot install uninstall clean
 
 all: build
 
@@ -49,6 +50,16 @@ screenshot: build
 
 install: build
 	cmake --install $(BUILD) --prefix "$(or $(PREFIX),/usr/local)"
+
+# Removes what the last `make install` from this build put in place, as
+# CMake's install manifest lists it, and then the program's own data folder
+# when it is left empty; folders shared with other programs stay.
+MANIFEST = $(BUILD)/install_manifest.txt
+uninstall:
+	@test -f $(MANIFEST) || { echo "make uninstall: no $(MANIFEST): nothing was installed from $(BUILD)"; exit 1; }
+	xargs -r -d '\n' rm -fv -- < $(MANIFEST)
+	sed -n 's|/[^/]*$$||p' $(MANIFEST) | sort -u | grep '/nimbrell$$' \
+	  | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

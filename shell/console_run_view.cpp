@@ -9,7 +9,10 @@ RunView::Answer ConsoleRunView::Confirm(const std::string& prompt, const std::st
   return Answer::Ok;
 }
 
-void ConsoleRunView::Report(const std::string& prompt) { Print(prompt); }
+void ConsoleRunView::Report(const std::string& prompt) {
+  if (firstReport_.empty()) firstReport_ = prompt;
+  Print(prompt);
+}
 
 // Messages end their lines with CR LF; a terminal wants LF alone.
 void ConsoleRunView::Print(const std::string& text) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "run_view.h"
 
@@ -8,15 +11,23 @@ namespace nimbrell {
 
 // The view of a run that has no window to show: its reports go to standard
 // error, and its one question, whether to create a missing output
-// directory, is answered with OK.
+// directory, is answered with OK. It keeps the entries and the first
+// report for telling the user afterwards.
 class ConsoleRunView final : public RunView {
  public:
   ConsoleRunView(SeparatorMode mode, std::FILE* messages) : mode_(mode), messages_(messages) {}
 
+  const std::vector<std::string>& Entries() const { return entries_; }
+  const std::string& FirstReport() const { return firstReport_; }
+
   void ShowLineCount(std::int64_t) override {}
-  void ClearResults() override {}
-  void AddResult(const std::string&, const std::string&) override {}
-  void SetResult(std::size_t, std::string) override {}
+  void ClearResults() override { entries_.clear(); }
+  void AddResult(const std::string& text, const std::string&) override {
+    entries_.push_back(text);
+  }
+  void SetResult(std::size_t index, std::string text) override {
+    if (index < entries_.size()) entries_[index] = std::move(text);
+  }
   void SetBusy(bool) override {}
   Answer Confirm(const std::string& prompt, const std::string& title) override;
   void Report(const std::string& prompt) override;
@@ -28,6 +39,8 @@ class ConsoleRunView final : public RunView {
 
   SeparatorMode mode_;
   std::FILE* messages_;
+  std::vector<std::string> entries_;
+  std::string firstReport_;
 };
 
 }  // namespace nimbrell

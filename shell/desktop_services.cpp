@@ -2,24 +2,18 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace nimbrell {
 
-namespace {
-
-// Qt's own dialog behaves the same on every desktop: a desktop's dialog may
-// ask before "overwriting" the file the save dialog only uses to name a
-// folder.
-std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& request,
-                                     QFileDialog::AcceptMode acceptMode,
-                                     QFileDialog::FileMode fileMode) {
+// Qt's own open dialog behaves the same on every desktop.
+std::optional<QString> QtDesktopServices::ChooseFileToOpen(QWidget* owner,
+                                                           const FileDialogRequest& request) {
   QFileDialog dialog(owner, request.title, request.directory);
-  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-  dialog.setAcceptMode(acceptMode);
-  dialog.setFileMode(fileMode);
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(request.filters);
   if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.first());
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
@@ -29,16 +23,12 @@ std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& re
   return chosen.first();
 }
 
-}  // namespace
-
-std::optional<QString> QtDesktopServices::ChooseFileToOpen(QWidget* owner,
-                                                           const FileDialogRequest& request) {
-  return RunFileDialog(owner, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
-}
-
-std::optional<QString> QtDesktopServices::ChooseFileToSave(QWidget* owner,
-                                                           const FileDialogRequest& request) {
-  return RunFileDialog(owner, request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+// The desktop's own folder chooser where it has one.
+std::optional<QString> QtDesktopServices::ChooseFolder(QWidget* owner, const QString& title,
+                                                       const QString& startFolder) {
+  const QString chosen = QFileDialog::getExistingDirectory(owner, title, startFolder);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
 }
 
 void QtDesktopServices::Message(QWidget* owner, const QString& title, const QString& text) {
@@ -56,10 +46,10 @@ bool QtDesktopServices::Question(QWidget* owner, const QString& title, const QSt
   return box.exec() == QMessageBox::Ok;
 }
 
-void QtDesktopServices::OpenDocument(const QString& path) {
-  // The path travels as a file URL, one argument to whoever opens it; no
+bool QtDesktopServices::OpenUrl(const QUrl& url) {
+  // A path travels as a file URL, one argument to whoever opens it; no
   // shell sees it.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+  return QDesktopServices::openUrl(url);
 }
 
 QString WithLineFeeds(QString text) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QUrl;
 class QWidget;
 
 namespace nimbrell {
@@ -32,10 +33,10 @@ class DesktopServices {
   virtual std::optional<QString> ChooseFileToOpen(QWidget* owner,
                                                   const FileDialogRequest& request) = 0;
 
-  // The save dialog: any name is accepted, no overwrite question is asked
-  // and no file is created. The chosen path, or nothing on cancel.
-  virtual std::optional<QString> ChooseFileToSave(QWidget* owner,
-                                                  const FileDialogRequest& request) = 0;
+  // The folder chooser, starting in startFolder. The chosen folder's full
+  // path, or nothing when the user cancelled.
+  virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
+                                              const QString& startFolder) = 0;
 
   // A modal box with one OK button and no icon.
   virtual void Message(QWidget* owner, const QString& title, const QString& text) = 0;
@@ -43,10 +44,10 @@ class DesktopServices {
   // A modal OK/Cancel box; true for OK. Closing the box counts as Cancel.
   virtual bool Question(QWidget* owner, const QString& title, const QString& text) = 0;
 
-  // Hands the file to the desktop's default application for its type. The
-  // answer is not looked at: a file that is missing or that nothing opens
-  // gives no message.
-  virtual void OpenDocument(const QString& path) = 0;
+  // Hands a file (a file: URL) or a web address to the desktop's default
+  // application for it. False when the desktop has nothing to open it with;
+  // whether the application then manages to open it is not known.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // The desktop's own: Qt's file dialogs and message boxes, and
@@ -55,11 +56,11 @@ class QtDesktopServices final : public DesktopServices {
  public:
   std::optional<QString> ChooseFileToOpen(QWidget* owner,
                                           const FileDialogRequest& request) override;
-  std::optional<QString> ChooseFileToSave(QWidget* owner,
-                                          const FileDialogRequest& request) override;
+  std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
+                                      const QString& startFolder) override;
   void Message(QWidget* owner, const QString& title, const QString& text) override;
   bool Question(QWidget* owner, const QString& title, const QString& text) override;
-  void OpenDocument(const QString& path) override;
+  bool OpenUrl(const QUrl& url) override;
 };
 
 // Our messages end their lines with CR LF, some with a lone CR; a message

@@ -49,16 +49,24 @@ class WithoutDisplay final : public nimbrell::CommandLineHost {
     return false;
   }
 
-  nimbrell::RunOutcome ConvertUnattended(const QString& file, const QString& outputDir) override {
+  nimbrell::UnattendedRun ConvertUnattended(const QByteArray& file,
+                                            const QByteArray& outputDir) override {
     const nimbrell::Settings saved = nimbrell::SettingsStore(nimbrell::DocumentsFolder()).Read();
     nimbrell::ConsoleRunView view(nimbrell::RunSeparatorMode(nimbrell::SeparatorSwitchesOf(saved)),
                                   stderr);
-    return nimbrell::ConvertDocument(QFile::encodeName(file).toStdString(),
-                                     QFile::encodeName(outputDir).toStdString(), view);
+    nimbrell::UnattendedRun run;
+    run.outcome = nimbrell::ConvertDocument(
+        file.toStdString(), outputDir.toStdString(), view,
+        saved.gridOutput ? nimbrell::TableReading::Grid : nimbrell::TableReading::Classic);
+    for (const std::string& entry : view.Entries()) {
+      run.entries << QFile::decodeName(QByteArray::fromStdString(entry));
+    }
+    run.failure = QFile::decodeName(QByteArray::fromStdString(view.FirstReport()));
+    return run;
   }
 };
 
-int RunWithoutDisplay(int argc, char** argv, const QString& commandLine) {
+int RunWithoutDisplay(int argc, char** argv, const QByteArray& commandLine) {
   QCoreApplication app(argc, argv);
   SetApplicationNames();
   WithoutDisplay host;
@@ -70,7 +78,7 @@ int RunWithoutDisplay(int argc, char** argv, const QString& commandLine) {
 
 int main(int argc, char* argv[]) {
   // Taken before Qt removes the options it knows from the arguments.
-  const QString commandLine = nimbrell::CommandLineText(argc, argv);
+  const QByteArray commandLine = nimbrell::CommandLineBytes(argc, argv);
   if (!nimbrell::DisplayReachable(nimbrell::DisplayEnvironment::OfProcess())) {
     return RunWithoutDisplay(argc, argv, commandLine);
   }

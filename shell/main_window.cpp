@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -21,12 +22,16 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <iterator>
 
 #include "conversion_run.h"
 #include "desktop_services.h"
+#include "help_window.h"
+#include "home_folder.h"
+#include "output_folder.h"
 #include "product_name.h"
 #include "separator_choice.h"
 #include "settings_store.h"
@@ -78,8 +83,19 @@ QFont ListFont() {
   return font;
 }
 
-// Both file dialogs bear this title.
+// Both choosers bear this title.
 const QString kDialogTitle = QStringLiteral("Open Directory");
+
+const QString kOpenFileTip = QStringLiteral("Browse to an HTML file");
+
+// A failure message as a run gives it, for a page that is not there: the
+// run is not started, so no table has been begun.
+QString MissingPageMessage(const QString& page) {
+  return QStringLiteral("Go error The page ") + page +
+         QStringLiteral(
+             " does not exist. Choose the page to convert with Read Web File (or File > Input "
+             "File), then Start again.\n Table # =  0\n Row text = \n Cell text = ");
+}
 
 }  // namespace
 
@@ -101,8 +117,8 @@ frmNimbrell::frmNimbrell(DesktopServices* services, QWidget* parent)
                               {optTab_, optComma_, optCommaAllQuote_, optCommaAlphaQuote_}});
 
   const SettingsStore store(DocumentsFolder());
-  setWindowTitle(ProductName());
   ApplySettings(store.Read(), store.Defaults());
+  ShowInputFile();
   try {
     LayOutControls();
     helpFile_ = FindHelpPage(QCoreApplication::applicationDirPath());
@@ -139,7 +155,7 @@ void frmNimbrell::CreateControls() {
   };
 
   cmdOpenFile_ = button(client, "cmdOpenFile", "&Read Web File", {120, 0, 1335, 495});
-  cmdOpenFile_->setToolTip(QStringLiteral("Browse to an HTML file"));
+  cmdOpenFile_->setToolTip(kOpenFileTip);
   connect(cmdOpenFile_, &QPushButton::clicked, this, &frmNimbrell::ChooseInputFile);
 
   cmdOutputDir_ = button(client, "cmdOutputDir", "Output Directory", {120, 600, 1335, 495});
@@ -235,6 +251,19 @@ void frmNimbrell::CreateMenu() {
   mnuFileExit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
   connect(mnuFileExit_, &QAction::triggered, this, &frmNimbrell::Exit);
 
+  // Between the commands and the help: the one option that is not a
+  // control of the window. The menu shows the item's tip as it is pointed
+  // at, since the window has no status bar to show it in.
+  QMenu* mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
+  mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+  mnuOptions->setToolTipsVisible(true);
+  mnuOptionsGridOutput_ = item(mnuOptions, "mnuOptionsGridOutput", "&Grid output");
+  mnuOptionsGridOutput_->setCheckable(true);
+  const QString gridTip = QStringLiteral(
+      "Read the page as a browser does and write UTF-8 grids for spreadsheets (.csv/.tsv)");
+  mnuOptionsGridOutput_->setStatusTip(gridTip);
+  mnuOptionsGridOutput_->setToolTip(gridTip);
+
   QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
   QAction* mnuHelpHowToUse = item(mnuHelp, "mnuHelpHowToUse", "How to use");
@@ -310,6 +339,7 @@ void frmNimbrell::ApplySettings(const Settings& values, const Settings& defaults
   const SeparatorSwitches shown = SwitchesShowing(ChosenSeparator(SeparatorSwitchesOf(values)));
   const std::array buttons = SeparatorButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) SetOption(buttons[i], shown[i]);
+  mnuOptionsGridOutput_->setChecked(values.gridOutput);
 }
 
 Settings frmNimbrell::CurrentSettings() const {
@@ -326,6 +356,7 @@ Settings frmNimbrell::CurrentSettings() const {
   values.comma = optComma_->isChecked();
   values.commaAllQuote = optCommaAllQuote_->isChecked();
   values.commaAlphaQuote = optCommaAlphaQuote_->isChecked();
+  values.gridOutput = mnuOptionsGridOutput_->isChecked();
   return values;
 }
 
@@ -335,14 +366,21 @@ void frmNimbrell::SaveSettingsOnce() {
   SettingsStore(DocumentsFolder()).Write(CurrentSettings(), !isMinimized());
 }
 
-std::optional<int> frmNimbrell::StartUp(const QString& commandLine) {
+std::optional<int> frmNimbrell::StartUp(const QByteArray& commandLine) {
   try {
-    commandLine_ = commandLine;
-    return FollowCommandLine(commandLine_, *this);
+    commandLine_ = QFile::decodeName(commandLine);
+    const std::optional<int> status = FollowCommandLine(commandLine, *this);
+    // Only a window the user works in needs the documents folder.
+    if (!status) CreateDocumentsFolder(DocumentsFolder(), HomeDirectory());
+    return status;
   } catch (const std::exception& failure) {
     ReportLoadError(failure);
   }
   return std::nullopt;
+}
+
+std::optional<int> frmNimbrell::StartUp(const QString& commandLine) {
+  return StartUp(QFile::encodeName(commandLine));
 }
 
 bool frmNimbrell::CanShowWindow() { return true; }
@@ -351,10 +389,14 @@ bool frmNimbrell::AskToShowWindow(const QString& title, const QString& prompt) {
   return services_->Question(this, title, WithLineFeeds(prompt));
 }
 
-RunOutcome frmNimbrell::ConvertUnattended(const QString& file, const QString& outputDir) {
-  inputFile_ = file;
-  txtOutputDir_->setText(outputDir);
-  return RunConversion();
+UnattendedRun frmNimbrell::ConvertUnattended(const QByteArray& file, const QByteArray& outputDir) {
+  SetInputFile(QFile::decodeName(file));
+  txtOutputDir_->setText(QFile::decodeName(outputDir));
+  UnattendedRun run;
+  run.outcome = RunConversion(file.toStdString(), outputDir.toStdString());
+  for (int i = 0; i < lisTables_->count(); ++i) run.entries << lisTables_->item(i)->text();
+  run.failure = QFile::decodeName(QByteArray::fromStdString(view_->FirstReport()));
+  return run;
 }
 
 void frmNimbrell::ReportLoadError(const std::exception& failure) {
@@ -362,23 +404,48 @@ void frmNimbrell::ReportLoadError(const std::exception& failure) {
                      QStringLiteral("Load Error ") + QString::fromLocal8Bit(failure.what()));
 }
 
+void frmNimbrell::SetInputFile(const QString& path) {
+  inputFile_ = path;
+  ShowInputFile();
+}
+
+void frmNimbrell::ShowInputFile() {
+  const QFileInfo page(inputFile_);
+  if (!page.isFile()) {
+    setWindowTitle(ProductName());
+    cmdOpenFile_->setToolTip(kOpenFileTip);
+    return;
+  }
+  setWindowTitle(page.fileName() + QStringLiteral(" - ") + ProductName());
+  cmdOpenFile_->setToolTip(kOpenFileTip + QLatin1Char('\n') + page.absoluteFilePath());
+}
+
 void frmNimbrell::Start() {
   // The run lets the window handle events while it works; a second Start
   // then would interleave two runs in the same list and files.
   if (runActive_) return;
-  RunConversion();
+  ShowInputFile();
+  if (!QFileInfo::exists(inputFile_)) {
+    services_->Message(this, ProductName(), MissingPageMessage(inputFile_));
+    return;
+  }
+  txtOutputDir_->setText(ResolveOutputFolder(txtOutputDir_->text(), inputFile_));
+  RunConversion(QFile::encodeName(inputFile_).toStdString(),
+                QFile::encodeName(txtOutputDir_->text()).toStdString());
 }
 
-RunOutcome frmNimbrell::RunConversion() {
+RunOutcome frmNimbrell::RunConversion(const std::string& file, const std::string& outputDir) {
   runActive_ = true;
   view_->BeginRun();
-  const RunOutcome outcome =
-      ConvertDocument(QFile::encodeName(inputFile_).toStdString(),
-                      QFile::encodeName(txtOutputDir_->text()).toStdString(), *view_);
+  const RunOutcome outcome = ConvertDocument(file, outputDir, *view_, Reading());
   view_->Flush();
   runActive_ = false;
   if (closeAfterRun_) Exit();
   return outcome;
+}
+
+TableReading frmNimbrell::Reading() const {
+  return mnuOptionsGridOutput_->isChecked() ? TableReading::Grid : TableReading::Classic;
 }
 
 void frmNimbrell::ChooseInputFile() {
@@ -390,22 +457,16 @@ void frmNimbrell::ChooseInputFile() {
       {QStringLiteral("HTML files (*.htm *.html)"), QStringLiteral("All files (*)")}};
   const std::optional<QString> chosen = services_->ChooseFileToOpen(this, request);
   if (!chosen) return;
-  inputFile_ = *chosen;
+  SetInputFile(*chosen);
   inputDir_ = QFileInfo(inputFile_).absolutePath();
   txtOutputDir_->setText(inputDir_);
-  setWindowTitle(ProductName() + QStringLiteral(" - ") + inputFile_);
   lblRowNum_->setText(QStringLiteral("0"));
 }
 
 void frmNimbrell::ChooseOutputDir() {
-  const FileDialogRequest request{
-      kDialogTitle,
-      txtOutputDir_->text(),
-      QStringLiteral("Output.txt"),
-      {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}};
-  // Only the folder of the name counts; nothing is written under it.
-  if (const std::optional<QString> chosen = services_->ChooseFileToSave(this, request)) {
-    txtOutputDir_->setText(QFileInfo(*chosen).absolutePath());
+  const QString start = FolderChooserStart(txtOutputDir_->text(), inputFile_);
+  if (const std::optional<QString> chosen = services_->ChooseFolder(this, kDialogTitle, start)) {
+    txtOutputDir_->setText(*chosen);
   }
 }
 
@@ -415,12 +476,30 @@ void frmNimbrell::OpenResult(QListWidgetItem* entry) {
   // tell a file name holding " = " from the caption that follows it.
   const QString fileName = entry->data(kOutputFileRole).toString();
   if (fileName.isEmpty()) return;
-  QString directory = txtOutputDir_->text();
-  if (!directory.endsWith(QLatin1Char('/'))) directory += QLatin1Char('/');
-  services_->OpenDocument(directory + fileName);
+  const QString folder = ResolveOutputFolder(txtOutputDir_->text(), inputFile_);
+  OpenDocument(QDir(folder.isEmpty() ? QStringLiteral("/") : folder).filePath(fileName));
 }
 
-void frmNimbrell::ShowHelp() { services_->OpenDocument(helpFile_); }
+void frmNimbrell::OpenDocument(const QString& path) {
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  if (!services_->OpenUrl(QUrl::fromLocalFile(fullPath))) {
+    services_->Message(this, ProductName(), NoOpenerMessage(fullPath));
+  }
+}
+
+void frmNimbrell::ShowHelp() {
+  if (!QFileInfo(helpFile_).isFile()) {
+    services_->Message(this, ProductName(),
+                       QStringLiteral("The help page ") + helpFile_ +
+                           QStringLiteral(" is missing: the installation is not complete."));
+    return;
+  }
+  if (!help_) help_ = new HelpWindow(services_, this);
+  help_->ShowPage(helpFile_);
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
 
 QString frmNimbrell::AboutText() {
   return ProductName() + QStringLiteral(" Ver %1.%2  Build(%3)\n%4  %5\n\n")

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "conversion_run.h"
 #include "start_up.h"
@@ -25,6 +26,7 @@ class QResizeEvent;
 namespace nimbrell {
 
 class DesktopServices;
+class HelpWindow;
 class WindowRunView;
 struct Settings;
 
@@ -32,10 +34,10 @@ struct Settings;
 // style, the Start button and the list of converted tables. It reads the
 // settings when it is created and writes them when it closes.
 //
-// Start-up is two steps: the constructor makes sure the documents folder
-// exists, restores the settings, lays the window out and finds the help
-// page; StartUp then looks at the command line, which may convert a file
-// without ever showing the window.
+// Start-up is two steps: the constructor restores the settings, lays the
+// window out and finds the help page; StartUp then looks at the command
+// line, which may convert a file without ever showing the window, and
+// creates the documents folder only when the window is to be shown.
 //
 // Dialogs, message boxes and the opening of documents go through services;
 // without any the window uses the desktop's own.
@@ -52,17 +54,21 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // status the program ends with (0 converted, 1 failed); the window stays
   // hidden and no setting is written. Anything else: asks whether to go on
   // with the window; Cancel gives exit status 2. No value: show the window.
+  std::optional<int> StartUp(const QByteArray& commandLine);
   std::optional<int> StartUp(const QString& commandLine);
 
   // The HTML file that Start converts, and the folder it was last chosen in.
+  // The window's title names it ("page.html - Nimbrell") and the tooltip
+  // of Read Web File gives its full path, while it exists.
   QString InputFile() const { return inputFile_; }
-  void SetInputFile(const QString& path) { inputFile_ = path; }
+  void SetInputFile(const QString& path);
   QString InputDir() const { return inputDir_; }
   void SetInputDir(const QString& path) { inputDir_ = path; }
   // The command line start-up was given.
   QString CommandLine() const { return commandLine_; }
-  // The help page that F1 opens.
+  // The help page that F1 shows.
   QString HelpFile() const { return helpFile_; }
+  void SetHelpFile(const QString& path) { helpFile_ = path; }
 
   // The About box's text: the version line, then the trademark and the
   // comments.
@@ -73,19 +79,22 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   void LayOutControls();
 
  public slots:
-  // Converts InputFile into the directory typed in txtOutputDir; does
-  // nothing while a run is under way.
+  // Converts InputFile into the folder typed in txtOutputDir, which then
+  // shows that folder in full (see ResolveOutputFolder); does nothing while
+  // a run is under way. A page that does not exist is reported without a
+  // run.
   void Start();
   // Saves the settings and closes the window, ending the program.
   void Exit();
   // The input-file chooser: the chosen page becomes InputFile, and its
   // folder the input and output directories.
   void ChooseInputFile();
-  // The output-folder chooser: a save dialog that only names a folder.
+  // The output-folder chooser, opening in the folder the text box means.
   void ChooseOutputDir();
-  // Opens an entry's output file, looked for in the directory the text box
-  // holds now, with the desktop's application for it.
+  // Opens an entry's output file, looked for in the folder the text box
+  // means now, with the desktop's application for it.
   void OpenResult(QListWidgetItem* entry);
+  // The help page in the program's own help window.
   void ShowHelp();
   void ShowAbout();
 
@@ -105,13 +114,18 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // the separator switches.
   std::array<QRadioButton*, 4> SeparatorButtons() const;
   void SetOption(QRadioButton* button, bool on);
-  // Converts InputFile into the directory in txtOutputDir. No other run
-  // may be under way: Start refuses a second one.
-  RunOutcome RunConversion();
+  // How Start reads the page: Options > Grid output.
+  TableReading Reading() const;
+  void ShowInputFile();
+  // Converts the file into the folder (paths as the file system's bytes).
+  // No other run may be under way: Start refuses a second one.
+  RunOutcome RunConversion(const std::string& file, const std::string& outputDir);
+  // Hands the file to the desktop; says so when nothing can open it.
+  void OpenDocument(const QString& path);
   // Start-up's steps, as the window carries them out.
   bool CanShowWindow() override;
   bool AskToShowWindow(const QString& title, const QString& prompt) override;
-  RunOutcome ConvertUnattended(const QString& file, const QString& outputDir) override;
+  UnattendedRun ConvertUnattended(const QByteArray& file, const QByteArray& outputDir) override;
   void ReportLoadError(const std::exception& failure);
 
   QPushButton* cmdOpenFile_ = nullptr;
@@ -128,6 +142,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QLabel* lblTables_ = nullptr;
   QListWidget* lisTables_ = nullptr;
   QAction* mnuFileExit_ = nullptr;
+  QAction* mnuOptionsGridOutput_ = nullptr;
 
   std::unique_ptr<DesktopServices> ownServices_;
   DesktopServices* services_ = nullptr;
@@ -137,6 +152,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QString commandLine_;
   QString helpFile_;
 
+  HelpWindow* help_ = nullptr;  // made on the first F1, a child of the window
   std::unique_ptr<WindowRunView> view_;
   bool runActive_ = false;
   bool closeAfterRun_ = false;

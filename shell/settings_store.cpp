@@ -1,16 +1,20 @@
 #include "settings_store.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <variant>
 
+#include "home_folder.h"
 #include "product_name.h"
 
 namespace nimbrell {
@@ -29,6 +33,7 @@ const SettingKey kSettingKeys[] = {
     {"Comma", &Settings::comma, "False"},
     {"CommaAllQuote", &Settings::commaAllQuote, "False"},
     {"CommaAlphaQuote", &Settings::commaAlphaQuote, "False"},
+    {"GridOutput", &Settings::gridOutput, "False"},
 };
 
 // Beyond this a coordinate is no window position anyone set (about 700
@@ -96,6 +101,30 @@ QString StoredText(const SettingKey& key, const Settings& values) {
       key.field);
 }
 
+// What keeps the store's file from being used; empty when it can be, or
+// when there is none yet.
+QString StoreFileProblem(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.exists()) return {};
+  if (!file.isFile()) return QStringLiteral("is not a regular file");
+  if (file.size() > kLargestSettingsFile) return QStringLiteral("is larger than 1 MiB");
+  if (!file.isReadable()) return QStringLiteral("cannot be read");
+  return {};
+}
+
+// The store's file is usable; otherwise says why on standard error.
+bool StoreFileUsable(const QString& consequence) {
+  const QString path = SettingsFilePath();
+  const QString problem = StoreFileProblem(path);
+  if (problem.isEmpty()) return true;
+  const QByteArray warning = QFile::encodeName(QStringLiteral("nimbrell: the settings file ") +
+                                               path + QLatin1Char(' ') + problem +
+                                               QStringLiteral("; ") + consequence + '\n');
+  std::fputs(warning.constData(), stderr);
+  std::fflush(stderr);
+  return false;
+}
+
 class Section {
  public:
   Section() : settings_(SettingsFilePath(), QSettings::IniFormat) {
@@ -128,9 +157,22 @@ QString SettingsFilePath() {
 }
 
 QString DocumentsFolder() {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (documents.isEmpty() || !QDir().mkpath(documents)) return QDir::homePath();
-  return documents;
+  const QString home = HomeDirectory();
+  if (home.isEmpty() || QDir(home).isRoot()) return {};
+  // The desktop's folder (user-dirs.dirs) is looked up below $HOME; without
+  // HOME, Qt would look below "/".
+  if (qEnvironmentVariableIsEmpty("HOME")) return home + QStringLiteral("/Documents");
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+bool CreateDocumentsFolder(const QString& documents, const QString& home) {
+  if (documents.isEmpty() || home.isEmpty() || !QFileInfo(home).isDir() || QDir(home).isRoot()) {
+    return false;
+  }
+  const QString folder = QDir::cleanPath(documents);
+  if (!folder.startsWith(QDir::cleanPath(home) + QLatin1Char('/'))) return false;
+  if (QFileInfo(folder).isDir()) return true;
+  return QFileInfo(QFileInfo(folder).path()).isDir() && QDir().mkdir(folder);
 }
 
 SettingsStore::SettingsStore(QString documentsFolder)
@@ -142,7 +184,7 @@ Settings SettingsStore::Defaults() const {
   Settings values;
   for (const SettingKey& key : SettingKeys()) {
     QString text = QString::fromLatin1(key.defaultText);
-    if (std::holds_alternative<QString Settings::*>(key.field)) {
+    if (std::holds_alternative<QString Settings::*>(key.field) && !documentsFolder_.isEmpty()) {
       text = text.isEmpty() ? documentsFolder_ : documentsFolder_ + QLatin1Char('/') + text;
     }
     Take(key, text, values);
@@ -152,6 +194,7 @@ Settings SettingsStore::Defaults() const {
 
 Settings SettingsStore::Read() const {
   Settings values = Defaults();
+  if (!StoreFileUsable(QStringLiteral("using the default settings"))) return values;
   const Section section;
   for (const SettingKey& key : SettingKeys()) {
     if (const auto text = section.Text(key.name)) Take(key, *text, values);
@@ -163,6 +206,7 @@ void SettingsStore::Write(const Settings& values, bool withGeometry) const {
   // Each key is its own write; the file is saved when the section goes out
   // of scope. A store that cannot be saved is not reported: the program is
   // ending and there is no one left to tell.
+  if (!StoreFileUsable(QStringLiteral("the settings are not saved"))) return;
   Section section;
   for (const SettingKey& key : SettingKeys()) {
     if (withGeometry || !IsGeometry(key)) section.Write(key.name, StoredText(key, values));

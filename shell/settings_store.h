@@ -23,6 +23,8 @@ struct Settings {
   bool comma = false;
   bool commaAllQuote = false;
   bool commaAlphaQuote = false;
+  // The tables are read as a browser reads the page and written as grids.
+  bool gridOutput = false;
 };
 
 // The four separator keys, as the switches of the one rule in
@@ -50,23 +52,37 @@ struct SettingKey {
 // and a row in the table.
 std::span<const SettingKey> SettingKeys();
 
-// The user's documents folder, the default home of the three paths; it is
-// created when missing. The home directory when there is none.
+// The user's documents folder, the default home of the three paths: the
+// desktop's documents folder below the home (HomeDirectory); empty when
+// there is no home other than "/". Only the path: nothing is created.
 QString DocumentsFolder();
+
+// Creates the documents folder when it is missing, as the interactive start
+// does: only its last level, and only inside home, an existing directory
+// other than "/". Whether the folder exists afterwards.
+bool CreateDocumentsFolder(const QString& documents, const QString& home);
+
+// The largest settings file that is read; a larger one is no file this
+// program wrote.
+inline constexpr qint64 kLargestSettingsFile = 1 << 20;
 
 // The store's file: Nimbrell/Nimbrell.conf in the user's configuration
 // directory ($XDG_CONFIG_HOME, else ~/.config).
 QString SettingsFilePath();
 
 // The per-user store: an INI file (SettingsFilePath), section "Settings",
-// the keys of SettingKeys(). Every value is kept as text; a value that does not convert
-// reads as its key's default, so a hand-edited file never keeps the program
-// from starting.
+// the keys of SettingKeys(). Every value is kept as text; a value that does
+// not convert reads as its key's default, so a hand-edited file never keeps
+// the program from starting. Nor does a file that is no settings file at
+// all: one that is not a regular file (a FIFO would block the reader), is
+// larger than kLargestSettingsFile or cannot be read is neither read nor
+// written, with one warning on standard error each time.
 class SettingsStore {
  public:
   explicit SettingsStore(QString documentsFolder);
 
-  // The values of an empty store.
+  // The values of an empty store. With no documents folder the paths are
+  // the defaults' bare names ("File.htm").
   Settings Defaults() const;
 
   Settings Read() const;

@@ -1,9 +1,14 @@
 #include "start_up.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <cstdlib>
 
 #include "product_name.h"
 
@@ -19,11 +24,25 @@ enum class CommandLineKind {
   NoSuchFile,  // anything else: ask whether to start the window
 };
 
-CommandLineKind KindOfCommandLine(const QString& commandLine) {
+CommandLineKind KindOfCommandLine(const QByteArray& commandLine) {
   if (commandLine.isEmpty()) return CommandLineKind::Empty;
-  // isFile() holds for regular files (and links to them), not for
-  // directories, devices or pipes.
-  return QFileInfo(commandLine).isFile() ? CommandLineKind::File : CommandLineKind::NoSuchFile;
+  // Regular files (and links to them), not directories, devices or pipes.
+  struct stat status {};
+  const bool regular = ::stat(commandLine.constData(), &status) == 0 && S_ISREG(status.st_mode);
+  return regular ? CommandLineKind::File : CommandLineKind::NoSuchFile;
+}
+
+// The full path of the file's folder; a relative path is taken from the
+// current directory.
+QByteArray FolderOf(const QByteArray& file) {
+  QByteArray path = file;
+  if (!path.startsWith('/')) {
+    char* current = ::getcwd(nullptr, 0);
+    if (current) path = QByteArray(current) + '/' + path;
+    std::free(current);
+  }
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
 QString MissingFileTitle() {
@@ -39,26 +58,31 @@ QString MissingFilePrompt(const QString& commandLine) {
 
 }  // namespace
 
-QString CommandLineText(int argc, const char* const* argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
-  return arguments.join(QLatin1Char(' '));
+QByteArray CommandLineBytes(int argc, const char* const* argv) {
+  QByteArray line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
 }
 
-std::optional<int> FollowCommandLine(const QString& commandLine, CommandLineHost& host) {
+std::optional<int> FollowCommandLine(const QByteArray& commandLine, CommandLineHost& host) {
   switch (KindOfCommandLine(commandLine)) {
     case CommandLineKind::Empty:
       if (host.CanShowWindow()) return std::nullopt;
       return 1;
     case CommandLineKind::NoSuchFile:
-      if (host.AskToShowWindow(MissingFileTitle(), MissingFilePrompt(commandLine))) {
+      if (host.AskToShowWindow(MissingFileTitle(),
+                               MissingFilePrompt(QFile::decodeName(commandLine)))) {
         return std::nullopt;
       }
       return 2;
     case CommandLineKind::File: {
-      // A relative path is taken from the current directory.
-      const QString outputDir = QFileInfo(commandLine).absolutePath();
-      return host.ConvertUnattended(commandLine, outputDir) == RunOutcome::Finished ? 0 : 1;
+      const QByteArray outputDir = FolderOf(commandLine);
+      const UnattendedRun run = host.ConvertUnattended(commandLine, outputDir);
+      TellUnattendedResult(QFile::decodeName(commandLine), QFile::decodeName(outputDir), run);
+      return run.outcome == RunOutcome::Finished ? 0 : 1;
     }
   }
   return std::nullopt;

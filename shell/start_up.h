@@ -1,16 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
-#include "conversion_run.h"
+#include "unattended_report.h"
 
 namespace nimbrell {
 
 // The program's command line: its arguments joined by single blanks and
-// otherwise taken as they are, so that a path given in pieces by a shell
-// that split it at its blanks is whole again.
-QString CommandLineText(int argc, const char* const* argv);
+// otherwise taken byte for byte as they are, so that a path given in
+// pieces by a shell that split it at its blanks is whole again, and a file
+// name that is not valid UTF-8 (a Latin-1 "été.htm") still names its file.
+QByteArray CommandLineBytes(int argc, const char* const* argv);
 
 // How the program starts: with the window, or without one (no display to
 // show it on). What the command line asks for is the same for both; each
@@ -27,17 +29,20 @@ class CommandLineHost {
   // with the window (the prompt ends its lines with CR LF); true for OK.
   virtual bool AskToShowWindow(const QString& title, const QString& prompt) = 0;
 
-  // Converts the file, unattended, into outputDir.
-  virtual RunOutcome ConvertUnattended(const QString& file, const QString& outputDir) = 0;
+  // Converts the file, unattended, into outputDir (both paths as the file
+  // system's bytes).
+  virtual UnattendedRun ConvertUnattended(const QByteArray& file, const QByteArray& outputDir) = 0;
 };
 
 // The command line's part of start-up. No value: show the window. Otherwise
 // the exit status the program ends with: after converting the file the
-// command line names into the file's own directory, 0 when every table was
-// written and 1 when the run reported a failure or wrote nothing; 1 when an
-// empty command line finds no window to show; 2 when the user declines to
-// go on without the file.
-std::optional<int> FollowCommandLine(const QString& commandLine, CommandLineHost& host);
+// command line names into the file's own directory (and telling the user,
+// TellUnattendedResult), 0 when every table was written and 1 when the run
+// reported a failure or wrote nothing; 1 when an empty command line finds
+// no window to show; 2 when the user declines to go on without the file.
+// Texts shown to the user hold the command line as UTF-8, any other byte
+// as U+FFFD.
+std::optional<int> FollowCommandLine(const QByteArray& commandLine, CommandLineHost& host);
 
 // The help page: beside the program (the build tree), in the data directory
 // of the installation the program belongs to (<prefix>/share/nimbrell

@@ -34,6 +34,7 @@ WindowRunView::WindowRunView(const Controls& controls)
 
 void WindowRunView::BeginRun() {
   stopRequested_ = false;
+  firstReport_.clear();
   callsToClockRead_ = 0;
   sinceCatchUp_.invalidate();
 }
@@ -93,6 +94,7 @@ RunView::Answer WindowRunView::Confirm(const std::string& prompt, const std::str
 }
 
 void WindowRunView::Report(const std::string& prompt) {
+  if (firstReport_.empty()) firstReport_ = prompt;
   Flush();
   controls_.services->Message(controls_.window, ProductName(), MessageText(prompt));
 }

@@ -62,6 +62,10 @@ class WindowRunView final : public RunView {
   // window calls it when a run has returned.
   void Flush();
 
+  // The first failure message of the run, as the run gave it; empty when
+  // there was none.
+  const std::string& FirstReport() const { return firstReport_; }
+
   void ShowLineCount(std::int64_t lines) override;
   void ClearResults() override;
   void AddResult(const std::string& text, const std::string& fileName) override;
@@ -82,6 +86,7 @@ class WindowRunView final : public RunView {
   QElapsedTimer sinceCatchUp_;
   unsigned callsToClockRead_ = 0;
   bool stopRequested_ = false;
+  std::string firstReport_;
   std::int64_t pendingLineCount_ = -1;  // -1: nothing new to show
   std::vector<std::pair<std::size_t, std::string>> pendingEntries_;
 };

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <memory>
 
@@ -21,7 +23,6 @@ namespace nimbrell::test {
 namespace {
 
 const QStringList kHtmlFilters{"HTML files (*.htm *.html)", "All files (*)"};
-const QStringList kTextFilters{"Text files (*.txt)", "All files (*)"};
 
 // Clicks the button or triggers the menu item of that name.
 void Trigger(const frmNimbrell& window, const QString& name) {
@@ -45,32 +46,47 @@ class CommandsTest : public ShellTest {
   void inputFileChooser_data() {
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<bool>("storedFileExists");
-    QTest::addColumn<QString>("chosen");  // empty: the user cancels
+    QTest::addColumn<QString>("chosen");  // empty: the user cancels; DIR: the temporary directory
     QTest::addColumn<QString>("folder");
-    QTest::newRow("button") << "cmdOpenFile" << true << "/data/pages/page.htm"
-                            << "/data/pages";
-    QTest::newRow("menu") << "mnuFileInput" << true << "/data/pages/page.htm"
-                          << "/data/pages";
-    QTest::newRow("file at the root") << "cmdOpenFile" << true << "/page.htm"
-                                      << "/";
-    QTest::newRow("stored file gone") << "cmdOpenFile" << false << "/data/p.html"
-                                      << "/data";
+    QTest::addColumn<QString>("title");  // after choosing
+    QTest::newRow("button") << "cmdOpenFile" << true << "DIR/pages/page.htm"
+                            << "DIR/pages"
+                            << "page.htm - Nimbrell";
+    QTest::newRow("menu") << "mnuFileInput" << true << "DIR/pages/page.htm"
+                          << "DIR/pages"
+                          << "page.htm - Nimbrell";
+    QTest::newRow("file at the root, gone since") << "cmdOpenFile" << true << "/page.htm"
+                                                  << "/"
+                                                  << "Nimbrell";
+    QTest::newRow("stored file gone") << "cmdOpenFile" << false << "DIR/p.html"
+                                      << "DIR"
+                                      << "p.html - Nimbrell";
     QTest::newRow("cancel") << "cmdOpenFile" << true << ""
-                            << "";
+                            << ""
+                            << "old page.html - Nimbrell";
     QTest::newRow("cancel from the menu") << "mnuFileInput" << true << ""
-                                          << "";
+                                          << ""
+                                          << "old page.html - Nimbrell";
   }
   void inputFileChooser() {
     QFETCH(QString, trigger);
     QFETCH(bool, storedFileExists);
     QFETCH(QString, chosen);
     QFETCH(QString, folder);
+    QFETCH(QString, title);
+    chosen.replace("DIR", dir_->path());
+    folder.replace("DIR", dir_->path());
+    if (chosen.startsWith(dir_->path())) {
+      QVERIFY(QDir().mkpath(QFileInfo(chosen).path()));
+      QVERIFY(QFile::copy(DataFile("two_tables.html"), chosen));
+    }
     const QString stored = dir_->filePath("old page.html");
     if (storedFileExists) QVERIFY(QFile::copy(DataFile("two_tables.html"), stored));
     WriteStore({"InputDir=" + dir_->path(), "InputFile=" + stored, "OutputDir=/before"});
     FakeServices services;
     if (!chosen.isEmpty()) services.chosenFile = chosen;
     frmNimbrell window(&services);
+    QCOMPARE(window.windowTitle(), storedFileExists ? "old page.html - Nimbrell" : "Nimbrell");
     auto* list = Child<QListWidget>(window, "lisTables");
     list->addItem(QStringLiteral("an entry of the last run"));
     auto* counter = Child<QLabel>(window, "lblRowNum");
@@ -84,88 +100,118 @@ class CommandsTest : public ShellTest {
     QCOMPARE(request.directory, dir_->path());
     QCOMPARE(request.fileName, storedFileExists ? QStringLiteral("old page.html") : QString());
     QCOMPARE(request.filters, kHtmlFilters);
-    QVERIFY(services.saveDialogs.isEmpty());
+    QVERIFY(services.folderDialogs.isEmpty());
 
     const bool cancelled = chosen.isEmpty();
     QCOMPARE(window.InputFile(), cancelled ? stored : chosen);
     QCOMPARE(window.InputDir(), cancelled ? dir_->path() : folder);
     QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(),
              cancelled ? QStringLiteral("/before") : folder);
-    QCOMPARE(window.windowTitle(), cancelled ? QStringLiteral("Nimbrell") : "Nimbrell - " + chosen);
+    QCOMPARE(window.windowTitle(), title);
+    // The original tip, and the page's full path while there is a page.
+    const QString tip = Child<QPushButton>(window, "cmdOpenFile")->toolTip();
+    QCOMPARE(tip, title == "Nimbrell" ? "Browse to an HTML file"
+                                      : "Browse to an HTML file\n" + window.InputFile());
     QCOMPARE(counter->text(), cancelled ? QStringLiteral(" 8") : QStringLiteral("0"));
     QCOMPARE(list->count(), 1);
   }
 
+  // The folder chooser opens in the folder the box means (a leading "~"
+  // expanded, a relative folder taken from the page's folder), or in its
+  // nearest existing parent; the chosen folder goes into the box.
   void outputFolderChooser_data() {
     QTest::addColumn<QString>("trigger");
-    QTest::addColumn<QString>("chosen");  // empty: the user cancels; DIR: the temporary directory
-    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("typed");   // the box's text; DIR: the temporary directory
+    QTest::addColumn<QString>("start");   // where the chooser opens; HOME: the home directory
+    QTest::addColumn<QString>("chosen");  // empty: the user cancels
     QTest::newRow("button") << "cmdOutputDir"
-                            << "/srv/tables/Output.txt"
+                            << "DIR/out"
+                            << "DIR/out"
                             << "/srv/tables";
     QTest::newRow("menu") << "mnuFileOutput"
-                          << "/srv/tables/Output.txt"
+                          << "DIR/out"
+                          << "DIR/out"
                           << "/srv/tables";
-    QTest::newRow("another name typed") << "cmdOutputDir"
-                                        << "DIR/mine.csv"
-                                        << "DIR";
+    QTest::newRow("missing folders") << "cmdOutputDir"
+                                     << "DIR/out/new/newer/"
+                                     << "DIR/out"
+                                     << "/srv/tables";
+    QTest::newRow("home") << "cmdOutputDir"
+                          << "~"
+                          << "HOME"
+                          << "/srv/tables";
+    QTest::newRow("missing folder in the home") << "cmdOutputDir"
+                                                << "~/tables/new"
+                                                << "HOME"
+                                                << "/srv/tables";
+    QTest::newRow("relative to the page") << "cmdOutputDir"
+                                          << "out"
+                                          << "DIR/pages/out"
+                                          << "/srv/tables";
+    QTest::newRow("relative, missing") << "cmdOutputDir"
+                                       << "./new/../newer"
+                                       << "DIR/pages"
+                                       << "/srv/tables";
+    QTest::newRow("empty box") << "cmdOutputDir"
+                               << ""
+                               << "DIR/pages"
+                               << "/srv/tables";
+    QTest::newRow("nothing exists") << "cmdOutputDir"
+                                    << "/no such folder/below"
+                                    << "/"
+                                    << "/srv/tables";
     QTest::newRow("cancel") << "cmdOutputDir"
-                            << ""
-                            << "/before";
+                            << "DIR/out"
+                            << "DIR/out"
+                            << "";
   }
   void outputFolderChooser() {
     QFETCH(QString, trigger);
+    QFETCH(QString, typed);
+    QFETCH(QString, start);
     QFETCH(QString, chosen);
-    QFETCH(QString, folder);
-    chosen.replace("DIR", dir_->path());
-    folder.replace("DIR", dir_->path());
-    WriteStore({"InputFile=/in/page.htm", "OutputDir=/before"});
+    typed.replace("DIR", dir_->path());
+    start.replace("DIR", dir_->path()).replace("HOME", QDir::homePath());
+    QVERIFY(QDir(dir_->path()).mkpath("out"));
+    QVERIFY(QDir(dir_->path()).mkpath("pages/out"));
+    const QString page = dir_->filePath("pages/page.htm");
+    WriteStore({"InputFile=" + page, "OutputDir=" + typed});
     FakeServices services;
     if (!chosen.isEmpty()) services.chosenFile = chosen;
     frmNimbrell window(&services);
 
     Trigger(window, trigger);
 
-    QCOMPARE(services.saveDialogs.size(), 1);
-    const FileDialogRequest& request = services.saveDialogs[0];
-    QCOMPARE(request.title, QStringLiteral("Open Directory"));
-    QCOMPARE(request.directory, QStringLiteral("/before"));
-    QCOMPARE(request.fileName, QStringLiteral("Output.txt"));
-    QCOMPARE(request.filters, kTextFilters);
+    QCOMPARE(services.folderDialogs, QStringList{"Open Directory|" + start});
     QVERIFY(services.openDialogs.isEmpty());
-    QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(), folder);
-    QCOMPARE(window.InputFile(), QStringLiteral("/in/page.htm"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Nimbrell"));
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(), chosen.isEmpty() ? typed : chosen);
+    QCOMPARE(window.InputFile(), page);
   }
 
-  // The desktop's own dialogs, set up as the window asks: title, folder,
-  // proposed name, filters, and the save dialog asking nothing and
-  // creating nothing.
-  void realFileDialogs_data() {
-    QTest::addColumn<bool>("save");
+  // The desktop's own dialogs, set up as the window asks: the page chooser
+  // with its title, folder, proposed name and filters; the folder chooser
+  // with its title and folder, showing folders only.
+  void realDialogs_data() {
+    QTest::addColumn<bool>("folder");
     QTest::addColumn<QString>("name");  // what the user picks in the folder
     QTest::addColumn<bool>("accept");
     QTest::newRow("open, a page") << false << "page.html" << true;
     QTest::newRow("open, cancel") << false << "page.html" << false;
-    QTest::newRow("save, proposed name") << true << "Output.txt" << true;
-    QTest::newRow("save, existing name") << true << "page.html" << true;
-    QTest::newRow("save, cancel") << true << "Output.txt" << false;
+    QTest::newRow("folder, a folder") << true << "sub" << true;
+    QTest::newRow("folder, cancel") << true << "sub" << false;
   }
-  void realFileDialogs() {
-    QFETCH(bool, save);
+  void realDialogs() {
+    QFETCH(bool, folder);
     QFETCH(QString, name);
     QFETCH(bool, accept);
     const QString page = dir_->filePath("page.html");
     QVERIFY(QFile::copy(DataFile("two_tables.html"), page));
-    const QByteArray pageBefore = FileContent(page);
-    const FileDialogRequest request{"Open Directory", dir_->path(),
-                                    save ? "Output.txt" : "page.html",
-                                    save ? kTextFilters : kHtmlFilters};
+    QVERIFY(QDir(dir_->path()).mkdir("sub"));
+    const FileDialogRequest request{"Open Directory", dir_->path(), "page.html", kHtmlFilters};
     QString title, directory, proposed, filter;
     QStringList filters;
-    bool existingOnly = false;
-    bool asksOverwrite = true;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool dirsOnly = false;
     QMetaObject::invokeMethod(
         qApp,
         [&] {
@@ -176,8 +222,8 @@ class CommandsTest : public ShellTest {
           proposed = dialog->selectedFiles().value(0);
           filters = dialog->nameFilters();
           filter = dialog->selectedNameFilter();
-          existingOnly = dialog->fileMode() == QFileDialog::ExistingFile;
-          asksOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+          mode = dialog->fileMode();
+          dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
           if (!accept) {
             dialog->reject();
             return;
@@ -188,20 +234,22 @@ class CommandsTest : public ShellTest {
         Qt::QueuedConnection);
 
     QtDesktopServices services;
-    const std::optional<QString> chosen = save ? services.ChooseFileToSave(nullptr, request)
-                                               : services.ChooseFileToOpen(nullptr, request);
+    const std::optional<QString> chosen =
+        folder ? services.ChooseFolder(nullptr, "Open Directory", dir_->path())
+               : services.ChooseFileToOpen(nullptr, request);
 
     QCOMPARE(title, QStringLiteral("Open Directory"));
     QCOMPARE(directory, dir_->path());
-    QCOMPARE(proposed, dir_->filePath(save ? "Output.txt" : "page.html"));
-    QCOMPARE(filters, request.filters);
-    QCOMPARE(filter, request.filters[0]);
-    QCOMPARE(existingOnly, !save);
-    QVERIFY(!asksOverwrite);
+    QCOMPARE(mode, folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    QCOMPARE(dirsOnly, folder);
+    if (!folder) {
+      QCOMPARE(proposed, page);
+      QCOMPARE(filters, request.filters);
+      QCOMPARE(filter, request.filters[0]);
+    }
     QCOMPARE(chosen.value_or("(cancelled)"),
              accept ? dir_->filePath(name) : QStringLiteral("(cancelled)"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"page.html"});
-    QCOMPARE(FileContent(page), pageBefore);
   }
 
   // A double-click opens the entry's file in the directory the text box
@@ -212,24 +260,30 @@ class CommandsTest : public ShellTest {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("outputDir");  // OUT: where the run wrote
     QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("openerFound");
     QTest::newRow("refreshed entry, caption with =") << "open_result.html" << 1 << "OUT"
-                                                     << "OUT/open_result02.txt";
+                                                     << "OUT/open_result02.txt" << true;
     QTest::newRow("entry without =") << "open_result.html" << 0 << "OUT"
-                                     << "OUT/open_result01.txt";
+                                     << "OUT/open_result01.txt" << true;
     QTest::newRow("directory ending in /") << "open_result.html" << 1 << "OUT/"
-                                           << "OUT/open_result02.txt";
+                                           << "OUT/open_result02.txt" << true;
+    QTest::newRow("folder relative to the page") << "open_result.html" << 1 << "out"
+                                                 << "OUT/open_result02.txt" << true;
+    QTest::newRow("no application to open it") << "open_result.html" << 1 << "OUT"
+                                               << "OUT/open_result02.txt" << false;
     QTest::newRow("file name holding =") << "a=b.html" << 1 << "OUT"
-                                         << "OUT/a=b02.txt";
+                                         << "OUT/a=b02.txt" << true;
     QTest::newRow("file name holding = and blanks") << "x = y.html" << 1 << "OUT"
-                                                    << "OUT/x = y02.txt";
+                                                    << "OUT/x = y02.txt" << true;
     QTest::newRow("edited output directory") << "open_result.html" << 1 << "/elsewhere"
-                                             << "/elsewhere/open_result02.txt";
+                                             << "/elsewhere/open_result02.txt" << true;
   }
   void openResult() {
     QFETCH(QString, page);
     QFETCH(int, entry);
     QFETCH(QString, outputDir);
     QFETCH(QString, opened);
+    QFETCH(bool, openerFound);
     const QString out = dir_->filePath("out");
     QVERIFY(QDir().mkpath(out));
     outputDir.replace("OUT", out);
@@ -237,6 +291,7 @@ class CommandsTest : public ShellTest {
     const QString input = dir_->filePath(page);
     QVERIFY(QFile::copy(DataFile("open_result.html"), input));
     FakeServices services;
+    services.openerFound = openerFound;
     frmNimbrell window(&services);
     window.SetInputFile(input);
     auto* text = Child<QLineEdit>(window, "txtOutputDir");
@@ -256,7 +311,12 @@ class CommandsTest : public ShellTest {
     DoubleClick(*list, list->visualItemRect(list->item(entry)).center());
 
     QCOMPARE(services.opened, QStringList{opened});
-    QCOMPARE(services.messages, QStringList());
+    // Without an application the user learns where the file is.
+    QCOMPARE(services.messages,
+             openerFound ? QStringList()
+                         : QStringList{"Nimbrell|" + opened +
+                                       "\n\nNo application is set up on this desktop to open "
+                                       "it. Open it by hand with a program of your choice."});
   }
 
   // A double-click that hits no entry opens nothing, even with an entry
@@ -286,6 +346,8 @@ class CommandsTest : public ShellTest {
     QCOMPARE(services.opened, QStringList());
   }
 
+  // F1 and "How to use" show the help page in the program's own window;
+  // the desktop is not asked.
   void helpPage_data() {
     QTest::addColumn<bool>("byKey");
     QTest::newRow("How to use") << false;
@@ -294,7 +356,9 @@ class CommandsTest : public ShellTest {
   void helpPage() {
     QFETCH(bool, byKey);
     FakeServices services;
+    services.openerFound = false;
     frmNimbrell window(&services);
+    window.SetHelpFile(DataFile("help.html"));
     if (byKey) {
       window.show();
       QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -304,9 +368,88 @@ class CommandsTest : public ShellTest {
     } else {
       Child<QAction>(window, "mnuHelpHowToUse")->trigger();
     }
-    QCOMPARE(services.opened, QStringList{window.HelpFile()});
-    QCOMPARE(QFileInfo(window.HelpFile()).fileName(), QStringLiteral("NimbrellHelp.htm"));
-    QCOMPARE(services.messages, QStringList());
+    const auto* help = Child<QWidget>(window, "frmNimbrellHelp");
+    QVERIFY(help->isVisible() && help->isWindow());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Nimbrell Help"));
+    const auto* browser = Child<QTextBrowser>(window, "txtHelp");
+    QCOMPARE(browser->source(), QUrl::fromLocalFile(DataFile("help.html")));
+    QCOMPARE(browser->documentTitle(), QStringLiteral("Help under test"));
+    QCOMPARE(services.opened + services.messages, QStringList());
+  }
+
+  // A click on a link of the help page: places and pages beside it open in
+  // the help window, anything else goes to the desktop, and a message says
+  // when the desktop has nothing to open it with.
+  void helpLinks_data() {
+    QTest::addColumn<QString>("link");   // the link's text
+    QTest::addColumn<bool>("openerFound");
+    QTest::addColumn<QString>("source");  // the help window's page after the click
+    QTest::addColumn<bool>("scrolled");
+    QTest::addColumn<QString>("opened");  // handed to the desktop; DATA: the data folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("place in the page") << "Go far down" << true << "help.html#far" << true << ""
+                                       << "";
+    QTest::newRow("place in another page") << "Second page" << true << "help_second.html#end"
+                                           << true << ""
+                                           << "";
+    QTest::newRow("page beside it") << "A page beside it" << true << "two_tables.html" << false
+                                    << ""
+                                    << "";
+    QTest::newRow("web page") << "Web page" << true << "help.html" << false
+                              << "https://example.org/tables"
+                              << "";
+    QTest::newRow("web page, no opener")
+        << "Web page" << false << "help.html" << false << "https://example.org/tables"
+        << "Nimbrell Help|https://example.org/tables\n\nNo application is set up on this "
+           "desktop to open it. Open it by hand with a program of your choice.";
+    QTest::newRow("other file, no opener")
+        << "Notes file" << false << "help.html" << false << "DATA/notes.txt"
+        << "Nimbrell Help|DATA/notes.txt\n\nNo application is set up on this desktop to open "
+           "it. Open it by hand with a program of your choice.";
+  }
+  void helpLinks() {
+    QFETCH(QString, link);
+    QFETCH(bool, openerFound);
+    QFETCH(QString, source);
+    QFETCH(bool, scrolled);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    const QString data = QFileInfo(DataFile("help.html")).path();
+    opened.replace("DATA", data);
+    message.replace("DATA", data);
+    FakeServices services;
+    services.openerFound = openerFound;
+    frmNimbrell window(&services);
+    window.SetHelpFile(DataFile("help.html"));
+    Child<QAction>(window, "mnuHelpHowToUse")->trigger();
+    auto* help = Child<QWidget>(window, "frmNimbrellHelp");
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    auto* browser = Child<QTextBrowser>(window, "txtHelp");
+    const QTextCursor found = browser->document()->find(link);
+    QVERIFY(!found.isNull());
+    QTextCursor inside(browser->document());
+    inside.setPosition(found.selectionStart() + 1);
+    const QPoint where = browser->cursorRect(inside).center();
+
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, where);
+
+    QUrl expected = QUrl::fromLocalFile(data + '/' + source.section('#', 0, 0));
+    if (source.contains('#')) expected.setFragment(source.section('#', 1));
+    QCOMPARE(browser->source(), expected);
+    QCOMPARE(browser->verticalScrollBar()->value() > 0, scrolled);
+    QCOMPARE(services.opened, opened.isEmpty() ? QStringList() : QStringList{opened});
+    QCOMPARE(services.messages, message.isEmpty() ? QStringList() : QStringList{message});
+  }
+
+  void helpPageMissing() {
+    FakeServices services;
+    frmNimbrell window(&services);
+    window.SetHelpFile(dir_->filePath("NimbrellHelp.htm"));
+    Child<QAction>(window, "mnuHelpHowToUse")->trigger();
+    QCOMPARE(services.messages,
+             QStringList{"Nimbrell|The help page " + dir_->filePath("NimbrellHelp.htm") +
+                         " is missing: the installation is not complete."});
+    QVERIFY(!window.findChild<QWidget*>("frmNimbrellHelp"));
   }
 
   void aboutBox() {

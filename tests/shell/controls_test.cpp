@@ -95,6 +95,7 @@ class ControlsTest : public ShellTest {
                              << QStringList{"mnuFileInput|&Input File|",
                                             "mnuFileOutput|&OutputDir|", "mnuFileExitBar||",
                                             "mnuFileExit|E&xit|Ctrl+X"};
+    QTest::newRow("mnuOptions") << "&Options" << QStringList{"mnuOptionsGridOutput|&Grid output|"};
     QTest::newRow("mnuHelp") << "&Help"
                              << QStringList{"mnuHelpHowToUse|How to use|F1",
                                             "mnuHelpAbout|&About|"};
@@ -108,12 +109,31 @@ class ControlsTest : public ShellTest {
     QVERIFY(window.menuBar()->actions().contains(popup->menuAction()));
     QStringList actual;
     for (const QAction* action : popup->actions()) {
-      QVERIFY(action->isEnabled() && action->isVisible() && !action->isCheckable());
+      QVERIFY(action->isEnabled() && action->isVisible());
+      QCOMPARE(action->isCheckable(), action->objectName() == "mnuOptionsGridOutput");
       QCOMPARE(action->isSeparator(), action->text().isEmpty());
       actual << action->objectName() + '|' + action->text() + '|' +
                     action->shortcut().toString(QKeySequence::PortableText);
     }
     QCOMPARE(actual, items);
+  }
+
+  void menuBarOrder() {
+    const frmNimbrell window;
+    QStringList titles;
+    for (const QAction* action : window.menuBar()->actions()) titles << action->text();
+    QCOMPARE(titles, QStringList({"&File", "&Options", "&Help"}));
+  }
+
+  // Off until chosen; the menu shows what it does as it is pointed at.
+  void gridOutputItem() {
+    const frmNimbrell window;
+    const auto* item = Child<QAction>(window, "mnuOptionsGridOutput");
+    QVERIFY(!item->isChecked());
+    QVERIFY2(item->statusTip().contains("browser") && item->statusTip().contains(".csv"),
+             qPrintable(item->statusTip()));
+    QCOMPARE(item->toolTip(), item->statusTip());
+    QVERIFY(Child<QMenu>(window, "mnuOptions")->toolTipsVisible());
   }
 
   void windowCaption() { QCOMPARE(frmNimbrell().windowTitle(), QStringLiteral("Nimbrell")); }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 #include "desktop_services.h"
@@ -13,23 +14,26 @@ namespace nimbrell::test {
 // as told, and notes what the window asked of them.
 class FakeServices final : public DesktopServices {
  public:
-  // What the next dialog returns; nothing: the user cancels.
+  // What the next file or folder chooser returns; nothing: the user cancels.
   std::optional<QString> chosenFile;
   // The answer to every OK/Cancel box.
   bool answerOk = true;
+  // Whether the desktop has an application to open documents with.
+  bool openerFound = true;
 
   QList<FileDialogRequest> openDialogs;
-  QList<FileDialogRequest> saveDialogs;
-  QStringList messages;   // "title|text"
-  QStringList questions;  // "title|text"
-  QStringList opened;     // documents handed to the desktop
+  QStringList folderDialogs;  // "title|start folder"
+  QStringList messages;       // "title|text"
+  QStringList questions;      // "title|text"
+  QStringList opened;         // documents handed to the desktop: paths, or addresses
 
   std::optional<QString> ChooseFileToOpen(QWidget*, const FileDialogRequest& request) override {
     openDialogs << request;
     return chosenFile;
   }
-  std::optional<QString> ChooseFileToSave(QWidget*, const FileDialogRequest& request) override {
-    saveDialogs << request;
+  std::optional<QString> ChooseFolder(QWidget*, const QString& title,
+                                      const QString& startFolder) override {
+    folderDialogs << title + '|' + startFolder;
     return chosenFile;
   }
   void Message(QWidget*, const QString& title, const QString& text) override {
@@ -39,7 +43,10 @@ class FakeServices final : public DesktopServices {
     questions << title + '|' + text;
     return answerOk;
   }
-  void OpenDocument(const QString& path) override { opened << path; }
+  bool OpenUrl(const QUrl& url) override {
+    opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    return openerFound;
+  }
 };
 
 }  // namespace nimbrell::test

@@ -76,6 +76,29 @@ class LayoutTest : public ShellTest {
     QCOMPARE(layout.headingWidth, layout.listWidth);
   }
 
+  // The design lets the heading (top 1080) cover the Output Directory
+  // button (600 + 495) by 15 twips; rounding each edge to pixels must not
+  // make that more than the nearest whole pixels: one at 96 dpi.
+  void headingCoversTheButtonOnlyAsDesigned_data() {
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<int>("overlap");  // pixels
+    QTest::newRow("96 dpi") << 96.0 << 1;
+    QTest::newRow("120 dpi") << 120.0 << 1;
+    QTest::newRow("144 dpi") << 144.0 << 2;
+    QTest::newRow("192 dpi") << 192.0 << 2;
+  }
+  void headingCoversTheButtonOnlyAsDesigned() {
+    QFETCH(double, dpi);
+    QFETCH(int, overlap);
+    const TwipsScale scale(dpi, dpi);
+    QCOMPARE(scale.YToPixels(600) + scale.YToPixels(495) - scale.YToPixels(1080), overlap);
+    const frmNimbrell window;
+    if (window.logicalDpiY() != dpi) return;
+    const QRect button = Child<QPushButton>(window, "cmdOutputDir")->geometry();
+    const QRect heading = Child<QLabel>(window, "lblTables")->geometry();
+    QCOMPARE(button.bottom() + 1 - heading.top(), overlap);
+  }
+
   void firstStartWindow() {
     const frmNimbrell window;
     const TwipsScale scale(window.logicalDpiX(), window.logicalDpiY());

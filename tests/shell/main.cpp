@@ -1,5 +1,6 @@
 // Runs the window's tests: `shell_tests AREA [Qt Test options]` runs one area
-// (layout, controls, settings, run, startup, commands), `shell_tests` all of them.
+// (layout, controls, settings, run, startup, commands,
+// unattended), `shell_tests` all of them.
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,6 +25,10 @@ int main(int argc, char* argv[]) {
   if (!configHome.isValid() || !home.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
   qputenv("HOME", QFile::encodeName(home.path()));
+  // Notifications of unattended runs go to a bus that is not there, never to
+  // the desktop the tests run on; a test that wants them starts its own.
+  qputenv("DBUS_SESSION_BUS_ADDRESS",
+          "unix:path=" + QFile::encodeName(configHome.filePath("no-bus")));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   QApplication app(argc, argv);

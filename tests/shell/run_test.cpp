@@ -14,6 +14,7 @@
 #include <QTest>
 #include <functional>
 
+#include "fake_services.h"
 #include "shell_test.h"
 #include "window_run_view.h"
 
@@ -115,6 +116,107 @@ class RunTest : public ShellTest {
     const QList<QByteArray> lines = FileContent(output_->filePath("two_tables01.txt")).split('\n');
     QVERIFY(lines.size() > 1);
     QCOMPARE(lines[1], row + '\r');
+  }
+
+  // Options > Grid output: Start reads the page as a browser does and
+  // writes grids (no caption line, .tsv for the TAB style, .csv else).
+  void gridOutputFromTheOptionsMenu_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("firstFile");
+    QTest::newRow("classic") << false << "optTab"
+                             << QStringList{"     2     2 - two_tables01.txt = Fruit",
+                                            "     1     3 - two_tables02.txt = Inner"}
+                             << QByteArray("Fruit\r\nApples\t1.20\r\nPears\t2.05\r\n");
+    QTest::newRow("grid, TAB") << true << "optTab"
+                               << QStringList{"     2     2 - two_tables01.tsv = Fruit",
+                                              "     1     3 - two_tables02.tsv = Inner"}
+                               << QByteArray("Apples\t1.20\r\nPears\t2.05\r\n");
+    QTest::newRow("grid, comma") << true << "optCommaAllQuote"
+                                 << QStringList{"     2     2 - two_tables01.csv = \"Fruit\"",
+                                                "     1     3 - two_tables02.csv = \"Inner\""}
+                                 << QByteArray("\"Apples\",\"1.20\"\r\n\"Pears\",\"2.05\"\r\n");
+  }
+  void gridOutputFromTheOptionsMenu() {
+    QFETCH(bool, grid);
+    QFETCH(QString, style);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, firstFile);
+    frmNimbrell window;
+    Child<QRadioButton>(window, qPrintable(style))->click();
+    if (grid) Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
+    Prepare(window, DataFile("two_tables.html"), output_->path());
+
+    Child<QPushButton>(window, "cmdStart")->click();
+
+    QCOMPARE(Entries(window), entries);
+    const QString first = entries[0].section(" - ", 1).section(" = ", 0, 0);
+    QCOMPARE(FileContent(output_->filePath(first)), firstFile);
+    QCOMPARE(QDir(output_->path()).entryList(QDir::Files).size(), 2);
+  }
+
+  // Start takes a typed folder as the user means it: "~" is the home, a
+  // relative folder lies beside the page (never in the directory the
+  // program was started in), and the box then shows the folder in full.
+  void typedOutputFolder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folder");  // HOME, PAGES: the page's folder, OUT: the temporary one
+    QTest::addColumn<bool>("asked");      // whether a missing folder was to be created
+    QTest::newRow("home") << "~" << "HOME" << false;
+    QTest::newRow("below the home") << "~/tables" << "HOME/tables" << true;
+    QTest::newRow("below the home, final /") << "~/tables/" << "HOME/tables" << true;
+    QTest::newRow("relative") << "tables" << "PAGES/tables" << true;
+    QTest::newRow("relative, dotted") << "./a/../tables" << "PAGES/tables" << true;
+    QTest::newRow("relative, up") << "../tables" << "OUT/tables" << true;
+    QTest::newRow("full, doubled /") << "OUT//pages" << "PAGES" << false;
+  }
+  void typedOutputFolder() {
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    QFETCH(bool, asked);
+    const QTemporaryDir home;
+    const ScopedVariable homeVariable("HOME", QFile::encodeName(home.path()));
+    const QString pages = output_->filePath("pages");
+    QVERIFY(QDir().mkpath(pages));
+    const QString page = pages + "/page.html";
+    QVERIFY(QFile::copy(DataFile("two_tables.html"), page));
+    typed.replace("OUT", output_->path());
+    folder.replace("HOME", home.path()).replace("PAGES", pages).replace("OUT", output_->path());
+    FakeServices services;
+    frmNimbrell window(&services);
+    Prepare(window, page, typed);
+
+    window.Start();
+
+    QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(), folder);
+    QCOMPARE(services.questions.size(), asked ? 1 : 0);
+    if (asked) QVERIFY(services.questions[0].contains(folder + "/ directory does not exist"));
+    QCOMPARE(services.messages, QStringList());
+    QVERIFY(QFileInfo::exists(folder + "/page01.txt"));
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath("tables")));
+  }
+
+  // A page that is not there (a first Start with the default page) is
+  // reported before any run: nothing is asked or created.
+  void startWithoutAPage() {
+    FakeServices services;
+    frmNimbrell window(&services);
+    const QString page = output_->filePath("File.htm");
+    Prepare(window, page, output_->filePath("new"));
+    Child<QListWidget>(window, "lisTables")->addItem(QStringLiteral("kept"));
+
+    window.Start();
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nimbrell"));
+    QCOMPARE(services.questions, QStringList());
+    QCOMPARE(services.messages,
+             QStringList{"Nimbrell|Go error The page " + page +
+                         " does not exist. Choose the page to convert with Read Web File (or "
+                         "File > Input File), then Start again.\n Table # =  0\n Row text = \n "
+                         "Cell text = "});
+    QCOMPARE(Entries(window), QStringList{"kept"});
+    QVERIFY(!QFileInfo::exists(output_->filePath("new")));
   }
 
   void startDuringARunIsIgnored() {

@@ -1,6 +1,7 @@
 // The settings store: what closing the window writes, what a new window
 // reads back, and what a damaged store gives.
 
+#include <QAction>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -65,6 +66,7 @@ class SettingsTest : public ShellTest {
       window.SetInputFile(QStringLiteral("/data/in/page, one.htm"));
       Child<QLineEdit>(window, "txtOutputDir")->setText(QStringLiteral("/data/out"));
       Child<QRadioButton>(window, "optCommaAllQuote")->click();
+      Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
       QVERIFY(window.close());
     }
     // One line per key, in an order of the store's own.
@@ -73,7 +75,7 @@ class SettingsTest : public ShellTest {
     for (const char* line :
          {"Comma=False", "CommaAllQuote=True", "CommaAlphaQuote=False", "Height=6000",
           "InputDir=/data/in", "InputFile=\"/data/in/page, one.htm\"", "Left=1500",
-          "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000"}) {
+          "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000", "GridOutput=True"}) {
       QVERIFY2(lines.contains(QLatin1String(line)), line);
     }
 
@@ -86,6 +88,7 @@ class SettingsTest : public ShellTest {
     QCOMPARE(Child<QLineEdit>(window, "txtOutputDir")->text(), QStringLiteral("/data/out"));
     QVERIFY(Child<QRadioButton>(window, "optCommaAllQuote")->isChecked());
     QVERIFY(!Child<QRadioButton>(window, "optTab")->isChecked());
+    QVERIFY(Child<QAction>(window, "mnuOptionsGridOutput")->isChecked());
   }
 
   void minimizedCloseKeepsTheStoredGeometry() {
@@ -185,6 +188,10 @@ class SettingsTest : public ShellTest {
                                 << "true";
     QTest::newRow("empty Boolean") << "Comma="
                                    << "false";
+    QTest::newRow("grid output") << "GridOutput=TRUE"
+                                 << "true";
+    QTest::newRow("grid output, no Boolean") << "GridOutput=on"
+                                             << "false";
     QTest::newRow("empty text stays empty") << "InputDir="
                                             << "";
     QTest::newRow("text with a comma") << "OutputDir=/a,b"
@@ -214,10 +221,11 @@ class SettingsTest : public ShellTest {
         << QByteArray("[Settings]\nTop=abc\nOutputDir=/good\nComma=True\nTab=False\nWidth=9x\n")
         << QStringList{"OutputDir=/good", "Comma=true", "Tab=false"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    // Huge values in a file still under the store's size limit.
     QTest::newRow("huge values")
         << QByteArray("[Settings]\nTop=" + QByteArray(200000, '9') + "\nOutputDir=/" +
-                      QByteArray(1 << 20, 'x') + "\n")
-        << QStringList{"OutputDir=/" + QString(1 << 20, QLatin1Char('x'))};
+                      QByteArray(1 << 19, 'x') + "\n")
+        << QStringList{"OutputDir=/" + QString(1 << 19, QLatin1Char('x'))};
     QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>((i * 131 + 7) % 256));
     QTest::newRow("not a settings file") << binary << QStringList{};

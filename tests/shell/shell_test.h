@@ -77,6 +77,34 @@ class ShellTest : public QObject {
   void init() { ClearStore(); }
 };
 
+// Sets an environment variable (a null value removes it) for as long as it
+// lives, and then puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const QByteArray& value)
+      : name_(name), before_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  }
+  ~ScopedVariable() {
+    if (wasSet_) {
+      qputenv(name_, before_);
+    } else {
+      qunsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  QByteArray before_;
+  bool wasSet_;
+};
+
 // Lets the window system deliver what it has queued (geometry changes,
 // state changes, the resizes these cause).
 inline void Settle() {

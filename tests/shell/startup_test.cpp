@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 
 #include "display_check.h"
 #include "fake_services.h"
+#include "program_run.h"
 #include "shell_test.h"
 #include "start_up.h"
 #include "window_layout.h"
@@ -79,11 +79,6 @@ class ListeningSocket {
   int fd_ = -1;
 };
 
-struct Finished {
-  int status = -1;
-  QByteArray errors;  // standard error
-};
-
 class StartupTest : public ShellTest {
   Q_OBJECT
 
@@ -103,7 +98,7 @@ class StartupTest : public ShellTest {
     QTest::addColumn<QString>("page");         // the page's name in the directory
     QTest::addColumn<QString>("given");        // full, relative, split at the blank
     QTest::addColumn<QString>("savedStyle");   // the key stored True; empty: no store
-    QTest::addColumn<QByteArray>("firstRow");  // of the page's first table
+    QTest::addColumn<QByteArray>("firstRow");  // the second line of the page's first table
     QTest::newRow("display, full path") << true << "page.html"
                                         << "full"
                                         << "" << QByteArray("Apples\t1.20\r");
@@ -132,6 +127,13 @@ class StartupTest : public ShellTest {
     QTest::newRow("no display, none of the styles saved") << false << "page.html"
                                                           << "full"
                                                           << "none" << QByteArray("Apples,1.20\r");
+    // Grid output saved, beside no style: a comma grid without a caption line.
+    QTest::newRow("display, grid output saved") << true << "page.html"
+                                                << "full"
+                                                << "GridOutput" << QByteArray("Pears,2.05\r");
+    QTest::newRow("no display, grid output saved") << false << "page.html"
+                                                   << "full"
+                                                   << "GridOutput" << QByteArray("Pears,2.05\r");
   }
   void unattendedConversion() {
     QFETCH(bool, display);
@@ -146,6 +148,7 @@ class StartupTest : public ShellTest {
       for (const char* key : {"Tab", "Comma", "CommaAllQuote", "CommaAlphaQuote"}) {
         lines << QLatin1String(key) + (savedStyle == key ? "=True" : "=False");
       }
+      if (savedStyle == "GridOutput") lines << "GridOutput=True";
       WriteStore(lines);
     }
     const QByteArray storeBefore = StoreSnapshot();
@@ -160,9 +163,12 @@ class StartupTest : public ShellTest {
     // (Qt itself may warn about the desktop's set-up when it has a display.)
     if (!display) QCOMPARE(run.errors, QByteArray());
     const QString base = dir_->filePath(QFileInfo(page).completeBaseName());
-    QCOMPARE(FirstRow(base + "01.txt"), firstRow);
-    QVERIFY(QFileInfo::exists(base + "02.txt"));
+    const QString extension = savedStyle == "GridOutput" ? ".csv" : ".txt";
+    QCOMPARE(FirstRow(base + "01" + extension), firstRow);
+    QVERIFY(QFileInfo::exists(base + "02" + extension));
     QCOMPARE(StoreSnapshot(), storeBefore);
+    // The unattended mode needs no documents folder, nor a home.
+    QVERIFY(!QFileInfo::exists(dir_->filePath("home")));
   }
 
   // A conversion that fails ends the program with status 1; without a
@@ -240,9 +246,13 @@ class StartupTest : public ShellTest {
     const QByteArray storeBefore = StoreSnapshot();
     FakeServices services;
     services.answerOk = answerOk;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().rmdir(documents);
     {
       frmNimbrell window(&services);
       const std::optional<int> end = window.StartUp(commandLine);
+      // Only the window the user works in makes the documents folder.
+      QCOMPARE(QFileInfo(documents).isDir(), !end.has_value());
 
       QCOMPARE(end.value_or(-1), status);
       QCOMPARE(window.CommandLine(), commandLine);
@@ -447,30 +457,8 @@ class StartupTest : public ShellTest {
   // Runs the program in the temporary directory, with this process's
   // settings store and a home of its own.
   Finished RunProgram(const QStringList& arguments, bool display) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", dir_->filePath("home"));
-    if (display) {
-      environment.insert("QT_QPA_PLATFORM", "offscreen");
-    } else {
-      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        environment.remove(name);
-      }
-    }
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(dir_->path());
-    program.start(QStringLiteral(NIMBRELL_PROGRAM), arguments);
-    Finished finished;
-    // A guard against a program that waits for someone, not a measure.
-    if (!program.waitForFinished(120'000)) {
-      program.kill();
-      program.waitForFinished();
-      finished.errors = "(did not end)";
-      return finished;
-    }
-    finished.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
-    finished.errors = program.readAllStandardError();
-    return finished;
+    return RunToEnd(QStringLiteral(NIMBRELL_PROGRAM), arguments,
+                    ProgramEnvironment(display, dir_->filePath("home")), dir_->path());
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
