@@ -33,16 +33,10 @@ void Trigger(const frmNimbrell& window, const QString& name) {
   }
 }
 
-class CommandsTest : public ShellTest {
+class CommandsTest : public ShellTestWithFolder {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ShellTest::init();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
-
   void inputFileChooser_data() {
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<bool>("storedFileExists");
@@ -501,7 +495,6 @@ class CommandsTest : public ShellTest {
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, where);
   }
 
-  std::unique_ptr<QTemporaryDir> dir_;
 };
 
 const Area<CommandsTest> area("commands");

@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "main_window.h"
@@ -75,6 +77,21 @@ class ShellTest : public QObject {
 
  protected slots:
   void init() { ClearStore(); }
+};
+
+// A ShellTest that also gets a fresh temporary folder for every test.
+class ShellTestWithFolder : public ShellTest {
+  Q_OBJECT
+
+ protected slots:
+  void init() {
+    ShellTest::init();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+ protected:
+  std::unique_ptr<QTemporaryDir> dir_;
 };
 
 // Sets an environment variable (a null value removes it) for as long as it

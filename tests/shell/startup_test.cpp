@@ -79,16 +79,10 @@ class ListeningSocket {
   int fd_ = -1;
 };
 
-class StartupTest : public ShellTest {
+class StartupTest : public ShellTestWithFolder {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ShellTest::init();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
-
   // The real program given a page: it converts the page into the page's
   // own directory with the style last saved, writes no setting and says
   // nothing. "display" runs it with a window system (off screen), the
@@ -461,7 +455,6 @@ class StartupTest : public ShellTest {
                     ProgramEnvironment(display, dir_->filePath("home")), dir_->path());
   }
 
-  std::unique_ptr<QTemporaryDir> dir_;
 };
 
 const Area<StartupTest> area("startup");

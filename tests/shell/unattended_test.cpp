@@ -134,16 +134,10 @@ QByteArray FileContent(const QString& path) {
 
 QByteArray SecondLine(const QString& path) { return FileContent(path).split('\n').value(1); }
 
-class UnattendedTest : public ShellTest {
+class UnattendedTest : public ShellTestWithFolder {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ShellTest::init();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
-
   void notificationText_data() {
     QTest::addColumn<int>("tables");
     QTest::addColumn<int>("outcome");  // RunOutcome
@@ -483,7 +477,6 @@ class UnattendedTest : public ShellTest {
     }
   }
 
-  std::unique_ptr<QTemporaryDir> dir_;
 };
 
 const Area<UnattendedTest> area("unattended");
