@@ -33,7 +33,7 @@ constexpr bool IsLetter(char c, char lower) {
 TableTagScan::TableTagScan(std::string_view text, std::size_t cap) : text_(text), cap_(cap) {}
 
 // The tag whose pattern begins at the "<" at text_[at], or -1.
-int TableTagScan::TagAt(std::size_t at) const {
+inline int TableTagScan::TagAt(std::size_t at) const {
   const std::size_t left = text_.size() - at;
   const char* p = text_.data() + at;
   if (left < 3) return -1;
@@ -53,25 +53,30 @@ int TableTagScan::TagAt(std::size_t at) const {
   return -1;
 }
 
-void TableTagScan::Remember(Known& known, std::size_t at) {
-  if (known.found.size() - known.head >= cap_) {
+void TableTagScan::Known::Push(std::size_t at) {
+  if (count() == ring.size()) {
+    std::vector<std::size_t> larger(ring.empty() ? 16 : ring.size() * 2);
+    for (std::size_t i = 0; i < count(); ++i) larger[i] = ring[(head + i) & (ring.size() - 1)];
+    tail = count();
+    head = 0;
+    ring.swap(larger);
+  }
+  ring[tail++ & (ring.size() - 1)] = at;
+}
+
+inline void TableTagScan::Remember(Known& known, std::size_t at) {
+  if (known.count() >= cap_) {
     // Over the cap: from here on the pattern is searched for on its own.
     known.inStep = false;
     known.knownTo = at;
+    ++leftBehind_;
     return;
   }
-  if (known.head == known.found.size()) {
-    known.found.clear();
-    known.head = 0;
-  } else if (known.head > 0 && known.found.size() == known.found.capacity()) {
-    known.found.erase(known.found.begin(), known.found.begin() + static_cast<std::ptrdiff_t>(known.head));
-    known.head = 0;
-  }
-  known.found.push_back(at);
+  known.Push(at);
 }
 
 // Looks at the next "<" of the pass; false when none is left.
-bool TableTagScan::PassOneTag() {
+inline bool TableTagScan::PassOneTag() {
   const std::size_t at = NextOpenBracket(text_.data(), frontier_, text_.size());
   if (at == text_.size()) {
     frontier_ = at;
@@ -105,8 +110,7 @@ void TableTagScan::PassTo(std::size_t end) {
 // A start at or past the frontier moves the pass there and puts the
 // pattern in step with it.
 void TableTagScan::StartOver(Known& known, std::size_t start) {
-  known.found.clear();
-  known.head = 0;
+  known.Clear();
   known.from = start;
   known.knownTo = start;
   known.inStep = false;  // the pass up to start adds nothing for it
@@ -123,12 +127,21 @@ std::size_t TableTagScan::From(TableTag tag, std::size_t start) {
   // The pass may have left the pattern behind (over the cap).
   if (!known.inStep && start > known.knownTo) StartOver(known, start);
   known.from = start;
-  while (known.head < known.found.size() && known.found[known.head] < start) ++known.head;
+  while (known.count() > 0 && known.front() < start) ++known.head;
 
+  bool rare = false;  // the pass for this pattern left others behind
   while (true) {
-    if (known.head < known.found.size()) return known.found[known.head];
+    if (known.count() > 0) return known.front();
     if (known.inStep) {
+      const std::size_t behind = leftBehind_;
       if (!PassOneTag()) return kNotFound;
+      if (leftBehind_ != behind) {
+        // A pattern far away, or absent, is searched for on its own rather
+        // than carrying the pass (and the others' memory) along to it.
+        known.inStep = false;
+        known.knownTo = frontier_;
+        rare = true;
+      }
       continue;
     }
     if (known.knownTo >= text_.size()) return kNotFound;
@@ -137,12 +150,12 @@ std::size_t TableTagScan::From(TableTag tag, std::size_t start) {
       known.knownTo = text_.size();
       return kNotFound;
     }
-    if (found >= frontier_) {
+    if (!rare && found >= frontier_ && known.knownTo <= frontier_) {
       // None lies before the frontier: the pattern joins the pass again.
       known.inStep = true;
       continue;
     }
-    known.found.push_back(found);
+    known.Push(found);
     known.knownTo = found + 1;
   }
 }

@@ -33,7 +33,8 @@ constexpr std::string_view PatternOf(TableTag tag) {
 //
 // The occurrences remembered per pattern are capped (so is the memory): a
 // pattern whose count runs over the cap before it is asked for is searched
-// for on its own from there, until its search catches up with the pass.
+// for on its own from there, until its search catches up with the pass; and
+// the pattern whose search carried the pass that far goes on on its own.
 class TableTagScan {
  public:
   static constexpr std::size_t kDefaultCap = 8192;
@@ -48,14 +49,21 @@ class TableTagScan {
   static constexpr std::size_t kTags = 6;
 
   // What is known of one pattern: its occurrences in [from, knownTo) are
-  // exactly found[head...]. While in step with the pass, knownTo is the
-  // pass's frontier and the pass adds the occurrences it meets.
+  // exactly the remembered ones, oldest first. While in step with the pass,
+  // knownTo is the pass's frontier and the pass adds the occurrences it
+  // meets.
   struct Known {
-    std::vector<std::size_t> found;
-    std::size_t head = 0;
+    std::vector<std::size_t> ring;  // a power of two long, or empty
+    std::size_t head = 0;           // ring[head % size] is the oldest
+    std::size_t tail = 0;           // count: tail - head
     std::size_t from = 0;
     std::size_t knownTo = 0;
     bool inStep = true;
+
+    std::size_t count() const { return tail - head; }
+    std::size_t front() const { return ring[head & (ring.size() - 1)]; }
+    void Clear() { head = tail = 0; }
+    void Push(std::size_t at);
   };
 
   void StartOver(Known& known, std::size_t start);
@@ -67,6 +75,7 @@ class TableTagScan {
   std::string_view text_;
   std::size_t cap_;
   std::size_t frontier_ = 0;  // every "<" before it has been looked at by the pass
+  std::size_t leftBehind_ = 0;  // how often a pattern fell out of step over the cap
   std::array<Known, kTags> known_;
 };
 
