@@ -38,6 +38,14 @@ const char* RefusalOf(int fd, const InputFiles& inputs) {
   return nullptr;
 }
 
+// Whether the open file holds bytes. Some file systems write a file out
+// when it is closed after being cut to nothing, so a file that is already
+// empty (a new one) is not cut.
+bool HoldsBytes(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) != 0 || status.st_size != 0;
+}
+
 // Opens path for writing, emptied, when it is a regular file that is none
 // of the inputs. The file is opened without truncating it, not following a
 // symbolic link and without waiting for a reader of a FIFO; it is emptied
@@ -50,7 +58,7 @@ int OpenRegularFile(const std::string& path, const InputFiles& inputs) {
     ::close(fd);
     throw RunFailure(refusal + (": " + path));
   }
-  if (::ftruncate(fd, 0) != 0) {
+  if (HoldsBytes(fd) && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     throw SystemFailure(error, path);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "clear_text.h"
+#include "table_tag_scan.h"
 #include "text.h"
 
 namespace nimbrell {
@@ -11,12 +12,12 @@ namespace {
 
 constexpr std::string_view kCaption = "<CAPTION";
 constexpr std::string_view kCaptionEnd = "</CAPTION>";
-constexpr std::string_view kRow = "<TR";
-constexpr std::string_view kRowEnd = "</TR";
-constexpr std::string_view kHeaderCell = "<TH";
-constexpr std::string_view kDataCell = "<TD";
-constexpr std::string_view kHeaderCellEnd = "</TH>";
-constexpr std::string_view kDataCellEnd = "</TD>";
+constexpr std::string_view kRow = PatternOf(TableTag::Row);
+constexpr std::string_view kRowEnd = PatternOf(TableTag::RowEnd);
+constexpr std::string_view kHeaderCell = PatternOf(TableTag::HeaderCell);
+constexpr std::string_view kDataCell = PatternOf(TableTag::DataCell);
+constexpr std::string_view kHeaderCellEnd = PatternOf(TableTag::HeaderCellEnd);
+constexpr std::string_view kDataCellEnd = PatternOf(TableTag::DataCellEnd);
 constexpr std::string_view kColSpan = "ColSpan=";
 constexpr std::string_view kRowSpan = "RowSpan=";
 constexpr std::size_t kKeptLineCapacity = 1 << 20;
@@ -80,13 +81,24 @@ class ForwardSearch {
 
 }  // namespace
 
+// The searches of one table: its row and cell tags in one pass (TableTagScan),
+// and the ">" that ends a cell's opening tag.
 class TableExtraction::Searches {
  public:
-  explicit Searches(std::string_view table)
-      : row(table, kRow), rowEnd(table, kRowEnd), headerCell(table, kHeaderCell),
-        dataCell(table, kDataCell), headerCellEnd(table, kHeaderCellEnd),
-        dataCellEnd(table, kDataCellEnd), tagEnd(table, ">") {}
-  ForwardSearch row, rowEnd, headerCell, dataCell, headerCellEnd, dataCellEnd, tagEnd;
+  explicit Searches(std::string_view table) : tagEnd(table, ">"), tags_(table) {}
+
+  ForwardSearch tagEnd;
+
+  std::size_t From(TableTag tag, std::size_t start) { return tags_.From(tag, start); }
+
+  // The first occurrence at or after start that lies wholly before end.
+  std::size_t Within(TableTag tag, std::size_t start, std::size_t end) {
+    const std::size_t at = tags_.From(tag, start);
+    return at != kNotFound && at + PatternOf(tag).size() <= end ? at : kNotFound;
+  }
+
+ private:
+  TableTagScan tags_;
 };
 
 struct TableExtraction::Row {
@@ -149,15 +161,15 @@ void TableExtraction::ApplySpans(std::string_view attrs, std::int64_t colNo) {
 // opening tag or its closing tag.
 bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& search,
                                std::int64_t colNo, bool firstRow) {
-  const std::size_t header = search.headerCell.Within(row.cellSearch, row.end);
-  const std::size_t data = search.dataCell.Within(row.cellSearch, row.end);
+  const std::size_t header = search.Within(TableTag::HeaderCell, row.cellSearch, row.end);
+  const std::size_t data = search.Within(TableTag::DataCell, row.cellSearch, row.end);
   const bool isHeader = header != kNotFound && (data == kNotFound || header < data);
   const std::size_t cellPos = isHeader ? header : data;
   if (cellPos == kNotFound) return false;
   const std::size_t tagEnd = search.tagEnd.Within(cellPos + kCellTagName, row.end);
   if (tagEnd == kNotFound) return false;
-  ForwardSearch& endSearch = isHeader ? search.headerCellEnd : search.dataCellEnd;
-  const std::size_t close = endSearch.Within(tagEnd + 1, row.end);
+  const TableTag endTag = isHeader ? TableTag::HeaderCellEnd : TableTag::DataCellEnd;
+  const std::size_t close = search.Within(endTag, tagEnd + 1, row.end);
   if (close == kNotFound) return false;
   row.cellSearch = close + kCellEndLast;
 
@@ -188,13 +200,13 @@ bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& searc
 std::optional<TableExtraction::Row> TableExtraction::FindRow(std::string_view table,
                                                              Searches& search, std::size_t rowPos,
                                                              bool firstRow) const {
-  const std::size_t tr = search.row.From(rowPos);
+  const std::size_t tr = search.From(TableTag::Row, rowPos);
   std::size_t start = tr == kNotFound ? AdvanceChars(table, 0, kRowStartWithoutTag)
                                       : AdvanceChars(table, tr, kRowStart);
   bool startedByCell = false;
   if (firstRow) {
     // Cells before the first row tag form the first row.
-    for (std::size_t cell : {search.headerCell.From(rowPos), search.dataCell.From(rowPos)}) {
+    for (std::size_t cell : {search.From(TableTag::HeaderCell, rowPos), search.From(TableTag::DataCell, rowPos)}) {
       if (cell != kNotFound && cell < start) {
         start = cell;
         startedByCell = true;
@@ -204,8 +216,8 @@ std::optional<TableExtraction::Row> TableExtraction::FindRow(std::string_view ta
   if (tr == kNotFound && !startedByCell) return std::nullopt;
 
   // The row ends at its "</TR", or at the next "<TR" when that comes first.
-  const std::size_t rowEnd = search.rowEnd.From(start);
-  const std::size_t nextRow = search.row.From(start);
+  const std::size_t rowEnd = search.From(TableTag::RowEnd, start);
+  const std::size_t nextRow = search.From(TableTag::Row, start);
   Row row;
   row.start = row.cellSearch = start;
   if (rowEnd != kNotFound && (nextRow == kNotFound || rowEnd < nextRow)) {

@@ -1,0 +1,163 @@
+#include "table_tag_scan.h"
+
+#include "text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace nimbrell {
+namespace {
+
+// The first "<" in [from, end), or end.
+std::size_t NextOpenBracket(const char* data, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (from < end && data[from] != '<') ++from;
+  return from;
+}
+
+// Whether the byte is the letter (lower case) in either case.
+constexpr bool IsLetter(char c, char lower) {
+  return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(lower);
+}
+
+}  // namespace
+
+TableTagScan::TableTagScan(std::string_view text, std::size_t cap) : text_(text), cap_(cap) {}
+
+// The tag whose pattern begins at the "<" at text_[at], or -1.
+inline int TableTagScan::TagAt(std::size_t at) const {
+  const std::size_t left = text_.size() - at;
+  const char* p = text_.data() + at;
+  if (left < 3) return -1;
+  const bool closing = p[1] == '/';
+  if (closing) {
+    if (left < 4 || !IsLetter(p[2], 't')) return -1;
+    if (IsLetter(p[3], 'r')) return static_cast<int>(TableTag::RowEnd);
+    if (left < 5 || p[4] != '>') return -1;
+    if (IsLetter(p[3], 'h')) return static_cast<int>(TableTag::HeaderCellEnd);
+    if (IsLetter(p[3], 'd')) return static_cast<int>(TableTag::DataCellEnd);
+    return -1;
+  }
+  if (!IsLetter(p[1], 't')) return -1;
+  if (IsLetter(p[2], 'r')) return static_cast<int>(TableTag::Row);
+  if (IsLetter(p[2], 'h')) return static_cast<int>(TableTag::HeaderCell);
+  if (IsLetter(p[2], 'd')) return static_cast<int>(TableTag::DataCell);
+  return -1;
+}
+
+void TableTagScan::Known::Push(std::size_t at) {
+  if (count() == ring.size()) {
+    std::vector<std::size_t> larger(ring.empty() ? 16 : ring.size() * 2);
+    for (std::size_t i = 0; i < count(); ++i) larger[i] = ring[(head + i) & (ring.size() - 1)];
+    tail = count();
+    head = 0;
+    ring.swap(larger);
+  }
+  ring[tail++ & (ring.size() - 1)] = at;
+}
+
+inline void TableTagScan::Remember(Known& known, std::size_t at) {
+  if (known.count() >= cap_) {
+    // Over the cap: from here on the pattern is searched for on its own.
+    known.inStep = false;
+    known.knownTo = at;
+    ++leftBehind_;
+    return;
+  }
+  known.Push(at);
+}
+
+// Looks at the next "<" of the pass; false when none is left.
+inline bool TableTagScan::PassOneTag() {
+  const std::size_t at = NextOpenBracket(text_.data(), frontier_, text_.size());
+  if (at == text_.size()) {
+    frontier_ = at;
+    return false;
+  }
+  const int tag = TagAt(at);
+  if (tag >= 0 && known_[static_cast<std::size_t>(tag)].inStep) {
+    Remember(known_[static_cast<std::size_t>(tag)], at);
+  }
+  frontier_ = at + 1;
+  return true;
+}
+
+// Moves the pass on to end, looking at every "<" before it.
+void TableTagScan::PassTo(std::size_t end) {
+  while (frontier_ < end) {
+    const std::size_t at = NextOpenBracket(text_.data(), frontier_, end);
+    if (at == end) {
+      frontier_ = end;
+      return;
+    }
+    const int tag = TagAt(at);
+    if (tag >= 0 && known_[static_cast<std::size_t>(tag)].inStep) {
+      Remember(known_[static_cast<std::size_t>(tag)], at);
+    }
+    frontier_ = at + 1;
+  }
+}
+
+// Forgets what is known of a pattern; what follows is known from start on.
+// A start at or past the frontier moves the pass there and puts the
+// pattern in step with it.
+void TableTagScan::StartOver(Known& known, std::size_t start) {
+  known.Clear();
+  known.from = start;
+  known.knownTo = start;
+  known.inStep = false;  // the pass up to start adds nothing for it
+  if (start < frontier_) return;
+  PassTo(start);
+  known.inStep = true;
+}
+
+std::size_t TableTagScan::From(TableTag tag, std::size_t start) {
+  if (start >= text_.size()) return kNotFound;
+  Known& known = known_[static_cast<std::size_t>(tag)];
+  if (start < known.from) StartOver(known, start);
+  if (known.inStep && start > frontier_) PassTo(start);
+  // The pass may have left the pattern behind (over the cap).
+  if (!known.inStep && start > known.knownTo) StartOver(known, start);
+  known.from = start;
+  while (known.count() > 0 && known.front() < start) ++known.head;
+
+  bool rare = false;  // the pass for this pattern left others behind
+  while (true) {
+    if (known.count() > 0) return known.front();
+    if (known.inStep) {
+      const std::size_t behind = leftBehind_;
+      if (!PassOneTag()) return kNotFound;
+      if (leftBehind_ != behind) {
+        // A pattern far away, or absent, is searched for on its own rather
+        // than carrying the pass (and the others' memory) along to it.
+        known.inStep = false;
+        known.knownTo = frontier_;
+        rare = true;
+      }
+      continue;
+    }
+    if (known.knownTo >= text_.size()) return kNotFound;
+    const std::size_t found = FindCaseless(text_, known.knownTo, PatternOf(tag));
+    if (found == kNotFound) {
+      known.knownTo = text_.size();
+      return kNotFound;
+    }
+    if (!rare && found >= frontier_ && known.knownTo <= frontier_) {
+      // None lies before the frontier: the pattern joins the pass again.
+      known.inStep = true;
+      continue;
+    }
+    known.Push(found);
+    known.knownTo = found + 1;
+  }
+}
+
+}  // namespace nimbrell
