@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   size = have;
 
   std::string stem = input.substr(input.find_last_of('/') + 1);
-  if (std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+  if (std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0)
+    stem.resize(dot);
   const std::string prefix = outDir + "/" + stem;
 
   const char* begin = data.get();

@@ -59,16 +59,16 @@ std::uint64_t Scaled(std::uint64_t countAtTenMegabytes, std::uint64_t size) {
 // mixed: what a real page full of tables looks like, only much longer.
 
 constexpr std::array<std::string_view, 48> kWords = {
-    "the",       "of",        "and",     "report",   "quarter",   "revenue",  "market",
-    "shares",    "price",     "growth",  "region",   "north",     "south",    "total",
-    "average",   "estimate",  "table",   "below",    "shows",     "figures",  "compared",
-    "with",      "last",      "year",    "in",       "a",         "for",      "each",
-    "café",      "naïve",     "Größe",   "Zürich",   "façade",    "東京",     "Ελλάδα",
-    "Москва",    "€",         "señor",   "déjà",     "vu",        "data",     "per",
-    "cent",      "rose",      "fell",    "sharply",  "slightly",  "while"};
+    "the",    "of",     "and",    "report",  "quarter",  "revenue", "market",   "shares",
+    "price",  "growth", "region", "north",   "south",    "total",   "average",  "estimate",
+    "table",  "below",  "shows",  "figures", "compared", "with",    "last",     "year",
+    "in",     "a",      "for",    "each",    "café",     "naïve",   "Größe",    "Zürich",
+    "façade", "東京",   "Ελλάδα", "Москва",  "€",        "señor",   "déjà",     "vu",
+    "data",   "per",    "cent",   "rose",    "fell",     "sharply", "slightly", "while"};
 
-constexpr std::array<std::string_view, 10> kEntities = {
-    "&amp;", "&nbsp;", "&lt;", "&gt;", "&quot;", "&#233;", "&eacute;", "&copy;", "&#x20AC;", "&mdash;"};
+constexpr std::array<std::string_view, 10> kEntities = {"&amp;",    "&nbsp;", "&lt;",     "&gt;",
+                                                        "&quot;",   "&#233;", "&eacute;", "&copy;",
+                                                        "&#x20AC;", "&mdash;"};
 
 struct TagNames {
   std::string_view table, tr, td, th, caption, thead, tbody;
@@ -85,8 +85,9 @@ class MixedWriter {
   MixedWriter(Output& out, Random& random) : out_(out), random_(random) {}
 
   void Document(std::uint64_t size) {
-    out_.Put("<!DOCTYPE html>\r\n<HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-             "<title>Quarterly figures &amp; tables</title>\r\n</head>\r\n<Body>\r\n");
+    out_.Put(
+        "<!DOCTYPE html>\r\n<HTML>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+        "<title>Quarterly figures &amp; tables</title>\r\n</head>\r\n<Body>\r\n");
     constexpr std::string_view tail = "</Body>\r\n</HTML>\r\n";
     // Stop starting tables early enough that even the largest one fits.
     while (out_.Size() + kLargestTable + tail.size() < size) {
@@ -131,19 +132,14 @@ class MixedWriter {
           Word();
           out_.Put("</a>");
           break;
-        case 2:
-          out_.Put(random_.Pick(kEntities));
-          break;
+        case 2: out_.Put(random_.Pick(kEntities)); break;
         case 3:
           out_.Put("<I>");
           Word();
           out_.Put("</I>");
           break;
-        case 4:
-          out_.Number(random_.Below(10000));
-          break;
-        default:
-          Word();
+        case 4: out_.Number(random_.Below(10000)); break;
+        default: Word();
       }
     }
   }
@@ -176,9 +172,7 @@ class MixedWriter {
   void CellContent(int depth) {
     switch (random_.Below(14)) {
       case 0:
-      case 1:
-        out_.Number(random_.Below(1000000));
-        break;
+      case 1: out_.Number(random_.Below(1000000)); break;
       case 2:
         out_.Number(random_.Below(10000));
         out_.Put('.');
@@ -195,12 +189,8 @@ class MixedWriter {
         out_.Put(" &amp; ");
         Word();
         break;
-      case 5:
-        out_.Put("&nbsp;");
-        break;
-      case 6:
-        out_.Put("&lt;none&gt;");
-        break;
+      case 5: out_.Put("&nbsp;"); break;
+      case 6: out_.Put("&lt;none&gt;"); break;
       case 7:
         out_.Put("<b>");
         Word();
@@ -213,8 +203,7 @@ class MixedWriter {
         Word();
         out_.Put("</a>");
         break;
-      case 9:
-        break;  // empty cell
+      case 9: break;  // empty cell
       case 10:
         Text(random_.Between(4, 30));  // may span lines
         break;
@@ -258,17 +247,10 @@ class MixedWriter {
     out_.Put('<');
     out_.Put(t.table);
     switch (random_.Below(4)) {
-      case 0:
-        out_.Put(" border=1");
-        break;
-      case 1:
-        out_.Put(" class=\"data\" cellpadding=\"2\"");
-        break;
-      case 2:
-        out_.Put(" style=\"width: 100%\" summary=\"figures &amp; totals\"");
-        break;
-      default:
-        break;
+      case 0: out_.Put(" border=1"); break;
+      case 1: out_.Put(" class=\"data\" cellpadding=\"2\""); break;
+      case 2: out_.Put(" style=\"width: 100%\" summary=\"figures &amp; totals\""); break;
+      default: break;
     }
     out_.Put(">\r\n");
 
@@ -375,14 +357,15 @@ void Mixed(Output& out, Random& random, std::uint64_t size) {
 // giant and tiny
 
 void Giant(Output& out, Random& random, std::uint64_t size) {
-  out.Put("<html><body>\r\n<table border=1>\r\n<caption>All orders</caption>\r\n"
-          "<tr><th>Order</th><th>Customer</th><th>Item</th><th>Quantity</th>"
-          "<th>Price</th><th>Note</th></tr>\r\n");
+  out.Put(
+      "<html><body>\r\n<table border=1>\r\n<caption>All orders</caption>\r\n"
+      "<tr><th>Order</th><th>Customer</th><th>Item</th><th>Quantity</th>"
+      "<th>Price</th><th>Note</th></tr>\r\n");
   constexpr std::string_view tail = "</body></html>\r\n";
   constexpr std::array<std::string_view, 6> customers = {
       "Smith &amp; Sons", "Müller GmbH", "Östberg AB", "North Ltd", "Café Léon", "日本商事"};
-  constexpr std::array<std::string_view, 5> notes = {
-      "", "&nbsp;", "<b>urgent</b>", "see &lt;note&gt;", "paid"};
+  constexpr std::array<std::string_view, 5> notes = {"", "&nbsp;", "<b>urgent</b>",
+                                                     "see &lt;note&gt;", "paid"};
   std::uint64_t order = 1;
   while (out.Size() + 210 + tail.size() < size) {
     out.Put("<tr><td>");
@@ -519,7 +502,7 @@ void TagRun(Output& out, Random& random, std::uint64_t size,
 // Closing tags and not one opening tag anywhere in the file.
 void StrayClosing(Output& out, Random& random, std::uint64_t size) {
   constexpr std::array<std::string_view, 10> tags = {
-      "</td>", "</tr>", "</table>", "</th>", "</caption>",
+      "</td>", "</tr>", "</table>", "</th>",    "</caption>",
       "</TD>", "</TR>", "</TABLE>", "</tbody>", "</thead>"};
   TagRun(out, random, size, tags);
 }
@@ -527,8 +510,8 @@ void StrayClosing(Output& out, Random& random, std::uint64_t size) {
 // Opening tags and not one closing tag anywhere in the file.
 void UnclosedOpening(Output& out, Random& random, std::uint64_t size) {
   constexpr std::array<std::string_view, 10> tags = {
-      "<table>", "<tr>", "<td>", "<th>", "<caption>",
-      "<TABLE border=1>", "<TR>", "<TD>", "<b>", "<p>"};
+      "<table>",          "<tr>", "<td>", "<th>", "<caption>",
+      "<TABLE border=1>", "<TR>", "<TD>", "<b>",  "<p>"};
   TagRun(out, random, size, tags);
 }
 
@@ -548,7 +531,8 @@ void OneLineCell(Output& out, Random& random, std::uint64_t size,
 void AmpNoSemicolon(Output& out, Random& random, std::uint64_t size) {
   // Ampersands, bare and as the start of names and numbers, never ended by ';'.
   constexpr std::array<std::string_view, 12> pieces = {
-      "&", "&&", "& ", "&amp", "&lt", "&nbsp", "&#", "&#12", "&#x20AC", "&eacute", "&copy x", "&unknownname"};
+      "&",  "&&",   "& ",      "&amp",    "&lt",     "&nbsp",
+      "&#", "&#12", "&#x20AC", "&eacute", "&copy x", "&unknownname"};
   OneLineCell(out, random, size, pieces);
 }
 
@@ -577,8 +561,8 @@ void HugeCell(Output& out, Random& random, std::uint64_t size) {
 // "everything before its closing tag" grows with its place in the file, and
 // so do the rows found in it.
 void NoGt(Output& out, Random& random, std::uint64_t size) {
-  constexpr std::array<std::string_view, 3> openings = {
-      "<table border=1 summary=\"no end\"\r\n", "<TABLE class=data\r\n", "<Table\r\n"};
+  constexpr std::array<std::string_view, 3> openings = {"<table border=1 summary=\"no end\"\r\n",
+                                                        "<TABLE class=data\r\n", "<Table\r\n"};
   constexpr std::string_view head = "<html><body>\r\n<p>Tables that never open</p>\r\n";
   out.Put(head);
   const std::uint64_t count = Scaled(25'000, size);
@@ -639,7 +623,8 @@ constexpr std::array<Shape, 13> kShapes = {{
 
 int Usage() {
   std::fprintf(stderr, "usage: nimbrell-bench-generate SHAPE SIZE_BYTES OUT_FILE\nshapes:");
-  for (const Shape& s : kShapes) std::fprintf(stderr, " %.*s", static_cast<int>(s.name.size()), s.name.data());
+  for (const Shape& s : kShapes)
+    std::fprintf(stderr, " %.*s", static_cast<int>(s.name.size()), s.name.data());
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -658,7 +643,8 @@ int main(int argc, char** argv) {
   std::string_view sizeText = argv[2];
   auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
   if (error != std::errc() || end != sizeText.data() + sizeText.size() || size < 100'000) {
-    std::fprintf(stderr, "nimbrell-bench-generate: SIZE_BYTES must be a number of at least 100000\n");
+    std::fprintf(stderr,
+                 "nimbrell-bench-generate: SIZE_BYTES must be a number of at least 100000\n");
     return 2;
   }
 

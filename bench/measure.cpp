@@ -45,7 +45,8 @@ void OnTick(int) { ticked = 1; }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: nimbrell-bench-measure [--timeout SECONDS] [--max-output BYTES] OUTDIR -- CMD ARGS...\n");
+               "usage: nimbrell-bench-measure [--timeout SECONDS] [--max-output BYTES] OUTDIR -- "
+               "CMD ARGS...\n");
   return 2;
 }
 
@@ -78,8 +79,8 @@ void StopTicking() {
 
 int main(int argc, char** argv) {
   int arg = 1;
-  double timeout = 0;                 // seconds; 0: none
-  unsigned long long maxOutput = 0;   // bytes; 0: none
+  double timeout = 0;                // seconds; 0: none
+  unsigned long long maxOutput = 0;  // bytes; 0: none
   while (arg + 1 < argc && std::string_view(argv[arg]).starts_with("--") &&
          std::string_view(argv[arg]) != "--") {
     const std::string_view option = argv[arg];
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
     if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(127);
     close(null);
     execvp(command[0], command);
-    std::fprintf(stderr, "nimbrell-bench-measure: cannot run %s: %s\n", command[0], std::strerror(errno));
+    std::fprintf(stderr, "nimbrell-bench-measure: cannot run %s: %s\n", command[0],
+                 std::strerror(errno));
     _exit(127);
   }
   if (timeout > 0 || maxOutput > 0) StartTicking();
@@ -137,11 +139,13 @@ int main(int argc, char** argv) {
     if (done < 0 && errno == EINTR) {
       if (ticked && !killedFor) {
         ticked = 0;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const unsigned long long freeNow = FreeBytes(outDir);
         if (timeout > 0 && elapsed >= timeout) {
           killedFor = "timeout";
-        } else if (maxOutput > 0 && freeNow > 0 && freeAtStart > freeNow && freeAtStart - freeNow > maxOutput) {
+        } else if (maxOutput > 0 && freeNow > 0 && freeAtStart > freeNow &&
+                   freeAtStart - freeNow > maxOutput) {
           killedFor = "output-limit";
         }
         if (killedFor) kill(child, SIGKILL);

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   unsigned count = 0;
   std::string_view countText = argv[1];
   auto [end, error] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
-  if (error != std::errc() || end != countText.data() + countText.size() || count == 0 || count > 999)
+  if (error != std::errc() || end != countText.data() + countText.size() || count == 0 ||
+      count > 999)
     return Usage();
   const std::string dir = argv[2];
   nimbrell::bench::Random random(0x50414745534E4D42ull);  // fixed: the same pages on every run

@@ -21,7 +21,8 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 
 [[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "nimbrell-bench-physical-floor: %s: %s\n", what.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "nimbrell-bench-physical-floor: %s: %s\n", what.c_str(),
+               std::strerror(errno));
   std::exit(1);
 }
 
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
   }
   const std::string input = argv[1];
   std::string stem = input.substr(input.find_last_of('/') + 1);
-  if (std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+  if (std::size_t dot = stem.find_last_of('.'); dot != std::string::npos && dot > 0)
+    stem.resize(dot);
   const std::string outName = std::string(argv[2]) + "/" + stem + ".txt";
 
   int in = open(input.c_str(), O_RDONLY);

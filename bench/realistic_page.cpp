@@ -7,30 +7,34 @@ namespace nimbrell::bench {
 namespace {
 
 constexpr std::array<std::string_view, 64> kEnglish = {
-    "the",      "of",        "and",       "to",        "a",        "in",       "is",
-    "that",     "for",       "it",        "as",        "with",     "be",       "on",
-    "not",      "this",      "by",        "are",       "or",       "from",     "package",
-    "file",     "system",    "user",      "value",     "option",   "default",  "server",
-    "version",  "install",   "directory", "command",   "output",   "table",    "list",
-    "each",     "when",      "which",     "can",       "must",     "should",   "new",
-    "release",  "support",   "network",   "service",   "example",  "section",  "manual",
-    "changes",  "following", "written",   "settings",  "kernel",   "library",  "module",
-    "access",   "security",  "update",    "archive",   "mirror",   "source",   "binary",
-    "format"};
+    "the",    "of",       "and",       "to",      "a",        "in",      "is",        "that",
+    "for",    "it",       "as",        "with",    "be",       "on",      "not",       "this",
+    "by",     "are",      "or",        "from",    "package",  "file",    "system",    "user",
+    "value",  "option",   "default",   "server",  "version",  "install", "directory", "command",
+    "output", "table",    "list",      "each",    "when",     "which",   "can",       "must",
+    "should", "new",      "release",   "support", "network",  "service", "example",   "section",
+    "manual", "changes",  "following", "written", "settings", "kernel",  "library",   "module",
+    "access", "security", "update",    "archive", "mirror",   "source",  "binary",    "format"};
 
 constexpr std::array<std::string_view, 16> kAccented = {
-    "café",    "naïve",  "déjà vu", "Größe",  "Zürich", "façade", "señor",  "résumé",
-    "Ελλάδα",  "Москва", "Øresund", "Kraków", "São",    "Åland",  "crème",  "fiancée"};
+    "café",   "naïve",  "déjà vu", "Größe",  "Zürich", "façade", "señor", "résumé",
+    "Ελλάδα", "Москва", "Øresund", "Kraków", "São",    "Åland",  "crème", "fiancée"};
 
 // Phrases of a Japanese or Chinese page, joined without blanks.
-constexpr std::array<std::string_view, 20> kCjk = {
-    "第4章",   "インターフェース", "設定",   "ファイル", "を",     "表示",   "します",
-    "データ",  "の",               "は",     "パッケージ", "管理", "システム", "で",
-    "用户",    "配置",             "文件",   "网络",     "服务器", "说明"};
+constexpr std::array<std::string_view, 20> kCjk = {"第4章",      "インターフェース",
+                                                   "設定",       "ファイル",
+                                                   "を",         "表示",
+                                                   "します",     "データ",
+                                                   "の",         "は",
+                                                   "パッケージ", "管理",
+                                                   "システム",   "で",
+                                                   "用户",       "配置",
+                                                   "文件",       "网络",
+                                                   "服务器",     "说明"};
 
 constexpr std::array<std::string_view, 12> kEntities = {
-    "&amp;", "&eacute;", "&#64;", "&nbsp;", "&mdash;", "&rsquo;",
-    "&quot;", "&lt;", "&gt;", "&copy;", "&#x20AC;", "&hellip;"};
+    "&amp;",  "&eacute;", "&#64;", "&nbsp;", "&mdash;",  "&rsquo;",
+    "&quot;", "&lt;",     "&gt;",  "&copy;", "&#x20AC;", "&hellip;"};
 
 class PageWriter {
  public:
@@ -65,23 +69,26 @@ class PageWriter {
   void Head() {
     out_.Put("<!DOCTYPE html>\n<html lang=\"");
     out_.Put(cjk_ ? "ja" : "en");
-    out_.Put("\">\n<head>\n<meta charset=\"utf-8\">\n"
-             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+    out_.Put(
+        "\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
     Words(3, 8);
-    out_.Put(" &mdash; Handbook</title>\n<link rel=\"stylesheet\" href=\"/css/site.css\">\n"
-             "<style>\nbody { font-family: sans-serif; margin: 0 auto; max-width: 60em }\n"
-             "table.data td, table.data th { padding: 2px 6px; border: 1px solid #ccc }\n"
-             "</style>\n<script>\n"
-             "function toggle(id) {\n  var e = document.getElementById(id);\n"
-             "  if (e && e.children.length < 3) { e.hidden = !e.hidden; }\n}\n"
-             "var rows = document.querySelectorAll(\"table.data > tbody > tr\");\n"
-             "for (var i = 0; i < rows.length; i++) { if (i % 2 > 0) rows[i].className = \"odd\"; }\n"
-             "</script>\n</head>\n");
+    out_.Put(
+        " &mdash; Handbook</title>\n<link rel=\"stylesheet\" href=\"/css/site.css\">\n"
+        "<style>\nbody { font-family: sans-serif; margin: 0 auto; max-width: 60em }\n"
+        "table.data td, table.data th { padding: 2px 6px; border: 1px solid #ccc }\n"
+        "</style>\n<script>\n"
+        "function toggle(id) {\n  var e = document.getElementById(id);\n"
+        "  if (e && e.children.length < 3) { e.hidden = !e.hidden; }\n}\n"
+        "var rows = document.querySelectorAll(\"table.data > tbody > tr\");\n"
+        "for (var i = 0; i < rows.length; i++) { if (i % 2 > 0) rows[i].className = \"odd\"; }\n"
+        "</script>\n</head>\n");
   }
 
   void Navigation() {
-    out_.Put("<!-- site header -->\n<div id=\"top\"><a href=\"/\">Home</a> &gt; "
-             "<a href=\"/docs/\">Documentation</a> &gt; ");
+    out_.Put(
+        "<!-- site header -->\n<div id=\"top\"><a href=\"/\">Home</a> &gt; "
+        "<a href=\"/docs/\">Documentation</a> &gt; ");
     Words(2, 4);
     out_.Put("</div>\n<nav>\n<ul>\n");
     const int items = random_.Between(4, 9);
@@ -98,8 +105,9 @@ class PageWriter {
   }
 
   void Foot(bool layoutTable) {
-    out_.Put("<div class=\"footer\">\n<p>&copy; 2024 Example Project &middot; "
-             "write to docs&#64;example.org<br>\nLast changed ");
+    out_.Put(
+        "<div class=\"footer\">\n<p>&copy; 2024 Example Project &middot; "
+        "write to docs&#64;example.org<br>\nLast changed ");
     out_.Number(random_.Between(1, 28));
     out_.Put(" März 2024 &ndash; <a href=\"/legal\">Imprint</a></p>\n</div>\n");
     if (layoutTable) out_.Put("</td></tr></table>\n");
@@ -175,13 +183,24 @@ class PageWriter {
         Words(2, 6);
         out_.Put("</h2>\n");
         break;
-      case 1: out_.Put("<h3>"); Words(2, 5); out_.Put("</h3>\n"); break;
+      case 1:
+        out_.Put("<h3>");
+        Words(2, 5);
+        out_.Put("</h3>\n");
+        break;
       case 2: List("ul"); break;
       case 3: List("ol"); break;
       case 4: Code(); break;
       case 5: Comment(); break;
-      case 6: out_.Put("<blockquote><p>"); Prose(random_.Between(15, 50)); out_.Put("</p></blockquote>\n"); break;
-      default: out_.Put("<p>"); Prose(random_.Between(20, 120)); out_.Put("</p>\n");
+      case 6:
+        out_.Put("<blockquote><p>");
+        Prose(random_.Between(15, 50));
+        out_.Put("</p></blockquote>\n");
+        break;
+      default:
+        out_.Put("<p>");
+        Prose(random_.Between(20, 120));
+        out_.Put("</p>\n");
     }
   }
 
@@ -210,7 +229,9 @@ class PageWriter {
 
   void Comment() {
     if (random_.Percent(20)) {  // markup taken out by an editor, left in the page
-      out_.Put("<!-- old layout:\n<table class=\"nav\"><tr><td>Menu</td><td>Search</td></tr></table>\n-->\n");
+      out_.Put(
+          "<!-- old layout:\n<table "
+          "class=\"nav\"><tr><td>Menu</td><td>Search</td></tr></table>\n-->\n");
     } else {
       out_.Put("<!-- ");
       Words(2, 6);
@@ -297,10 +318,22 @@ class PageWriter {
         out_.Number(random_.Below(100), 2);
         out_.Put(" €");
         break;
-      case 3: Words(1, 2); out_.Put(" &amp; "); Words(1, 2); break;
+      case 3:
+        Words(1, 2);
+        out_.Put(" &amp; ");
+        Words(1, 2);
+        break;
       case 4: Inline("<a href=\"/packages/item?id=7&amp;v=2\">", "</a>"); break;
-      case 5: Words(1, 3); out_.Put("<br>"); Words(1, 3); break;
-      case 6: out_.Put("<code>"); Word(); out_.Put("-1.2.3</code>"); break;
+      case 5:
+        Words(1, 3);
+        out_.Put("<br>");
+        Words(1, 3);
+        break;
+      case 6:
+        out_.Put("<code>");
+        Word();
+        out_.Put("-1.2.3</code>");
+        break;
       case 7: Prose(random_.Between(5, 25)); break;
       case 8: out_.Put("&mdash;"); break;
       default: Words(1, 4);

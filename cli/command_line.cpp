@@ -68,8 +68,8 @@ std::optional<unsigned> ParseJobs(const char* text) {
 }
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "nimbrell-convert: %s\n%sTry 'nimbrell-convert --help'.\n",
-               problem.c_str(), kUsage);
+  std::fprintf(stderr, "nimbrell-convert: %s\n%sTry 'nimbrell-convert --help'.\n", problem.c_str(),
+               kUsage);
   return 2;
 }
 
@@ -94,21 +94,15 @@ constexpr const char* kShortOptions = "-:s:go:j:hV";
 // when the program should end.
 std::optional<int> TakeOption(int letter, const char* value, Options& options) {
   switch (letter) {
-    case 1:
-      options.files.emplace_back(value);
-      break;
+    case 1: options.files.emplace_back(value); break;
     case 's':
       if (const auto mode = ParseMode(value)) {
         options.mode = *mode;
         break;
       }
       return UsageError("unknown separator style '" + std::string(value) + "'");
-    case 'g':
-      options.reading = TableReading::Grid;
-      break;
-    case 'o':
-      options.outputDir = ExpandHomeFolder(value);
-      break;
+    case 'g': options.reading = TableReading::Grid; break;
+    case 'o': options.outputDir = ExpandHomeFolder(value); break;
     case 'j':
       if (const auto jobs = ParseJobs(value)) {
         options.jobs = *jobs;
@@ -119,9 +113,7 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);
       return 0;
-    case 'V':
-      std::printf("nimbrell-convert %s\n", NIMBRELL_VERSION);
-      return 0;
+    case 'V': std::printf("nimbrell-convert %s\n", NIMBRELL_VERSION); return 0;
   }
   return std::nullopt;
 }

@@ -23,8 +23,8 @@ namespace {
 // Converts one FILE: its block (the "==> FILE <==" heading when headed,
 // then the entries) goes to out, its messages to err. Returns whether it
 // was converted.
-bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size_t index,
-                 FILE* out, FILE* err, bool showProgress) {
+bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size_t index, FILE* out,
+                 FILE* err, bool showProgress) {
   const std::string& file = options.files[index];
   if (options.files.size() > 1) {
     std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n", ShownText(file).c_str());

@@ -51,8 +51,7 @@ std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files
   for (const std::string& file : files) {
     const std::string folder = OutputFolderOf(file, outputDir);
     std::string baseName = BaseNameOf(file);
-    const auto [place, fresh] =
-        seen.try_emplace({FolderIdentity(folder), baseName}, &file);
+    const auto [place, fresh] = seen.try_emplace({FolderIdentity(folder), baseName}, &file);
     if (!fresh) return OutputClash{*place->second, file, folder, std::move(baseName)};
   }
   return std::nullopt;

@@ -15,15 +15,9 @@ void AppendHex(std::string& shown, const char* prefix, unsigned code) {
 
 void AppendControl(std::string& shown, unsigned char c) {
   switch (c) {
-    case '\n':
-      shown += "\\n";
-      return;
-    case '\r':
-      shown += "\\r";
-      return;
-    case '\t':
-      shown += "\\t";
-      return;
+    case '\n': shown += "\\n"; return;
+    case '\r': shown += "\\r"; return;
+    case '\t': shown += "\\t"; return;
   }
   AppendHex(shown, "\\x", c);
 }

@@ -17,9 +17,8 @@ constexpr unsigned kCallsPerClockRead = 4096;
 
 }  // namespace
 
-TerminalView::TerminalView(SeparatorMode mode, std::string fileName, std::FILE* out,
-                           std::FILE* err, bool showProgress,
-                           std::chrono::milliseconds progressDelay)
+TerminalView::TerminalView(SeparatorMode mode, std::string fileName, std::FILE* out, std::FILE* err,
+                           bool showProgress, std::chrono::milliseconds progressDelay)
     : mode_(mode),
       prefix_("nimbrell-convert: " + ShownText(fileName) + ": "),
       out_(out),

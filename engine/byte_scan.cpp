@@ -42,7 +42,9 @@ const char* FindLineEndOrNonAscii(const char* p, const char* end) {
     if (mask != 0) return p + __builtin_ctz(mask);
   }
 #endif
-  while (p < end && !IsLineEnd(static_cast<unsigned char>(*p)) && static_cast<unsigned char>(*p) < 0x80) ++p;
+  while (p < end && !IsLineEnd(static_cast<unsigned char>(*p)) &&
+         static_cast<unsigned char>(*p) < 0x80)
+    ++p;
   return p;
 }
 

@@ -74,7 +74,8 @@ std::size_t FindCaseless(std::string_view text, std::size_t from, std::string_vi
   // Positions at to at + 15 at once, while the second probe's 16 bytes lie
   // within the text.
   while (at + probe + 16 <= text.size() && at <= last) {
-    const __m128i both = _mm_and_si128(first.Matches16(data + at), second.Matches16(data + at + probe));
+    const __m128i both =
+        _mm_and_si128(first.Matches16(data + at), second.Matches16(data + at + probe));
     for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
       const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
       if (candidate > last) return kNotFound;

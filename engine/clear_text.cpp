@@ -93,8 +93,8 @@ char32_t DecodeEntity(std::string_view EntityName) {
     char32_t character;
   };
   static constexpr Named kNamed[] = {
-      {"nbsp", U' '},      {"lt", U'<'},        {"gt", U'>'},        {"amp", U'&'},
-      {"quot", U'"'},      {"emdash", U'\u2014'}, {"copy", U'\u00A9'}, {"reg", U'\u00AE'},
+      {"nbsp", U' '}, {"lt", U'<'},          {"gt", U'>'},        {"amp", U'&'},
+      {"quot", U'"'}, {"emdash", U'\u2014'}, {"copy", U'\u00A9'}, {"reg", U'\u00AE'},
   };
   for (const Named& entry : kNamed) {
     if (EntityName == entry.name) return entry.character;

@@ -46,10 +46,8 @@ std::unique_ptr<TableSource> MakeTableSource(TableReading reading, RunView& view
   const char separator = view.CurrentSeparatorMode() == SeparatorMode::Tab ? '\t' : ',';
   auto currentMode = [&view] { return view.CurrentSeparatorMode(); };
   switch (reading) {
-    case TableReading::Classic:
-      return std::make_unique<ClassicTableSource>(separator, currentMode);
-    case TableReading::Grid:
-      return std::make_unique<GridTableSource>(view.CurrentSeparatorMode());
+    case TableReading::Classic: return std::make_unique<ClassicTableSource>(separator, currentMode);
+    case TableReading::Grid: return std::make_unique<GridTableSource>(view.CurrentSeparatorMode());
   }
   throw std::logic_error("no such way of reading tables");
 }

@@ -220,8 +220,8 @@ void ReadInputFile(const std::string& path, const std::function<void(std::uintma
                    const std::function<void(std::string_view bytes)>& onBytes) {
   errno = 0;
   const bool standardInput = path == kStandardInputName;
-  const std::unique_ptr<std::FILE, FileCloser> input(standardInput ? stdin
-                                                                   : std::fopen(path.c_str(), "rb"));
+  const std::unique_ptr<std::FILE, FileCloser> input(
+      standardInput ? stdin : std::fopen(path.c_str(), "rb"));
   if (!input) {
     if (errno == ENOENT) throw RunFailure("File not found: " + path);
     throw SystemFailure(errno, path);
@@ -232,7 +232,8 @@ void ReadInputFile(const std::string& path, const std::function<void(std::uintma
   // A small file needs no large read buffer (the 4 spare bytes let a read
   // see the end of the file at once).
   const std::size_t chunkSize =
-      !size ? kReadChunk : static_cast<std::size_t>(std::min<std::uintmax_t>(kReadChunk, *size + 4));
+      !size ? kReadChunk
+            : static_cast<std::size_t>(std::min<std::uintmax_t>(kReadChunk, *size + 4));
   std::string chunk(chunkSize, '\0');
   while (true) {
     errno = 0;

@@ -53,7 +53,7 @@ class DocText {
   std::string buf_;
   std::size_t begin_ = 0;  // [begin_, head_) of buf_ is the head
   std::size_t head_ = 0;
-  std::size_t rest_ = 0;   // [rest_, end) of buf_ is the rest
+  std::size_t rest_ = 0;  // [rest_, end) of buf_ is the rest
 };
 
 // Turns the raw bytes of an input file into canonical UTF-8 text, line by

@@ -34,7 +34,8 @@ const char* RefusalOf(int fd, const InputFiles& inputs) {
   const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev),
                               static_cast<std::uint64_t>(status.st_ino)};
   if (inputs.run == identity) return "Is the input file";
-  if (inputs.command != nullptr && inputs.command->contains(identity)) return "Is an input of this command";
+  if (inputs.command != nullptr && inputs.command->contains(identity))
+    return "Is an input of this command";
   return nullptr;
 }
 
@@ -124,7 +125,8 @@ void OutputFile::WriteOut(std::string_view bytes) {
   if (written != bytes.size()) {
     const int error = errno != 0 ? errno : EIO;
     // Lines hold no line feed of their own: each one ends a whole line.
-    const std::string_view kept = bytes.substr(0, lineEnd == std::string_view::npos ? 0 : lineEnd + 2);
+    const std::string_view kept =
+        bytes.substr(0, lineEnd == std::string_view::npos ? 0 : lineEnd + 2);
     linesOnDisk_ += static_cast<std::uint64_t>(std::count(kept.begin(), kept.end(), '\n'));
     Fail(error);
   }

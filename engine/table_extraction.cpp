@@ -23,7 +23,8 @@ constexpr std::string_view kRowSpan = "RowSpan=";
 constexpr std::size_t kKeptLineCapacity = 1 << 20;
 
 // The offsets the rules step by, from the patterns they step over.
-static_assert(kHeaderCell.size() == kDataCell.size() && kHeaderCellEnd.size() == kDataCellEnd.size(),
+static_assert(kHeaderCell.size() == kDataCell.size() &&
+                  kHeaderCellEnd.size() == kDataCellEnd.size(),
               "header and data cells are stepped over alike");
 // A row starts one character past its "<TR", four characters after the
 // tag's start: inside the tag when the tag has attributes, which does no
@@ -52,8 +53,7 @@ void AppendItem(std::string& out, std::string_view text, bool quoted) {
 // far away, or absent, is not searched for again from every start.
 class ForwardSearch {
  public:
-  ForwardSearch(std::string_view text, std::string_view pattern)
-      : text_(text), pattern_(pattern) {}
+  ForwardSearch(std::string_view text, std::string_view pattern) : text_(text), pattern_(pattern) {}
 
   // The first occurrence at or after start.
   std::size_t From(std::size_t start) {
@@ -102,7 +102,7 @@ class TableExtraction::Searches {
 };
 
 struct TableExtraction::Row {
-  std::size_t start = 0;       // the row's text is [start, end) of the table's text
+  std::size_t start = 0;  // the row's text is [start, end) of the table's text
   std::size_t end = 0;
   std::size_t next = 0;        // where the search for the following row starts
   std::size_t cellSearch = 0;  // where the next cell tag is searched from
@@ -110,13 +110,10 @@ struct TableExtraction::Row {
 
 bool TableExtraction::Quoted(std::string_view text) {
   switch (host_.CurrentSeparatorMode()) {
-    case SeparatorMode::CommaAllQuote:
-      return true;
-    case SeparatorMode::CommaAlphaQuote:
-      return HasLetters(text);
+    case SeparatorMode::CommaAllQuote: return true;
+    case SeparatorMode::CommaAlphaQuote: return HasLetters(text);
     case SeparatorMode::Tab:
-    case SeparatorMode::Comma:
-      break;
+    case SeparatorMode::Comma: break;
   }
   return false;
 }
@@ -206,7 +203,8 @@ std::optional<TableExtraction::Row> TableExtraction::FindRow(std::string_view ta
   bool startedByCell = false;
   if (firstRow) {
     // Cells before the first row tag form the first row.
-    for (std::size_t cell : {search.From(TableTag::HeaderCell, rowPos), search.From(TableTag::DataCell, rowPos)}) {
+    for (std::size_t cell :
+         {search.From(TableTag::HeaderCell, rowPos), search.From(TableTag::DataCell, rowPos)}) {
       if (cell != kNotFound && cell < start) {
         start = cell;
         startedByCell = true;

@@ -60,8 +60,8 @@ class TableIsolation {
   };
 
   DocText& doc_;
-  std::size_t searchPos_ = 0;           // no closing tag of the rest begins before it
-  std::vector<std::size_t> openings_;   // opening tags before searchPos_, in order
+  std::size_t searchPos_ = 0;          // no closing tag of the rest begins before it
+  std::vector<std::size_t> openings_;  // opening tags before searchPos_, in order
   RestSearch openingTags_;
   RestSearch closings_;
 };

@@ -19,8 +19,9 @@ namespace nimbrell {
 //
 // The input's lines are counted, and shown, by the run itself while it
 // reads. The classic reading takes a page with a UTF-16 or UTF-32 byte
-// order mark in UTF-8 (wide_input.h); otherwise the bytes are the file's. Any call may throw RunFailure (a failed write, a failure of the
-// source's own); WriteNextTable lets RunStopped from the writer pass.
+// order mark in UTF-8 (wide_input.h); otherwise the bytes are the file's. Any call may throw
+// RunFailure (a failed write, a failure of the source's own); WriteNextTable lets RunStopped from
+// the writer pass.
 class TableSource {
  public:
   virtual ~TableSource() = default;

@@ -74,7 +74,7 @@ class TableTagScan {
 
   std::string_view text_;
   std::size_t cap_;
-  std::size_t frontier_ = 0;  // every "<" before it has been looked at by the pass
+  std::size_t frontier_ = 0;    // every "<" before it has been looked at by the pass
   std::size_t leftBehind_ = 0;  // how often a pattern fell out of step over the cap
   std::array<Known, kTags> known_;
 };

@@ -5,8 +5,7 @@
 
 namespace nimbrell {
 
-TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName,
-                         InputFiles inputs)
+TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName, InputFiles inputs)
     : view_(view),
       outDir_(std::move(outDir)),
       baseName_(std::move(baseName)),

@@ -14,9 +14,9 @@ namespace nimbrell {
 
 // What a table source tells the writer after the line of each row.
 struct FinishedRow {
-  std::int64_t row = 0;        // the row's number, 1 for the first row of the table
-  std::int64_t columns = 0;    // the column count the entry shows
-  bool captionLine = false;    // a caption line stands before the rows in the file
+  std::int64_t row = 0;      // the row's number, 1 for the first row of the table
+  std::int64_t columns = 0;  // the column count the entry shows
+  bool captionLine = false;  // a caption line stands before the rows in the file
   // The caption the entry shows (may be empty). It must stay valid until the
   // next BeginTable: the writer shows it again when the table ends, when the
   // run stops and after a failed write.

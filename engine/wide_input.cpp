@@ -99,9 +99,11 @@ char32_t WideInput::UnitAt(const unsigned char* p) const {
     case Encoding::Utf16Le: return p[0] | p[1] << 8;
     case Encoding::Utf16Be: return p[0] << 8 | p[1];
     case Encoding::Utf32Le:
-      return static_cast<char32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<char32_t>(p[3]) << 24;
+      return static_cast<char32_t>(p[0]) | p[1] << 8 | p[2] << 16 |
+             static_cast<char32_t>(p[3]) << 24;
     default:
-      return static_cast<char32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | static_cast<char32_t>(p[3]);
+      return static_cast<char32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 |
+             static_cast<char32_t>(p[3]);
   }
 }
 

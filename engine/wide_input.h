@@ -43,8 +43,8 @@ class WideInput {
 
   Sink sink_;
   Encoding encoding_ = Encoding::Undecided;
-  std::string head_;            // the first bytes, until the encoding is known
-  unsigned char cut_[4] = {};   // the start of a unit that the end of a piece cut
+  std::string head_;           // the first bytes, until the encoding is known
+  unsigned char cut_[4] = {};  // the start of a unit that the end of a piece cut
   std::size_t cutLength_ = 0;
   char32_t highSurrogate_ = 0;  // of UTF-16, waiting for its low surrogate
   std::string out_;             // the UTF-8 of the piece in hand

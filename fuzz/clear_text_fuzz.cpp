@@ -47,11 +47,15 @@ std::string Blanked(std::string_view text) {
 
 bool IsEntityCharacter(char32_t c) {
   switch (c) {
-    case U' ': case U'<': case U'>': case U'&': case U'"':
-    case U'\u2014': case U'\u00A9': case U'\u00AE':
-      return true;
-    default:
-      return c >= 0x80 && c <= 0xFFFF;  // a Windows-1252 code from 134 up
+    case U' ':
+    case U'<':
+    case U'>':
+    case U'&':
+    case U'"':
+    case U'\u2014':
+    case U'\u00A9':
+    case U'\u00AE': return true;
+    default: return c >= 0x80 && c <= 0xFFFF;  // a Windows-1252 code from 134 up
   }
 }
 
@@ -68,8 +72,7 @@ void CheckCleaning(const std::string& text) {
   if (HasNoTagOrEntity(cleaned)) {
     std::string again = cleaned;
     ClearTextInPlace(again);
-    Require(again == cleaned, "cleaning is idempotent on text with no tag or entity left",
-            cleaned);
+    Require(again == cleaned, "cleaning is idempotent on text with no tag or entity left", cleaned);
   }
 }
 

@@ -13,13 +13,57 @@
 namespace {
 
 constexpr std::string_view kPieces[] = {
-    "<table>", "<TABLE border=1>", "</table>", "</TABLE>", "<tr>", "<TR>", "</tr>",
-    "<td>", "<TD>", "</td>", "</TD>", "<th>", "</th>", "<caption>", "</caption>",
-    "<td colspan=2>", "<td rowspan=3>", "<TD RowSpan=2 ColSpan=2>", "<b>", "</b>",
-    "<a href=\"x\">", "</a>", "&nbsp;", "&amp;", "&lt;", "&gt;", "&quot;", "&copy;",
-    "&233;", "&200.5;", "&", ";", "<", ">", "\r\n", "\n", "\r", "\t", " ",
-    "caf\xC3\xA9", "\xE9t\xE9", "\xE2\x82\xAC", "\x80", "\x9D", "\xF0\x9F\x98\x80",
-    "Apple", "0.50", "12", "total", "\"quoted\"", "a, b",
+    "<table>",
+    "<TABLE border=1>",
+    "</table>",
+    "</TABLE>",
+    "<tr>",
+    "<TR>",
+    "</tr>",
+    "<td>",
+    "<TD>",
+    "</td>",
+    "</TD>",
+    "<th>",
+    "</th>",
+    "<caption>",
+    "</caption>",
+    "<td colspan=2>",
+    "<td rowspan=3>",
+    "<TD RowSpan=2 ColSpan=2>",
+    "<b>",
+    "</b>",
+    "<a href=\"x\">",
+    "</a>",
+    "&nbsp;",
+    "&amp;",
+    "&lt;",
+    "&gt;",
+    "&quot;",
+    "&copy;",
+    "&233;",
+    "&200.5;",
+    "&",
+    ";",
+    "<",
+    ">",
+    "\r\n",
+    "\n",
+    "\r",
+    "\t",
+    " ",
+    "caf\xC3\xA9",
+    "\xE9t\xE9",
+    "\xE2\x82\xAC",
+    "\x80",
+    "\x9D",
+    "\xF0\x9F\x98\x80",
+    "Apple",
+    "0.50",
+    "12",
+    "total",
+    "\"quoted\"",
+    "a, b",
 };
 
 }  // namespace
@@ -39,8 +83,7 @@ int main(int argc, char** argv) {
     while (doc.size() < target) {
       doc += kPieces[random() % std::size(kPieces)];
     }
-    std::ofstream(dir / ("generated-" + std::to_string(i + 1) + ".html"), std::ios::binary)
-        << doc;
+    std::ofstream(dir / ("generated-" + std::to_string(i + 1) + ".html"), std::ios::binary) << doc;
   }
   return 0;
 }

@@ -42,7 +42,10 @@ std::vector<std::string> ReadBack(std::string_view line, SeparatorMode mode) {
   std::vector<std::string> fields(1);
   if (mode == SeparatorMode::Tab) {
     for (char c : line) {
-      if (c == '\t') fields.emplace_back(); else fields.back().push_back(c);
+      if (c == '\t')
+        fields.emplace_back();
+      else
+        fields.back().push_back(c);
     }
     return fields;
   }
@@ -97,8 +100,8 @@ void CheckStyle(std::string_view page, SeparatorMode mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view page(reinterpret_cast<const char*>(data), size);
-  for (SeparatorMode mode : {SeparatorMode::Tab, SeparatorMode::Comma,
-                             SeparatorMode::CommaAllQuote, SeparatorMode::CommaAlphaQuote}) {
+  for (SeparatorMode mode : {SeparatorMode::Tab, SeparatorMode::Comma, SeparatorMode::CommaAllQuote,
+                             SeparatorMode::CommaAlphaQuote}) {
     try {
       CheckStyle(page, mode);
     } catch (const RunFailure& failure) {

@@ -36,7 +36,9 @@ int main() {
   std::puts("};\n\n}  // namespace\n");
   std::puts("bool HasCaseMapping(char32_t c) {");
   std::puts("  const auto* it = std::upper_bound(std::begin(kCased), std::end(kCased), c,");
-  std::puts("                                    [](char32_t v, const CaseRange& r) { return v < r.first; });");
+  std::puts(
+      "                                    [](char32_t v, const CaseRange& r) { return v < "
+      "r.first; });");
   std::puts("  return it != std::begin(kCased) && c <= std::prev(it)->last;");
   std::puts("}\n\n}  // namespace nimbrell");
   return 0;

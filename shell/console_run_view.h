@@ -22,9 +22,7 @@ class ConsoleRunView final : public RunView {
 
   void ShowLineCount(std::int64_t) override {}
   void ClearResults() override { entries_.clear(); }
-  void AddResult(const std::string& text, const std::string&) override {
-    entries_.push_back(text);
-  }
+  void AddResult(const std::string& text, const std::string&) override { entries_.push_back(text); }
   void SetResult(std::size_t index, std::string text) override {
     if (index < entries_.size()) entries_[index] = std::move(text);
   }

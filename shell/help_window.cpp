@@ -47,9 +47,9 @@ void HelpWindow::FollowLink(const QUrl& link) {
     return;
   }
   if (!services_->OpenUrl(target)) {
-    services_->Message(this, windowTitle(),
-                       NoOpenerMessage(target.isLocalFile() ? target.toLocalFile()
-                                                            : target.toDisplayString()));
+    services_->Message(
+        this, windowTitle(),
+        NoOpenerMessage(target.isLocalFile() ? target.toLocalFile() : target.toDisplayString()));
   }
 }
 

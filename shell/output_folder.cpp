@@ -15,8 +15,8 @@ QString ResolveOutputFolder(const QString& typed, const QString& pageFile) {
 }
 
 QString FolderChooserStart(const QString& typed, const QString& pageFile) {
-  QString folder = typed.isEmpty() ? QFileInfo(pageFile).absolutePath()
-                                   : ResolveOutputFolder(typed, pageFile);
+  QString folder =
+      typed.isEmpty() ? QFileInfo(pageFile).absolutePath() : ResolveOutputFolder(typed, pageFile);
   while (!QFileInfo(folder).isDir() && folder != QLatin1String("/")) {
     folder = QFileInfo(folder).path();
   }

@@ -92,13 +92,12 @@ void Take(const SettingKey& key, const QString& text, Settings& values) {
 
 // The key's field as the store writes it.
 QString StoredText(const SettingKey& key, const Settings& values) {
-  return std::visit(
-      Overloaded{
-          [&](double Settings::*field) { return NumberText(values.*field); },
-          [&](bool Settings::*field) { return BooleanText(values.*field); },
-          [&](QString Settings::*field) { return values.*field; },
-      },
-      key.field);
+  return std::visit(Overloaded{
+                        [&](double Settings::*field) { return NumberText(values.*field); },
+                        [&](bool Settings::*field) { return BooleanText(values.*field); },
+                        [&](QString Settings::*field) { return values.*field; },
+                    },
+                    key.field);
 }
 
 // What keeps the store's file from being used; empty when it can be, or
@@ -117,9 +116,9 @@ bool StoreFileUsable(const QString& consequence) {
   const QString path = SettingsFilePath();
   const QString problem = StoreFileProblem(path);
   if (problem.isEmpty()) return true;
-  const QByteArray warning = QFile::encodeName(QStringLiteral("nimbrell: the settings file ") +
-                                               path + QLatin1Char(' ') + problem +
-                                               QStringLiteral("; ") + consequence + '\n');
+  const QByteArray warning =
+      QFile::encodeName(QStringLiteral("nimbrell: the settings file ") + path + QLatin1Char(' ') +
+                        problem + QStringLiteral("; ") + consequence + '\n');
   std::fputs(warning.constData(), stderr);
   std::fflush(stderr);
   return false;

@@ -45,7 +45,8 @@ struct Shell {
 // A page of n one-cell tables, the cells "t1", "t2", ...
 std::string Tables(int n) {
   std::string page;
-  for (int i = 1; i <= n; ++i) page += "<table><tr><td>t" + std::to_string(i) + "</td></tr></table>\n";
+  for (int i = 1; i <= n; ++i)
+    page += "<table><tr><td>t" + std::to_string(i) + "</td></tr></table>\n";
   return page;
 }
 
@@ -174,9 +175,8 @@ TEST_F(ConvertProgram, SeveralFilesGoOnAfterAFailureInOrder) {
   }
   for (const char* jobs : {"1", "3", "8"}) {
     SCOPED_TRACE(jobs);
-    const Result result =
-        Run({"-j", jobs, "-o", (dir_ / "out").string(), large, kFixtures + "/fruit.html", missing,
-             nested});
+    const Result result = Run({"-j", jobs, "-o", (dir_ / "out").string(), large,
+                               kFixtures + "/fruit.html", missing, nested});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "==> " + large + " <==\n" + largeEntries + "\n==> " + kFixtures +
                               "/fruit.html <==\n" +
@@ -184,14 +184,15 @@ TEST_F(ConvertProgram, SeveralFilesGoOnAfterAFailureInOrder) {
                               " <==\n\n==> " + nested + " <==\n" +
                               "     1     1 - nested01.txt = B\n     1     2 - nested02.txt = A\n"
                               "     1     1 - nested03.txt = C\n");
-    EXPECT_EQ(result.err, "nimbrell-convert: " + missing + ": Go error File not found: " +
-                              missing + "\n Table # =  0\n Row text = \n Cell text = \n");
+    EXPECT_EQ(result.err, "nimbrell-convert: " + missing + ": Go error File not found: " + missing +
+                              "\n Table # =  0\n Row text = \n Cell text = \n");
     EXPECT_EQ(Read(dir_ / "out" / "large400.txt"), "t400\r\n");
   }
 }
 
 TEST_F(ConvertProgram, AFailureKeepsTheEntriesPrintedBeforeIt) {
-  std::ofstream(dir_ / "page.html") << "<table><tr><td>one</td></tr></table><table><tr><td>two</td></tr></table>";
+  std::ofstream(dir_ / "page.html")
+      << "<table><tr><td>one</td></tr></table><table><tr><td>two</td></tr></table>";
   fs::create_directory(dir_ / "page02.txt");
   const Result result = Run({(dir_ / "page.html").string()});
   EXPECT_EQ(result.status, 1);
@@ -261,8 +262,8 @@ TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
     std::string message;  // after "nimbrell-convert: "
   } kCases[] = {
       {{"-o", out, x, y}, x + " and " + y + " would both write page01.txt, ... into " + out},
-      {{x, xHtml}, x + " and " + xHtml + " would both write page01.txt, ... into " +
-                       (dir_ / "x").string()},
+      {{x, xHtml},
+       x + " and " + xHtml + " would both write page01.txt, ... into " + (dir_ / "x").string()},
       {{"--grid", "-o", out, "-", "-"}, "- and - would both write stdin01.tsv, ... into " + out},
   };
   for (const auto& [args, message] : kCases) {
@@ -297,7 +298,10 @@ TEST_F(ConvertProgram, NeverOverwritesAnInput) {
   } kCases[] = {
       {{a, a01}, {}, a01, "kept", "Is an input of this command: "},
       {{(dir_ / "b.htm").string()}, {}, (dir_ / "b.htm").string(), page, "Is the input file: "},
-      {{"-o", dir_.string(), "-"}, {.input = "<'" + stdin01 + "'"}, stdin01, page,
+      {{"-o", dir_.string(), "-"},
+       {.input = "<'" + stdin01 + "'"},
+       stdin01,
+       page,
        "Is an input of this command: "},
   };
   for (const auto& [args, shell, kept, text, message] : kCases) {
@@ -330,7 +334,8 @@ TEST_F(ConvertProgram, AFileSizeLimitIsAFailedWrite) {
 TEST_F(ConvertProgram, AStopSignalKeepsWholeRowsAndTheEntries) {
   constexpr int kRows = 600000;
   std::string page = Tables(2) + "<table>";
-  for (int i = 0; i < kRows; ++i) page += "<tr><td>row</td><td>" + std::to_string(100000 + i) + "</td></tr>\n";
+  for (int i = 0; i < kRows; ++i)
+    page += "<tr><td>row</td><td>" + std::to_string(100000 + i) + "</td></tr>\n";
   const fs::path input = Write("big.html", page + "</table>");
   const pid_t child = fork();
   ASSERT_NE(child, -1);
@@ -380,8 +385,9 @@ TEST_F(ConvertProgram, ControlCharactersAreShownEscaped) {
   EXPECT_EQ(result.out, "==> " + shownDir + "/x\\x1b]0;t\\x07y\\nz.htm <==\n" +
                             "     1     1 - x\\x1b]0;t\\x07y\\nz01.txt = t1\n\n==> " + shownDir +
                             "/m\\x1b[2J.htm <==\n");
-  EXPECT_EQ(result.err, "nimbrell-convert: " + shownDir + "/m\\x1b[2J.htm: Go error File not found: " +
-                            shownDir + "/m\\x1b[2J.htm\n Table # =  0\n Row text = \n Cell text = \n");
+  EXPECT_EQ(result.err, "nimbrell-convert: " + shownDir +
+                            "/m\\x1b[2J.htm: Go error File not found: " + shownDir +
+                            "/m\\x1b[2J.htm\n Table # =  0\n Row text = \n Cell text = \n");
   EXPECT_EQ(Read(dir_ / "x\x1b]0;t\x07y\nz01.txt"), "t1\r\n");
 }
 

@@ -70,7 +70,9 @@ TEST(ShownText, EscapesEveryControlCharacter) {
       {"a\nb\rc\td", "a\\nb\\rc\\td"},
       {"\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
       {std::string("\0\x7f", 2), "\\x00\\x7f"},
-      {"\xc2\x9b" "1m \xc2\xa0", "\\u009b1m \xc2\xa0"},  // C1 CSI escaped, NBSP kept
+      {"\xc2\x9b"
+       "1m \xc2\xa0",
+       "\\u009b1m \xc2\xa0"},     // C1 CSI escaped, NBSP kept
       {"\x9b\xe9", "\\x9b\xe9"},  // lone bytes: C1 escaped, Latin-1 kept
   };
   for (const auto& [text, shown] : kCases) EXPECT_EQ(nimbrell::ShownText(text), shown) << shown;

@@ -68,9 +68,13 @@ TEST(ConversionRun, NamesFilesAfterTheInputAndNumbersThemWithTwoDigitsOrMore) {
     const char* firstFile;
   };
   const Case cases[] = {
-      {"page.htm", "page01.txt"},           {"report.2014.htm", "report.201401.txt"},
-      {".htm", "01.txt"},                   {"noextension", "noextension01.txt"},
-      {"caf\xC3\xA9.html", "caf\xC3\xA9" "01.txt"},
+      {"page.htm", "page01.txt"},
+      {"report.2014.htm", "report.201401.txt"},
+      {".htm", "01.txt"},
+      {"noextension", "noextension01.txt"},
+      {"caf\xC3\xA9.html",
+       "caf\xC3\xA9"
+       "01.txt"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -85,7 +89,8 @@ TEST(ConversionRun, NamesFilesAfterTheInputAndNumbersThemWithTwoDigitsOrMore) {
 
   TempDir dir;
   std::string many;
-  for (int i = 0; i < 1001; ++i) many += "<table><tr><td>" + std::to_string(i + 1) + "</td></tr></table>\n";
+  for (int i = 0; i < 1001; ++i)
+    many += "<table><tr><td>" + std::to_string(i + 1) + "</td></tr></table>\n";
   WriteFile(dir.path() / "many.html", many);
   RecordingView view;
   ASSERT_EQ(ConvertDocument((dir.path() / "many.html").string(), dir.str(), view),
@@ -109,10 +114,9 @@ TEST(ConversionRun, ATableWithNoGreaterThanAfterItsOpeningTagIsEmpty) {
   RecordingView view;
   ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
             RunOutcome::Finished);
-  EXPECT_EQ(view.entries, (std::vector<std::string>{"     1     1 - page01.txt = a",
-                                                    "     0     0 - page02.txt",
-                                                    "     0     0 - page03.txt",
-                                                    "     0     0 - page04.txt"}));
+  EXPECT_EQ(view.entries,
+            (std::vector<std::string>{"     1     1 - page01.txt = a", "     0     0 - page02.txt",
+                                      "     0     0 - page03.txt", "     0     0 - page04.txt"}));
   EXPECT_EQ(ReadFile(dir.path() / "page01.txt"), "a\r\n");
   for (const char* name : {"page02.txt", "page03.txt", "page04.txt"}) {
     EXPECT_EQ(ReadFile(dir.path() / name), "") << name;
@@ -203,9 +207,9 @@ TEST(ConversionRun, AFailedTableKeepsWhatWasWrittenBefore) {
   RecordingView view;
   EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
             RunOutcome::Failed);
-  EXPECT_EQ(view.reports, std::vector<std::string>{Message(
-                              "Is a directory: " + dir.str() + "/page02.txt", 2, "<td>one</td>",
-                              "one")});
+  EXPECT_EQ(view.reports,
+            std::vector<std::string>{
+                Message("Is a directory: " + dir.str() + "/page02.txt", 2, "<td>one</td>", "one")});
   EXPECT_EQ(view.entries, std::vector<std::string>{"     1     1 - page01.txt = one"});
   EXPECT_EQ(ReadFile(dir.path() / "page01.txt"), "one\r\n");
   EXPECT_FALSE(fs::exists(dir.path() / "page03.txt"));

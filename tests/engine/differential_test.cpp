@@ -148,7 +148,8 @@ EngineRun RunEngine(Scratch& scratch, std::string_view document, SeparatorMode m
     const std::string name = item.path().filename().string();
     if (name == "page.html") continue;
     bool expected = false;
-    for (std::size_t n = 1; n <= run.files.size(); ++n) expected = expected || name == TableFileName(n);
+    for (std::size_t n = 1; n <= run.files.size(); ++n)
+      expected = expected || name == TableFileName(n);
     if (!expected) run.strayFiles.push_back(name);
   }
   fs::remove_all(dir);
@@ -183,7 +184,8 @@ std::string FirstDifference(const ref::Result& want, const EngineRun& got) {
       return out.str();
     }
     if (i >= want.files.size()) {
-      out << "file " << TableFileName(i + 1) << " should not exist; it holds " << Literal(got.files[i]);
+      out << "file " << TableFileName(i + 1) << " should not exist; it holds "
+          << Literal(got.files[i]);
       return out.str();
     }
     if (want.files[i] != got.files[i]) {
@@ -257,8 +259,8 @@ std::string Shrink(Scratch& scratch, std::string document, SeparatorMode mode) {
 std::string Describe(Scratch& scratch, const std::string& document, SeparatorMode mode,
                      const std::string& difference, const std::string& origin) {
   std::ostringstream out;
-  out << "mode " << ModeName(mode) << ", " << origin << "\n  document " << Literal(document) << "\n  "
-      << difference;
+  out << "mode " << ModeName(mode) << ", " << origin << "\n  document " << Literal(document)
+      << "\n  " << difference;
   const std::string small = Shrink(scratch, document, mode);
   if (small != document) {
     out << "\n  shrunk to " << Literal(small) << "\n  " << Compare(scratch, small, mode);
@@ -289,53 +291,170 @@ struct Token {
 // tables, rows and cells turn up often enough to make real structure.
 constexpr Token kTokens[] = {
     // tables
-    {"<table>", 10}, {"<TABLE border=1>", 5}, {"<Table id=t>", 2}, {"<table x", 2},
-    {"<table", 1}, {"<TABLEx>", 1}, {"</table>", 10}, {"</TABLE >", 3}, {"</table", 2},
-    {"</TABLEx", 2}, {"</Table>", 2},
+    {"<table>", 10},
+    {"<TABLE border=1>", 5},
+    {"<Table id=t>", 2},
+    {"<table x", 2},
+    {"<table", 1},
+    {"<TABLEx>", 1},
+    {"</table>", 10},
+    {"</TABLE >", 3},
+    {"</table", 2},
+    {"</TABLEx", 2},
+    {"</Table>", 2},
     // rows
-    {"<tr>", 10}, {"<TR class=a>", 3}, {"<tr", 1}, {"<TRACK>", 1}, {"</tr>", 7},
-    {"</TR >", 2}, {"</trx", 1},
+    {"<tr>", 10},
+    {"<TR class=a>", 3},
+    {"<tr", 1},
+    {"<TRACK>", 1},
+    {"</tr>", 7},
+    {"</TR >", 2},
+    {"</trx", 1},
     // cells
-    {"<td>", 12}, {"<TD ColSpan=3>", 3}, {"<td rowspan=2>", 3}, {"<th RowSpan=9 colspan=2>", 2},
-    {"<th>", 4}, {"<TD colspan=\"2\">", 1}, {"<td colspan=12>", 1}, {"<td rowspan= 2>", 1},
-    {"<td rowspan=3 colspan=0>", 1}, {"<td colspan=>", 1}, {"<TD ROWSPAN=2 COLSPAN=3>", 2},
-    {"<td rowspan=1>", 1}, {"<td", 2}, {"<th", 1}, {"</td>", 12}, {"</TD>", 2}, {"</td >", 1},
-    {"</th>", 3}, {"</TH>", 2}, {"<thead>", 2}, {"</thead>", 1}, {"<tbody>", 1},
+    {"<td>", 12},
+    {"<TD ColSpan=3>", 3},
+    {"<td rowspan=2>", 3},
+    {"<th RowSpan=9 colspan=2>", 2},
+    {"<th>", 4},
+    {"<TD colspan=\"2\">", 1},
+    {"<td colspan=12>", 1},
+    {"<td rowspan= 2>", 1},
+    {"<td rowspan=3 colspan=0>", 1},
+    {"<td colspan=>", 1},
+    {"<TD ROWSPAN=2 COLSPAN=3>", 2},
+    {"<td rowspan=1>", 1},
+    {"<td", 2},
+    {"<th", 1},
+    {"</td>", 12},
+    {"</TD>", 2},
+    {"</td >", 1},
+    {"</th>", 3},
+    {"</TH>", 2},
+    {"<thead>", 2},
+    {"</thead>", 1},
+    {"<tbody>", 1},
     // captions
-    {"<caption>", 3}, {"<CAPTION align=top>", 1}, {"<caption", 1}, {"</CAPTION>", 3},
+    {"<caption>", 3},
+    {"<CAPTION align=top>", 1},
+    {"<caption", 1},
+    {"</CAPTION>", 3},
     {"</caption>", 2},
     // other tags
-    {"<b>", 2}, {"</b>", 2}, {"<br>", 1}, {"<>", 1}, {"<!-- <table> -->", 1}, {"<a href=\"x\">", 1},
+    {"<b>", 2},
+    {"</b>", 2},
+    {"<br>", 1},
+    {"<>", 1},
+    {"<!-- <table> -->", 1},
+    {"<a href=\"x\">", 1},
     // lone delimiters
-    {"<", 3}, {">", 3}, {"&", 3}, {";", 3}, {"/", 1}, {"=", 1},
+    {"<", 3},
+    {">", 3},
+    {"&", 3},
+    {";", 3},
+    {"/", 1},
+    {"=", 1},
     // entities
-    {"&amp;", 2}, {"&lt;", 2}, {"&gt;", 2}, {"&quot;", 2}, {"&nbsp;", 3}, {"&LT;", 1},
-    {"&#169;", 1}, {"&169;", 1}, {"&255.7;", 1}, {"&255.5;", 1}, {"&copy;", 1}, {"&amp;lt;", 2},
-    {"&amp;amp;gt;", 1}, {"&reg;", 1}, {"&emdash;", 1}, {"&NBSP;", 1}, {"&;", 1}, {"&1 50;", 1},
-    {"&x y;", 1}, {"&nbsp", 1},
+    {"&amp;", 2},
+    {"&lt;", 2},
+    {"&gt;", 2},
+    {"&quot;", 2},
+    {"&nbsp;", 3},
+    {"&LT;", 1},
+    {"&#169;", 1},
+    {"&169;", 1},
+    {"&255.7;", 1},
+    {"&255.5;", 1},
+    {"&copy;", 1},
+    {"&amp;lt;", 2},
+    {"&amp;amp;gt;", 1},
+    {"&reg;", 1},
+    {"&emdash;", 1},
+    {"&NBSP;", 1},
+    {"&;", 1},
+    {"&1 50;", 1},
+    {"&x y;", 1},
+    {"&nbsp", 1},
     // words, numbers, punctuation, blanks
-    {"Name", 3}, {"Price", 2}, {"x", 3}, {"Fruit prices", 1}, {"a b", 2}, {"Q&A", 1},
-    {"0.50", 2}, {"12", 2}, {"7", 2}, {",", 3}, {"\"", 2}, {"'", 1}, {" ", 6}, {"  ", 2},
+    {"Name", 3},
+    {"Price", 2},
+    {"x", 3},
+    {"Fruit prices", 1},
+    {"a b", 2},
+    {"Q&A", 1},
+    {"0.50", 2},
+    {"12", 2},
+    {"7", 2},
+    {",", 3},
+    {"\"", 2},
+    {"'", 1},
+    {" ", 6},
+    {"  ", 2},
     {"\t", 3},
     // UTF-8: letters, non-letters, four-byte sequences
-    {"\xC3\xA9", 2}, {"\xD0\x96", 2}, {"\xE4\xB8\xAD", 2}, {"\xE2\x82\xAC", 2}, {"\xC3\x9F", 1},
-    {"\xF0\x9F\x98\x80", 1}, {"\xF0\x90\x90\x80", 1}, {"\xEF\xBC\xA1", 1}, {"\xC2\xB5", 1},
-    {"\xC7\x85", 1}, {"\xC4\xB0", 1},
+    {"\xC3\xA9", 2},
+    {"\xD0\x96", 2},
+    {"\xE4\xB8\xAD", 2},
+    {"\xE2\x82\xAC", 2},
+    {"\xC3\x9F", 1},
+    {"\xF0\x9F\x98\x80", 1},
+    {"\xF0\x90\x90\x80", 1},
+    {"\xEF\xBC\xA1", 1},
+    {"\xC2\xB5", 1},
+    {"\xC7\x85", 1},
+    {"\xC4\xB0", 1},
     // bytes that are no UTF-8 sequence: Windows-1252 characters
-    {"\xE9", 2}, {"\x81", 2}, {"\xC3", 2}, {"\x8A", 1}, {"\x9F", 1}, {"\xB5", 1}, {"\xDF", 1},
-    {"\x80", 1}, {"\xC0\xAF", 1}, {"\xED\xA0\x80", 1}, {"\xE4\xB8", 1}, {"\xF0\x9F\x98", 1},
-    {"\xF4\x90\x80\x80", 1}, {"\xFF", 1}, {"\x83", 1}, {"\x8D", 1},
+    {"\xE9", 2},
+    {"\x81", 2},
+    {"\xC3", 2},
+    {"\x8A", 1},
+    {"\x9F", 1},
+    {"\xB5", 1},
+    {"\xDF", 1},
+    {"\x80", 1},
+    {"\xC0\xAF", 1},
+    {"\xED\xA0\x80", 1},
+    {"\xE4\xB8", 1},
+    {"\xF0\x9F\x98", 1},
+    {"\xF4\x90\x80\x80", 1},
+    {"\xFF", 1},
+    {"\x83", 1},
+    {"\x8D", 1},
     // control characters
-    {"\x01", 1}, {"\x7F", 1}, {"\0"sv, 1}, {"\x0B", 1}, {"\x0C", 1},
+    {"\x01", 1},
+    {"\x7F", 1},
+    {"\0"sv, 1},
+    {"\x0B", 1},
+    {"\x0C", 1},
     // characters that other systems take for line ends or strip: NEL, LS, BOM
-    {"\xC2\x85", 1}, {"\xE2\x80\xA8", 1}, {"\xEF\xBB\xBF", 1},
+    {"\xC2\x85", 1},
+    {"\xE2\x80\xA8", 1},
+    {"\xEF\xBB\xBF", 1},
     // line ends
-    {"\r", 3}, {"\n", 4}, {"\r\n", 4}, {"\n\r", 1},
+    {"\r", 3},
+    {"\n", 4},
+    {"\r\n", 4},
+    {"\n\r", 1},
     // pieces that a cut can join into a tag
-    {"<TA", 2}, {"<TAB", 1}, {"BLE>", 2}, {"LE>", 1}, {"</TA", 2}, {"</TABL", 1}, {"ABLE>", 1},
-    {"</", 2}, {"<T", 1}, {"R>", 1}, {"D>", 1}, {"H>", 1}, {"</tr<tr>", 1}, {"</TR<td>", 1},
+    {"<TA", 2},
+    {"<TAB", 1},
+    {"BLE>", 2},
+    {"LE>", 1},
+    {"</TA", 2},
+    {"</TABL", 1},
+    {"ABLE>", 1},
+    {"</", 2},
+    {"<T", 1},
+    {"R>", 1},
+    {"D>", 1},
+    {"H>", 1},
+    {"</tr<tr>", 1},
+    {"</TR<td>", 1},
     // entities that only form once the tags inside them are gone
-    {"&l<b>t;", 1}, {"&am<i></i>p;", 1}, {"&nb", 1}, {"sp;", 1}, {"&x<y;", 1},
+    {"&l<b>t;", 1},
+    {"&am<i></i>p;", 1},
+    {"&nb", 1},
+    {"sp;", 1},
+    {"&x<y;", 1},
 };
 
 constexpr int TotalWeight() {
@@ -392,10 +511,14 @@ std::string_view Pick(Random& random, const std::string_view (&choices)[N]) {
 void Gap(Random& random, std::string& out) {
   const auto r = random.Below(100);
   if (r < 60) return;
-  if (r < 80) out += "\n";
-  else if (r < 88) out += "\r\n";
-  else if (r < 92) out += "\r";
-  else out += " ";
+  if (r < 80)
+    out += "\n";
+  else if (r < 88)
+    out += "\r\n";
+  else if (r < 92)
+    out += "\r";
+  else
+    out += " ";
 }
 
 void Table(Random& random, std::string& out, int depth);
@@ -416,38 +539,71 @@ void Spliced(Random& random, std::string& out) {
 }
 
 void Content(Random& random, std::string& out, int depth) {
-  static constexpr std::string_view kWords[] = {"Apple", "n/a", "0.50", "12", "x", "Name", "a, b",
-                                                "\"q\"", "", "7", "\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC"};
-  static constexpr std::string_view kEntities[] = {"&nbsp;", "&amp;", "&lt;b&gt;", "&quot;", "&copy;",
-                                                   "&amp;lt;", "&#169;", "&169;", "&;"};
+  static constexpr std::string_view kWords[] = {"Apple",
+                                                "n/a",
+                                                "0.50",
+                                                "12",
+                                                "x",
+                                                "Name",
+                                                "a, b",
+                                                "\"q\"",
+                                                "",
+                                                "7",
+                                                "\xC3\xA9t\xC3\xA9",
+                                                "\xE2\x82\xAC"};
+  static constexpr std::string_view kEntities[] = {
+      "&nbsp;", "&amp;", "&lt;b&gt;", "&quot;", "&copy;", "&amp;lt;", "&#169;", "&169;", "&;"};
   const auto pieces = random.Below(4);
   for (std::uint32_t i = 0; i < pieces; ++i) {
     const auto r = random.Below(100);
-    if (r < 35) out += Pick(random, kWords);
-    else if (r < 47) out += Pick(random, kEntities);
-    else if (r < 57) RandomCodePoint(random, out);
-    else if (r < 65) out += "<b>"s + std::string(Pick(random, kWords)) + "</b>";
-    else if (r < 70 && depth < 3) Table(random, out, depth + 1);
-    else if (r < 72) Spliced(random, out);
-    else if (r < 85) SoupToken(random, out);
-    else Gap(random, out);
+    if (r < 35)
+      out += Pick(random, kWords);
+    else if (r < 47)
+      out += Pick(random, kEntities);
+    else if (r < 57)
+      RandomCodePoint(random, out);
+    else if (r < 65)
+      out += "<b>"s + std::string(Pick(random, kWords)) + "</b>";
+    else if (r < 70 && depth < 3)
+      Table(random, out, depth + 1);
+    else if (r < 72)
+      Spliced(random, out);
+    else if (r < 85)
+      SoupToken(random, out);
+    else
+      Gap(random, out);
   }
 }
 
 void Table(Random& random, std::string& out, int depth) {
-  static constexpr std::string_view kOpen[] = {"<table>", "<table>", "<table>", "<TABLE border=1>",
-                                               "<table class=\"t\">", "<Table>", "<table x"};
-  static constexpr std::string_view kCaptionOpen[] = {"<caption>", "<CAPTION>", "<caption align=top>",
-                                                      "<caption"};
-  static constexpr std::string_view kCaptionClose[] = {"</caption>", "</CAPTION>", "</caption>", ""};
-  static constexpr std::string_view kRowOpen[] = {"<tr>", "<tr>", "<tr>", "<tr>", "<TR class=a>", "", "<tr"};
-  static constexpr std::string_view kRowClose[] = {"</tr>", "</tr>", "</tr>", "</TR>", "", "</TR >", "</tr"};
-  static constexpr std::string_view kCellOpen[] = {
-      "<td>", "<td>", "<td>", "<td>", "<th>", "<TD>", "<td colspan=2>", "<TD ColSpan=3>",
-      "<td rowspan=2>", "<td RowSpan=3>", "<th RowSpan=9 colspan=2>", "<td rowspan=2 colspan=2>",
-      "<td colspan=\"2\">", "<td"};
-  static constexpr std::string_view kClose[] = {"</table>", "</table>", "</table>", "</table>",
-                                                "</TABLE>", "</TABLE >", "</table", "", "</TABLEx"};
+  static constexpr std::string_view kOpen[] = {
+      "<table>", "<table>", "<table>", "<TABLE border=1>", "<table class=\"t\">",
+      "<Table>", "<table x"};
+  static constexpr std::string_view kCaptionOpen[] = {"<caption>", "<CAPTION>",
+                                                      "<caption align=top>", "<caption"};
+  static constexpr std::string_view kCaptionClose[] = {"</caption>", "</CAPTION>", "</caption>",
+                                                       ""};
+  static constexpr std::string_view kRowOpen[] = {"<tr>",         "<tr>", "<tr>", "<tr>",
+                                                  "<TR class=a>", "",     "<tr"};
+  static constexpr std::string_view kRowClose[] = {"</tr>", "</tr>",  "</tr>", "</TR>",
+                                                   "",      "</TR >", "</tr"};
+  static constexpr std::string_view kCellOpen[] = {"<td>",
+                                                   "<td>",
+                                                   "<td>",
+                                                   "<td>",
+                                                   "<th>",
+                                                   "<TD>",
+                                                   "<td colspan=2>",
+                                                   "<TD ColSpan=3>",
+                                                   "<td rowspan=2>",
+                                                   "<td RowSpan=3>",
+                                                   "<th RowSpan=9 colspan=2>",
+                                                   "<td rowspan=2 colspan=2>",
+                                                   "<td colspan=\"2\">",
+                                                   "<td"};
+  static constexpr std::string_view kClose[] = {"</table>", "</table>", "</table>",
+                                                "</table>", "</TABLE>", "</TABLE >",
+                                                "</table",  "",         "</TABLEx"};
 
   out += Pick(random, kOpen);
   Gap(random, out);
@@ -474,9 +630,12 @@ void Table(Random& random, std::string& out, int depth) {
       }
       const bool header = open.size() > 2 && (open[2] == 'h' || open[2] == 'H');
       const auto end = random.Below(100);
-      if (end < 82) out += header ? "</th>" : "</td>";
-      else if (end < 88) out += header ? "</td>" : "</th>";
-      else if (end < 92) out += "</td >";
+      if (end < 82)
+        out += header ? "</th>" : "</td>";
+      else if (end < 88)
+        out += header ? "</td>" : "</th>";
+      else if (end < 92)
+        out += "</td >";
       // else: no closing tag
       Gap(random, out);
     }
@@ -508,11 +667,10 @@ std::string Mutated(Random& random) {
   std::string out = Structured(random);
   const auto edits = 1 + random.Below(4);
   for (std::uint32_t i = 0; i < edits; ++i) {
-    const std::size_t at = out.empty() ? 0 : random.Below(static_cast<std::uint32_t>(out.size() + 1));
+    const std::size_t at =
+        out.empty() ? 0 : random.Below(static_cast<std::uint32_t>(out.size() + 1));
     switch (random.Below(4)) {
-      case 0:
-        out.erase(at, 1 + random.Below(8));
-        break;
+      case 0: out.erase(at, 1 + random.Below(8)); break;
       case 1: {
         std::string token;
         SoupToken(random, token);
@@ -520,7 +678,8 @@ std::string Mutated(Random& random) {
         break;
       }
       case 2: {
-        const std::size_t from = out.empty() ? 0 : random.Below(static_cast<std::uint32_t>(out.size()));
+        const std::size_t from =
+            out.empty() ? 0 : random.Below(static_cast<std::uint32_t>(out.size()));
         const std::string piece = out.substr(from, 1 + random.Below(20));
         out.insert(std::min(at, out.size()), piece);
         break;
@@ -545,8 +704,9 @@ std::string Generate(std::uint32_t seed) {
   if (random.Percent(4)) {
     // No ">" after some point: opening tags there have no end.
     const std::size_t from = random.Below(static_cast<std::uint32_t>(document.size() + 1));
-    document.erase(std::remove(document.begin() + static_cast<std::ptrdiff_t>(from), document.end(), '>'),
-                   document.end());
+    document.erase(
+        std::remove(document.begin() + static_cast<std::ptrdiff_t>(from), document.end(), '>'),
+        document.end());
   }
   return document;
 }
@@ -601,8 +761,10 @@ const KeptDocument kKeptDocuments[] = {
     {"three tables, one nested",
      "<table><tr><td>A</td><td><table><tr><td>B</td></tr></table></td></tr>\n</table>\n"
      "<table><tr><td>C</td></tr></table>"s},
-    {"opening tag whose > lies past the closing tag", " <table</table><table><tr><td>z</td></tr></table>"s},
-    {"closing tag that nothing opened, then a table", "x</table><table><tr><td>y</td></tr></table>"s},
+    {"opening tag whose > lies past the closing tag",
+     " <table</table><table><tr><td>z</td></tr></table>"s},
+    {"closing tag that nothing opened, then a table",
+     "x</table><table><tr><td>y</td></tr></table>"s},
     {"unterminated table around a complete one",
      "<table id=o><tr><td><table><tr><td>i</td></tr></table></td></tr>"s},
     {"cut joins <TA and BLE> into an opening tag",
@@ -612,10 +774,13 @@ const KeptDocument kKeptDocuments[] = {
     {"closing tag with a blank before its >", "<table><td>a</td></TABLE >tail"s},
     {"no > after the opening pattern", "ab <table x </table"s},
     {"cell tag without > ends the row", "<table><tr><td>a</td><td x</td><td>b</td></tr></table>"s},
-    {"first cell as caption is cleaned twice", "<table><tr><td>&amp;lt;b&amp;gt;</td><td>&amp;lt;</td></tr></table>"s},
+    {"first cell as caption is cleaned twice",
+     "<table><tr><td>&amp;lt;b&amp;gt;</td><td>&amp;lt;</td></tr></table>"s},
     {"caption of only tags", "<table><caption><b></b></caption><tr><td>1</td></tr></table>"s},
-    {"closing caption before an unfinished opening", "<table>x</caption><caption<tr><td>1</td></tr></table>"s},
-    {"thead taken for a header cell", "<table><thead><tr><th>H</th></tr></thead><tr><td>1</td></tr></table>"s},
+    {"closing caption before an unfinished opening",
+     "<table>x</caption><caption<tr><td>1</td></tr></table>"s},
+    {"thead taken for a header cell",
+     "<table><thead><tr><th>H</th></tr></thead><tr><td>1</td></tr></table>"s},
     {"spans in every spelling",
      "<table><tr><td rowspan=3 colspan=2>a</td><td ROWSPAN=2>b</td><td colspan=12>c</td></tr>"
      "<tr><td colspan=\"3\">d</td></tr><tr><td>e</td><td>f</td></tr><tr><td>g</td></tr></table>"s},
@@ -678,22 +843,27 @@ std::string Repeat(std::string_view piece, int times) {
 
 TEST(DifferentialLarge, EngineMatchesModelBeyondTheOldLimits) {
   std::string manyTables;
-  for (int i = 0; i < 1001; ++i) manyTables += "<table><tr><td>" + std::to_string(i) + "</td></tr></table>\n";
-  const std::string wideSpans = "<table><tr>" + Repeat("<td>a</td>", 1000) + Repeat("<td rowspan=3>s</td>", 5) +
-                                "</tr>\n<tr>" + Repeat("<th>b</th>", 1003) + "</tr><tr>" +
+  for (int i = 0; i < 1001; ++i)
+    manyTables += "<table><tr><td>" + std::to_string(i) + "</td></tr></table>\n";
+  const std::string wideSpans = "<table><tr>" + Repeat("<td>a</td>", 1000) +
+                                Repeat("<td rowspan=3>s</td>", 5) + "</tr>\n<tr>" +
+                                Repeat("<th>b</th>", 1003) + "</tr><tr>" +
                                 Repeat("<td>c</td>", 1006) + "</tr></table>";
   const std::string longCell = "<table><caption>" + Repeat("<i>cap</i>&amp;", 2500) +
-                               "</caption><tr><td>" + Repeat("x&lt;<b>y</b>&nbsp;\xC3\xA9&q;", 1500) +
-                               "</td><td>" + Repeat("z", 40000) + "&gt;</td></tr></table>";
+                               "</caption><tr><td>" +
+                               Repeat("x&lt;<b>y</b>&nbsp;\xC3\xA9&q;", 1500) + "</td><td>" +
+                               Repeat("z", 40000) + "&gt;</td></tr></table>";
   // An odd-length unit repeated past 1 MiB puts its line ends, multi-byte
   // characters, stray bytes and tags across every power-of-two boundary.
   const std::string straddling =
-      "<table>" + Repeat("<tr><td>\r\n\xE4\xB8\xAD&amp;\xF0\x9F\x98\x80\xC3\r\xE9\n</td></tr>x", 30000) +
+      "<table>" +
+      Repeat("<tr><td>\r\n\xE4\xB8\xAD&amp;\xF0\x9F\x98\x80\xC3\r\xE9\n</td></tr>x", 30000) +
       "</table>";
   const KeptDocument large[] = {
       {"units across buffer boundaries", straddling},
       {"100001 rows", "<table>\n" + Repeat("<tr><td>1</td></tr>\n", 100001) + "</table>"},
-      {"a row of 100000 slots", "<table><tr>" + Repeat("<th>h</th><td>d</td>", 50000) + "</tr></table>"},
+      {"a row of 100000 slots",
+       "<table><tr>" + Repeat("<th>h</th><td>d</td>", 50000) + "</tr></table>"},
       {"more than 998 slots with row spans", wideSpans},
       {"1001 tables", manyTables},
       {"cells and a caption far beyond 32767 characters", longCell},
@@ -706,10 +876,12 @@ TEST(DifferentialLarge, EngineMatchesModelBeyondTheOldLimits) {
       {"a row of TD cells and no TH", "<table><tr>" + Repeat("<td>x</td>", 3000) + "</tr></table>"},
       {"tables nested 2000 deep",
        Repeat("<table><tr><td>o", 2000) + Repeat("</td></tr></table>i", 2000)},
-      {"2000 closing tags, then a table", Repeat("</table>", 2000) + "<table><tr><td>t</td></tr></table>"},
+      {"2000 closing tags, then a table",
+       Repeat("</table>", 2000) + "<table><tr><td>t</td></tr></table>"},
       {"2000 opening tags and no closing tag", Repeat("<table><tr><td>u", 2000)},
-      {"ampersands without a semicolon, then one",
-       "<table><tr><td>" + Repeat("&", 40000) + "</td><td>" + Repeat("&a", 20000) + ";</td></tr></table>"},
+      {"ampersands without a semicolon, then one", "<table><tr><td>" + Repeat("&", 40000) +
+                                                       "</td><td>" + Repeat("&a", 20000) +
+                                                       ";</td></tr></table>"},
       {"< without >", "<table><tr><td>" + Repeat("<", 40000) + "</td></tr></table>"},
       {"one cell of 300000 characters",
        "<table><tr><td>" + Repeat("ab\xC3\xA9 ", 60000) + "</td></tr></table>"},
@@ -755,8 +927,8 @@ TEST(DifferentialLarge, EngineMatchesModelOnConcatenatedDocuments) {
       for (int i = 0; i < 400; ++i) document += Generate(SeedFor(mode, first + i));
       const std::string difference = Compare(scratch, document, mode);
       EXPECT_EQ(difference.substr(0, 2000), "")
-          << "mode " << ModeName(mode) << ", the documents of seeds " << SeedFor(mode, first) << " to "
-          << SeedFor(mode, first + 399) << " joined";
+          << "mode " << ModeName(mode) << ", the documents of seeds " << SeedFor(mode, first)
+          << " to " << SeedFor(mode, first + 399) << " joined";
     }
   }
 }

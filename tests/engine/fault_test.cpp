@@ -138,7 +138,9 @@ struct Dirs {
       switch (entry.symlink_status().type()) {
         case fs::file_type::regular: file = ReadFile(entry.path()); break;
         case fs::file_type::directory: file = "(a directory)"; break;
-        case fs::file_type::symlink: file = "(a link to " + fs::read_symlink(entry).string() + ")"; break;
+        case fs::file_type::symlink:
+          file = "(a link to " + fs::read_symlink(entry).string() + ")";
+          break;
         case fs::file_type::fifo: file = "(a FIFO)"; break;
         default: file = "(something else)"; break;
       }
@@ -169,8 +171,8 @@ class FaultView : public RecordingView {
 // Running a conversion in a child process.
 
 struct ChildSetup {
-  bool withoutPrivileges = false;          // so that file permissions count for root too
-  std::optional<rlim_t> fileSizeLimit;     // bytes any one file may reach
+  bool withoutPrivileges = false;       // so that file permissions count for root too
+  std::optional<rlim_t> fileSizeLimit;  // bytes any one file may reach
 };
 
 struct ChildResult {
@@ -234,9 +236,8 @@ std::string TakeSetup(const ChildSetup& setup) {
 // is blocked.
 constexpr unsigned kBlockedSeconds = 60;
 
-ChildResult ConvertInChild(const std::string& input, const std::string& outputDir,
-                           FaultView& view, const ChildSetup& setup = {},
-                           const RunOptions& options = {}) {
+ChildResult ConvertInChild(const std::string& input, const std::string& outputDir, FaultView& view,
+                           const ChildSetup& setup = {}, const RunOptions& options = {}) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = ::fork();
@@ -311,7 +312,8 @@ void ExpectFiles(const Files& actual, const Files& expected) {
     const std::string& got = found->second;
     const std::size_t at =
         std::mismatch(got.begin(), got.begin() + std::min(got.size(), bytes.size()), bytes.begin())
-            .first - got.begin();
+            .first -
+        got.begin();
     ADD_FAILURE() << name << " holds " << got.size() << " bytes instead of " << bytes.size()
                   << ", differing from byte " << at << " on: \"" << got.substr(at, 40)
                   << "\" instead of \"" << bytes.substr(at, 40) << "\"";
@@ -433,7 +435,10 @@ FailedAt AtTable(int table) {
     case 1: return {1, "", "", {}, {}};
     case 2: return {2, "<td>c</td><td>d</td>", "d", {kFirstEntry}, {{"page01.txt", kFirstFile}}};
     default:
-      return {3, LongRowText(kLongRows), Filler(kLongRows), {kFirstEntry, LongEntry(kLongRows)},
+      return {3,
+              LongRowText(kLongRows),
+              Filler(kLongRows),
+              {kFirstEntry, LongEntry(kLongRows)},
               {{"page01.txt", kFirstFile}, {"page02.txt", LongFile()}}};
   }
 }
@@ -484,7 +489,9 @@ TEST(RunFaults, AnOutputFileThatCannotOrMustNotBeWrittenEndsTheRunAtItsTable) {
       case InTheWay::Nothing: break;
       case InTheWay::Directory: fs::create_directory(at); break;
       case InTheWay::LinkToVictim: fs::create_symlink(victim, at); break;
-      case InTheWay::DanglingLink: fs::create_symlink(dirs.root.path() / "elsewhere.txt", at); break;
+      case InTheWay::DanglingLink:
+        fs::create_symlink(dirs.root.path() / "elsewhere.txt", at);
+        break;
       case InTheWay::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); break;
       case InTheWay::FifoWithReader:
         ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
@@ -504,8 +511,9 @@ TEST(RunFaults, AnOutputFileThatCannotOrMustNotBeWrittenEndsTheRunAtItsTable) {
         break;
     }
     if (c.unwritableDirectory) {
-      fs::permissions(dirs.out, fs::perms::owner_write | fs::perms::group_write |
-                                    fs::perms::others_write, fs::perm_options::remove);
+      fs::permissions(dirs.out,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
     }
     FaultView view;
     ChildSetup setup;
@@ -520,9 +528,9 @@ TEST(RunFaults, AnOutputFileThatCannotOrMustNotBeWrittenEndsTheRunAtItsTable) {
 
     const FailedAt failed = AtTable(c.table);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
-    EXPECT_EQ(result.reports, std::vector<std::string>{Message(dirs.Expand(c.description),
-                                                                failed.table, failed.row,
-                                                                failed.cell)});
+    EXPECT_EQ(result.reports,
+              std::vector<std::string>{
+                  Message(dirs.Expand(c.description), failed.table, failed.row, failed.cell)});
     EXPECT_EQ(result.entries, failed.entries);
     EXPECT_EQ(result.busy, (std::vector<bool>{true, false}));
     Files files = failed.filesBefore;
@@ -620,9 +628,8 @@ TEST(RunFaults, TheDocumentConvertsCompletelyWithoutFaults) {
   const ChildResult result = ConvertInChild(dirs.page.string(), dirs.out.string(), view);
   EXPECT_EQ(result.outcome, RunOutcome::Finished);
   EXPECT_TRUE(result.reports.empty());
-  EXPECT_EQ(result.entries,
-            (std::vector<std::string>{kFirstEntry, LongEntry(kLongRows),
-                                      "     1     1 - page03.txt = last"}));
+  EXPECT_EQ(result.entries, (std::vector<std::string>{kFirstEntry, LongEntry(kLongRows),
+                                                      "     1     1 - page03.txt = last"}));
   ExpectFiles(dirs.OutputFiles(), {{"page01.txt", kFirstFile},
                                    {"page02.txt", LongFile()},
                                    {"page03.txt", kLastFile},

@@ -32,8 +32,9 @@ TEST(ReferenceIsolation, ThreeTablesOneNestedAreHandedOutInnermostFirst) {
       "<table><tr><td>A</td><td><table><tr><td>B</td></tr></table></td></tr>\r\n"
       "</table>\r\n"
       "<table><tr><td>C</td></tr></table>");
-  ASSERT_EQ(docText, Dotted("·<table><tr><td>A</td><td><table><tr><td>B</td></tr></table></td></tr>·"
-                            "</table>·<table><tr><td>C</td></tr></table>"));
+  ASSERT_EQ(docText,
+            Dotted("·<table><tr><td>A</td><td><table><tr><td>B</td></tr></table></td></tr>·"
+                   "</table>·<table><tr><td>C</td></tr></table>"));
   struct Call {
     ref::Pos searchBefore;
     bool found;
@@ -67,23 +68,34 @@ TEST(ReferenceIsolation, CornerCases) {
   struct Case {
     const char* why;
     std::string docText;
-    std::vector<std::string> tables;  // handed out in turn; the last one flagged last when lastIsOpen
+    std::vector<std::string>
+        tables;  // handed out in turn; the last one flagged last when lastIsOpen
     bool lastIsOpen;
     std::string docAfter;
   };
   const Case cases[] = {
-      {"unterminated last table", "·<table><tr><td>a</td></tr></table>·<table><tr><td>b</td></tr>",
-       {"<tr><td>a</td></tr>", "<table><tr><td>b</td></tr>"}, true, "··<table><tr><td>b</td></tr>"},
+      {"unterminated last table",
+       "·<table><tr><td>a</td></tr></table>·<table><tr><td>b</td></tr>",
+       {"<tr><td>a</td></tr>", "<table><tr><td>b</td></tr>"},
+       true,
+       "··<table><tr><td>b</td></tr>"},
       {"unterminated table around a complete one",
        "·<table·id=o><tr><td><table><tr><td>i</td></tr></table></td></tr>",
-       {"<tr><td>i</td></tr>", "<table·id=o><tr><td></td></tr>"}, true,
+       {"<tr><td>i</td></tr>", "<table·id=o><tr><td></td></tr>"},
+       true,
        "·<table·id=o><tr><td></td></tr>"},
       {"the opening tag's > lies past the closing tag", "·<table</table>", {""}, false, "·"},
       {"no > after the opening pattern", "·ab·<table·x·</table", {""}, false, "·ab·"},
       {"a blank before the closing tag's >", "·<table>t</TABLE·>", {"t"}, false, "·>"},
       {"a closing tag that nothing opened is skipped",
-       "·x·</table>·<table><tr><td>y</td></tr></table>", {"<tr><td>y</td></tr>"}, false, "·x·</table>·"},
-      {"</·TABLE> is no closing tag", "·<table>a</ table>", {"<table>a</ table>"}, true,
+       "·x·</table>·<table><tr><td>y</td></tr></table>",
+       {"<tr><td>y</td></tr>"},
+       false,
+       "·x·</table>·"},
+      {"</·TABLE> is no closing tag",
+       "·<table>a</ table>",
+       {"<table>a</ table>"},
+       true,
        "·<table>a</ table>"},
   };
   for (const Case& c : cases) {
@@ -123,26 +135,43 @@ TEST(ReferenceRun, WorkedExamples) {
     std::vector<std::string> entries;
   };
   const Case cases[] = {
-      {"fruit prices, Tab", fruit, SeparatorMode::Tab,
+      {"fruit prices, Tab",
+       fruit,
+       SeparatorMode::Tab,
        {"Fruit prices\r\nName\tPrice\tStock\r\nApple\tn/a\t\r\n\t0.50\t12\r\n"},
        {"     3     3 - page01.txt = Fruit prices"}},
-      {"fruit prices, CommaAlphaQuote", fruit, SeparatorMode::CommaAlphaQuote,
+      {"fruit prices, CommaAlphaQuote",
+       fruit,
+       SeparatorMode::CommaAlphaQuote,
        {"\"Fruit prices\"\r\n\"Name\",\"Price\",\"Stock\"\r\n\"Apple\",\"n/a\"\t\r\n,0.50,12\r\n"},
        {"     3     3 - page01.txt = \"Fruit prices\""}},
-      {"three tables, Comma", threeTables, SeparatorMode::Comma,
+      {"three tables, Comma",
+       threeTables,
+       SeparatorMode::Comma,
        {"B\r\n", "A,\r\n", "C\r\n"},
        {"     1     1 - page01.txt = B", "     1     2 - page02.txt = A",
         "     1     1 - page03.txt = C"}},
-      {"a table without rows keeps its first entry", "<table> </table>", SeparatorMode::Tab, {""},
+      {"a table without rows keeps its first entry",
+       "<table> </table>",
+       SeparatorMode::Tab,
+       {""},
        {"     0     0 - page01.txt"}},
       {"an empty caption line in CommaAllQuote keeps the first cell out of the caption",
-       "<table><caption><b></b></caption><tr><td>x</td></tr></table>", SeparatorMode::CommaAllQuote,
-       {"\"\"\r\n\"x\"\r\n"}, {"     1     1 - page01.txt = \"\""}},
-      {"the first cell as caption is cleaned twice", "<table><tr><td>&amp;lt;</td><td>&amp;lt;</td></tr></table>",
-       SeparatorMode::Tab, {"<\t&lt;\r\n"}, {"     1     2 - page01.txt = &lt;"}},
+       "<table><caption><b></b></caption><tr><td>x</td></tr></table>",
+       SeparatorMode::CommaAllQuote,
+       {"\"\"\r\n\"x\"\r\n"},
+       {"     1     1 - page01.txt = \"\""}},
+      {"the first cell as caption is cleaned twice",
+       "<table><tr><td>&amp;lt;</td><td>&amp;lt;</td></tr></table>",
+       SeparatorMode::Tab,
+       {"<\t&lt;\r\n"},
+       {"     1     2 - page01.txt = &lt;"}},
       {"a taken slot adds a TAB before the next comma",
-       "<table><tr><td>A</td><td rowspan=2>B</td><td>C</td></tr><tr><td>A</td><td>C</td></tr></table>",
-       SeparatorMode::Comma, {"A,B,C\r\nA\t,C\r\n"}, {"     2     3 - page01.txt = A"}},
+       "<table><tr><td>A</td><td "
+       "rowspan=2>B</td><td>C</td></tr><tr><td>A</td><td>C</td></tr></table>",
+       SeparatorMode::Comma,
+       {"A,B,C\r\nA\t,C\r\n"},
+       {"     2     3 - page01.txt = A"}},
       {"nothing to convert", "no tables here", SeparatorMode::Tab, {}, {}},
   };
   for (const Case& c : cases) {
@@ -205,7 +234,9 @@ TEST(ReferenceCharacters, DecodingLinesAndLetters) {
       {"\xC0\xAF", U"\u00C0\u00AF"},
       {"\xF0\x90\x90\x80", U"\U00010400"},
       {"\xF4\x90\x80\x80", U"\u00F4\u0090\u20AC\u20AC"},
-      {"\xE4\xB8" "A", U"\u00E4\u00B8A"},
+      {"\xE4\xB8"
+       "A",
+       U"\u00E4\u00B8A"},
   };
   for (const Decoding& d : decodings) EXPECT_EQ(ref::DecodeCharacters(d.bytes), d.characters);
 
@@ -214,8 +245,13 @@ TEST(ReferenceCharacters, DecodingLinesAndLetters) {
     std::string docText;
   };
   const Lines lines[] = {
-      {"", ""}, {"\n", " "}, {"a", " a"}, {"a\rb\nc\r\nd\n", " a b c d"},
-      {"\r\r", "  "}, {"\n\r", "  "}, {"a\r\n\r\nb", " a  b"},
+      {"", ""},
+      {"\n", " "},
+      {"a", " a"},
+      {"a\rb\nc\r\nd\n", " a b c d"},
+      {"\r\r", "  "},
+      {"\n\r", "  "},
+      {"a\r\n\r\nb", " a  b"},
   };
   for (const Lines& l : lines) EXPECT_EQ(ref::BuildDocText(l.bytes), U(l.docText)) << l.bytes;
 
@@ -224,9 +260,9 @@ TEST(ReferenceCharacters, DecodingLinesAndLetters) {
     bool hasLetters;
   };
   const Letters letters[] = {
-      {"\xC3\xA9", true},  {"\xD0\x96", true},  {"\xC3\x9F", false}, {"\xE2\x82\xAC", false},
-      {"\xE4\xB8\xAD", false}, {"12.5", false}, {"<b>1</b>", true}, {"\xE9", true},
-      {"\x81", false}, {"", false},
+      {"\xC3\xA9", true},      {"\xD0\x96", true}, {"\xC3\x9F", false}, {"\xE2\x82\xAC", false},
+      {"\xE4\xB8\xAD", false}, {"12.5", false},    {"<b>1</b>", true},  {"\xE9", true},
+      {"\x81", false},         {"", false},
   };
   for (const Letters& l : letters) EXPECT_EQ(ref::HasLetters(U(l.text)), l.hasLetters) << l.text;
 }

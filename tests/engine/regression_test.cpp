@@ -26,9 +26,8 @@ using test_support::TempDir;
 const fs::path kRegressions = fs::path(NIMBRELL_FIXTURES) / "regressions";
 
 bool IsOutputText(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return c == '\t' || (c >= 32 && c <= 127);
-  });
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return c == '\t' || (c >= 32 && c <= 127); });
 }
 
 // Lines of output text, each ended by CR LF.

@@ -10,14 +10,16 @@
 namespace nimbrell {
 namespace {
 
-constexpr TableTag kAllTags[] = {TableTag::Row,      TableTag::RowEnd,        TableTag::HeaderCell,
-                                 TableTag::DataCell, TableTag::HeaderCellEnd, TableTag::DataCellEnd};
+constexpr TableTag kAllTags[] = {TableTag::Row,           TableTag::RowEnd,
+                                 TableTag::HeaderCell,    TableTag::DataCell,
+                                 TableTag::HeaderCellEnd, TableTag::DataCellEnd};
 
 // Text made of the pieces of the patterns, so that whole patterns, cut ones
 // and near misses ("<tx", "</TD" at the very end) are frequent.
 std::string PieceText(std::mt19937& random, std::size_t pieces) {
-  static const char* const kPieces[] = {"<", "</", "t", "T", "r", "R", "h", "H", "d", "D", ">",
-                                        "x", " ", "<tr", "</TD>", "<th", "</th>", "\xC3\xA9", "<Td"};
+  static const char* const kPieces[] = {"<",     "</",  "t",     "T",        "r",  "R", "h",
+                                        "H",     "d",   "D",     ">",        "x",  " ", "<tr",
+                                        "</TD>", "<th", "</th>", "\xC3\xA9", "<Td"};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::string text;
   for (std::size_t i = 0; i < pieces; ++i) text += kPieces[pick(random)];

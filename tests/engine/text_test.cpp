@@ -7,7 +7,7 @@ namespace {
 
 TEST(NumberPrefix, ReadsDigitsPeriodAndFractionIgnoringBlanks) {
   const std::pair<const char*, double> cases[] = {
-      {"255.5", 255.5}, {"12", 12}, {" 1 2", 12}, {"3x", 3},  {"x3", 0},
+      {"255.5", 255.5}, {"12", 12},  {" 1 2", 12},   {"3x", 3}, {"x3", 0},
       {"", 0},          {".5", 0.5}, {"1.2.3", 1.2}, {"-5", 0}, {"#169", 0},
   };
   for (const auto& [text, value] : cases) {
@@ -19,13 +19,9 @@ TEST(NumberPrefix, ReadsDigitsPeriodAndFractionIgnoringBlanks) {
 
 TEST(HasLetters, UsesUnicodeSimpleCaseMappings) {
   const std::pair<const char*, bool> cases[] = {
-      {"abc", true},
-      {"123", false},
-      {"", false},
-      {"12.5 %", false},
-      {"nbsp", true},
-      {"\xC3\xA9", true},       // é
-      {"\xD0\x96", true},       // Ж
+      {"abc", true},           {"123", false}, {"", false},
+      {"12.5 %", false},       {"nbsp", true}, {"\xC3\xA9", true},  // é
+      {"\xD0\x96", true},                                           // Ж
       {"\xC3\x9F", false},      // ß: its upper case is two letters
       {"\xE2\x82\xAC", false},  // €
       {"\xE4\xB8\xAD", false},  // 中
@@ -56,10 +52,10 @@ TEST(WellFormedUtf8, AcceptsOnlyShortestFormsOfScalarValues) {
   const Case cases[] = {
       {"a", 1},
       {"\xC3\xA9", 2},
-      {"\xC3", 0},              // cut short
-      {"\xC0\xAF", 0},          // overlong
-      {"\xE0\x9F\xBF", 0},      // overlong
-      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xC3", 0},          // cut short
+      {"\xC0\xAF", 0},      // overlong
+      {"\xE0\x9F\xBF", 0},  // overlong
+      {"\xED\xA0\x80", 0},  // a surrogate
       {"\xE2\x82\xAC", 3},
       {"\xF0\x9F\x98\x80", 4},
       {"\xF4\x90\x80\x80", 0},  // above U+10FFFF

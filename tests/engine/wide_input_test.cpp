@@ -82,18 +82,37 @@ TEST(WideInput, UnitsThatFormNoCharacterBecomeReplacementCharacters) {
   };
   const Case cases[] = {
       {"UTF-16 mark alone", "\xFF\xFE"s, ""},
-      {"UTF-16, odd byte at the end", "\xFF\xFE" "A\0B"s, "A\xEF\xBF\xBD"},
-      {"lone low surrogate", "\xFF\xFE\x00\xDC" "A\0"s, "\xEF\xBF\xBD" "A"},
-      {"high surrogate before an ordinary unit", "\xFE\xFF\xD8\x3D\x00" "A"s,
-       "\xEF\xBF\xBD" "A"},
+      {"UTF-16, odd byte at the end",
+       "\xFF\xFE"
+       "A\0B"s,
+       "A\xEF\xBF\xBD"},
+      {"lone low surrogate",
+       "\xFF\xFE\x00\xDC"
+       "A\0"s,
+       "\xEF\xBF\xBD"
+       "A"},
+      {"high surrogate before an ordinary unit",
+       "\xFE\xFF\xD8\x3D\x00"
+       "A"s,
+       "\xEF\xBF\xBD"
+       "A"},
       {"two high surrogates, then a low one", "\xFF\xFE\x3D\xD8\x3D\xD8\x00\xDE"s,
        "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
-      {"high surrogate at the end", "\xFF\xFE" "A\0\x3D\xD8"s, "A\xEF\xBF\xBD"},
+      {"high surrogate at the end",
+       "\xFF\xFE"
+       "A\0\x3D\xD8"s,
+       "A\xEF\xBF\xBD"},
       {"high surrogate, then a cut unit", "\xFF\xFE\x3D\xD8\x00"s, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"FF FE 00 00 is the UTF-32 mark", "\xFF\xFE\x00\x00" "A\0\0\0"s, "A"},
+      {"FF FE 00 00 is the UTF-32 mark",
+       "\xFF\xFE\x00\x00"
+       "A\0\0\0"s,
+       "A"},
       {"UTF-32 beyond U+10FFFF", "\x00\x00\xFE\xFF\x00\x11\x00\x00"s, "\xEF\xBF\xBD"},
       {"UTF-32 surrogate", "\x00\x00\xFE\xFF\x00\x00\xD8\x00"s, "\xEF\xBF\xBD"},
-      {"UTF-32, cut unit at the end", "\xFF\xFE\x00\x00" "A\0\0\0B\0"s, "A\xEF\xBF\xBD"},
+      {"UTF-32, cut unit at the end",
+       "\xFF\xFE\x00\x00"
+       "A\0\0\0B\0"s,
+       "A\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,8 +126,16 @@ TEST(WideInput, UnitsThatFormNoCharacterBecomeReplacementCharacters) {
 
 TEST(WideInput, OtherPagesPassAsTheyAre) {
   const std::string pages[] = {
-      "",  "<",       "\xFF",       "\xFE",     "\xFF\xFF\x00\x00",    "\xFE\xFE",
-      "\x00\x00\xFE"s, "\x00\x00\xFF\xFE"s,  "\xEF\xBB\xBF<table>",   "ab\xFF\xFE",
+      "",
+      "<",
+      "\xFF",
+      "\xFE",
+      "\xFF\xFF\x00\x00",
+      "\xFE\xFE",
+      "\x00\x00\xFE"s,
+      "\x00\x00\xFF\xFE"s,
+      "\xEF\xBB\xBF<table>",
+      "ab\xFF\xFE",
       "<table><tr><td>x</td></tr></table>\r\n",
   };
   for (const std::string& page : pages) {
@@ -120,7 +147,8 @@ TEST(WideInput, OtherPagesPassAsTheyAre) {
 // A wide page converts exactly like the same page in UTF-8 with its mark:
 // the same files, entries and line counts.
 TEST(WideInput, AWidePageConvertsLikeItsUtf8Twin) {
-  const std::string page = "\xEF\xBB\xBF" + ReadFile(std::string(NIMBRELL_FIXTURES) + "/fruit.html") +
+  const std::string page = "\xEF\xBB\xBF" +
+                           ReadFile(std::string(NIMBRELL_FIXTURES) + "/fruit.html") +
                            "<table><tr><td>caf\xC3\xA9\r\n\xF0\x9F\x98\x80</td></tr></table>\n";
   TempDir twinDir;
   RecordingView twin;

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <memory>
 
 #include "fake_services.h"
@@ -375,7 +375,7 @@ class CommandsTest : public ShellTestWithFolder {
   // the help window, anything else goes to the desktop, and a message says
   // when the desktop has nothing to open it with.
   void helpLinks_data() {
-    QTest::addColumn<QString>("link");   // the link's text
+    QTest::addColumn<QString>("link");  // the link's text
     QTest::addColumn<bool>("openerFound");
     QTest::addColumn<QString>("source");  // the help window's page after the click
     QTest::addColumn<bool>("scrolled");
@@ -383,12 +383,12 @@ class CommandsTest : public ShellTestWithFolder {
     QTest::addColumn<QString>("message");
     QTest::newRow("place in the page") << "Go far down" << true << "help.html#far" << true << ""
                                        << "";
-    QTest::newRow("place in another page") << "Second page" << true << "help_second.html#end"
-                                           << true << ""
-                                           << "";
-    QTest::newRow("page beside it") << "A page beside it" << true << "two_tables.html" << false
-                                    << ""
-                                    << "";
+    QTest::newRow("place in another page")
+        << "Second page" << true << "help_second.html#end" << true << ""
+        << "";
+    QTest::newRow("page beside it")
+        << "A page beside it" << true << "two_tables.html" << false << ""
+        << "";
     QTest::newRow("web page") << "Web page" << true << "help.html" << false
                               << "https://example.org/tables"
                               << "";
@@ -494,7 +494,6 @@ class CommandsTest : public ShellTestWithFolder {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, where);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, where);
   }
-
 };
 
 const Area<CommandsTest> area("commands");

@@ -22,13 +22,13 @@ namespace {
 // The columns of a layout case: the size asked for, the window's size
 // after the rule, and the stretched controls, all in twips.
 void AddSizeColumns() {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("windowWidth");
-    QTest::addColumn<int>("windowHeight");
-    QTest::addColumn<int>("listWidth");
-    QTest::addColumn<int>("listHeight");
-    QTest::addColumn<int>("textBoxWidth");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::addColumn<int>("windowWidth");
+  QTest::addColumn<int>("windowHeight");
+  QTest::addColumn<int>("listWidth");
+  QTest::addColumn<int>("listHeight");
+  QTest::addColumn<int>("textBoxWidth");
 }
 
 class LayoutTest : public ShellTest {

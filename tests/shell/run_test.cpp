@@ -163,13 +163,20 @@ class RunTest : public ShellTest {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("folder");  // HOME, PAGES: the page's folder, OUT: the temporary one
     QTest::addColumn<bool>("asked");      // whether a missing folder was to be created
-    QTest::newRow("home") << "~" << "HOME" << false;
-    QTest::newRow("below the home") << "~/tables" << "HOME/tables" << true;
-    QTest::newRow("below the home, final /") << "~/tables/" << "HOME/tables" << true;
-    QTest::newRow("relative") << "tables" << "PAGES/tables" << true;
-    QTest::newRow("relative, dotted") << "./a/../tables" << "PAGES/tables" << true;
-    QTest::newRow("relative, up") << "../tables" << "OUT/tables" << true;
-    QTest::newRow("full, doubled /") << "OUT//pages" << "PAGES" << false;
+    QTest::newRow("home") << "~"
+                          << "HOME" << false;
+    QTest::newRow("below the home") << "~/tables"
+                                    << "HOME/tables" << true;
+    QTest::newRow("below the home, final /") << "~/tables/"
+                                             << "HOME/tables" << true;
+    QTest::newRow("relative") << "tables"
+                              << "PAGES/tables" << true;
+    QTest::newRow("relative, dotted") << "./a/../tables"
+                                      << "PAGES/tables" << true;
+    QTest::newRow("relative, up") << "../tables"
+                                  << "OUT/tables" << true;
+    QTest::newRow("full, doubled /") << "OUT//pages"
+                                     << "PAGES" << false;
   }
   void typedOutputFolder() {
     QFETCH(QString, typed);

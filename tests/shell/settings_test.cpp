@@ -214,23 +214,23 @@ class SettingsTest : public ShellTest {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("kept");
     QTest::newRow("every key garbled")
-        << QByteArray("[Settings]\nTop=x1\nLeft=--\nHeight=4e\nWidth=\nInputDir\nTab=maybe\n"
-                      "Comma=2x\nCommaAllQuote=\nCommaAlphaQuote=yes\n")
+        << QByteArray(
+               "[Settings]\nTop=x1\nLeft=--\nHeight=4e\nWidth=\nInputDir\nTab=maybe\n"
+               "Comma=2x\nCommaAllQuote=\nCommaAlphaQuote=yes\n")
         << QStringList{};
     QTest::newRow("garbled keys beside good ones")
         << QByteArray("[Settings]\nTop=abc\nOutputDir=/good\nComma=True\nTab=False\nWidth=9x\n")
         << QStringList{"OutputDir=/good", "Comma=true", "Tab=false"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     // Huge values in a file still under the store's size limit.
-    QTest::newRow("huge values")
-        << QByteArray("[Settings]\nTop=" + QByteArray(200000, '9') + "\nOutputDir=/" +
-                      QByteArray(1 << 19, 'x') + "\n")
-        << QStringList{"OutputDir=/" + QString(1 << 19, QLatin1Char('x'))};
+    QTest::newRow("huge values") << QByteArray("[Settings]\nTop=" + QByteArray(200000, '9') +
+                                               "\nOutputDir=/" + QByteArray(1 << 19, 'x') + "\n")
+                                 << QStringList{"OutputDir=/" + QString(1 << 19, QLatin1Char('x'))};
     QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>((i * 131 + 7) % 256));
     QTest::newRow("not a settings file") << binary << QStringList{};
-    QTest::newRow("another section only") << QByteArray("[Other]\nTop=100\nTab=False\n")
-                                          << QStringList{};
+    QTest::newRow("another section only")
+        << QByteArray("[Other]\nTop=100\nTab=False\n") << QStringList{};
   }
 
   void damagedFiles() {

@@ -454,7 +454,6 @@ class StartupTest : public ShellTestWithFolder {
     return RunToEnd(QStringLiteral(NIMBRELL_PROGRAM), arguments,
                     ProgramEnvironment(display, dir_->filePath("home")), dir_->path());
   }
-
 };
 
 const Area<StartupTest> area("startup");

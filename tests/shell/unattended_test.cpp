@@ -45,7 +45,8 @@ class PrivateBus {
                "<allow own=\"*\"/></policy></busconfig>\n");
     file.close();
     daemon_.start(daemon, {"--config-file=" + config, "--nofork", "--print-address"});
-    if (daemon_.waitForReadyRead(10'000)) address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    if (daemon_.waitForReadyRead(10'000))
+      address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
   }
   ~PrivateBus() {
     daemon_.terminate();
@@ -178,17 +179,22 @@ class UnattendedTest : public ShellTestWithFolder {
     QTest::addColumn<QString>("service");  // answers, silent, absent, no bus
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("summary");  // DIR: the page's folder; "*" ends a prefix
-    QTest::newRow("converted") << false << "tables" << "answers" << 0
-                               << "2 tables from page.html written to DIR";
+    QTest::newRow("converted") << false << "tables"
+                               << "answers" << 0 << "2 tables from page.html written to DIR";
     QTest::newRow("converted in the window's process")
-        << true << "tables" << "answers" << 0 << "2 tables from page.html written to DIR";
-    QTest::newRow("no tables") << false << "none" << "answers" << 0
-                               << "No tables found in page.html";
-    QTest::newRow("failure") << false << "failing" << "answers" << 1 << "Go error *";
-    QTest::newRow("service never answers") << false << "tables" << "silent" << 0
-                                           << "2 tables from page.html written to DIR";
-    QTest::newRow("no notification service") << false << "tables" << "absent" << 0 << "";
-    QTest::newRow("no bus") << false << "tables" << "no bus" << 0 << "";
+        << true << "tables"
+        << "answers" << 0 << "2 tables from page.html written to DIR";
+    QTest::newRow("no tables") << false << "none"
+                               << "answers" << 0 << "No tables found in page.html";
+    QTest::newRow("failure") << false << "failing"
+                             << "answers" << 1 << "Go error *";
+    QTest::newRow("service never answers")
+        << false << "tables"
+        << "silent" << 0 << "2 tables from page.html written to DIR";
+    QTest::newRow("no notification service") << false << "tables"
+                                             << "absent" << 0 << "";
+    QTest::newRow("no bus") << false << "tables"
+                            << "no bus" << 0 << "";
   }
   void notification() {
     QFETCH(bool, display);
@@ -234,19 +240,26 @@ class UnattendedTest : public ShellTestWithFolder {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QByteArray>("shown");
     QTest::addColumn<QByteArray>("errors");
-    QTest::newRow("no display") << false << "page.html" << "tables"
-                                << QByteArray("     2     2 - page01.txt = Fruit\n"
-                                              "     1     3 - page02.txt = Inner\n")
+    QTest::newRow("no display") << false << "page.html"
+                                << "tables"
+                                << QByteArray(
+                                       "     2     2 - page01.txt = Fruit\n"
+                                       "     1     3 - page02.txt = Inner\n")
                                 << QByteArray();
-    QTest::newRow("display") << true << "page.html" << "tables"
-                             << QByteArray("     2     2 - page01.txt = Fruit\n"
-                                           "     1     3 - page02.txt = Inner\n")
+    QTest::newRow("display") << true << "page.html"
+                             << "tables"
+                             << QByteArray(
+                                    "     2     2 - page01.txt = Fruit\n"
+                                    "     1     3 - page02.txt = Inner\n")
                              << QByteArray();
-    QTest::newRow("escape in the name") << false << "a\x1b[2Jb.html" << "tables"
-                                        << QByteArray("     2     2 - a\\x1b[2Jb01.txt = Fruit\n"
-                                                      "     1     3 - a\\x1b[2Jb02.txt = Inner\n")
+    QTest::newRow("escape in the name") << false << "a\x1b[2Jb.html"
+                                        << "tables"
+                                        << QByteArray(
+                                               "     2     2 - a\\x1b[2Jb01.txt = Fruit\n"
+                                               "     1     3 - a\\x1b[2Jb02.txt = Inner\n")
                                         << QByteArray();
-    QTest::newRow("no tables") << false << "page.html" << "none" << QByteArray()
+    QTest::newRow("no tables") << false << "page.html"
+                               << "none" << QByteArray()
                                << QByteArray("nimbrell: page.html: no tables found\n");
   }
   void entriesOnATerminal() {
@@ -306,12 +319,24 @@ class UnattendedTest : public ShellTestWithFolder {
         ProgramEnvironment(display, dir_->filePath("home")), dir_->path());
 
     QCOMPARE(run.status, 0);
-    QCOMPARE(SecondLine(QFile::decodeName(folder + "\xe9t\xe9" "01.txt")), QByteArray());
+    QCOMPARE(SecondLine(QFile::decodeName(folder + "\xe9t\xe9"
+                                                   "01.txt")),
+             QByteArray());
     struct stat status {};
-    QCOMPARE(::stat(folder + "\xe9t\xe9" "01.txt", &status), 0);
-    QCOMPARE(::stat(folder + "\xe9t\xe9" "02.txt", &status), 0);
+    QCOMPARE(::stat(folder + "\xe9t\xe9"
+                             "01.txt",
+                    &status),
+             0);
+    QCOMPARE(::stat(folder + "\xe9t\xe9"
+                             "02.txt",
+                    &status),
+             0);
     // QTemporaryDir cannot name these files to remove them.
-    for (const char* name : {"\xe9t\xe9.htm", "\xe9t\xe9" "01.txt", "\xe9t\xe9" "02.txt"}) {
+    for (const char* name : {"\xe9t\xe9.htm",
+                             "\xe9t\xe9"
+                             "01.txt",
+                             "\xe9t\xe9"
+                             "02.txt"}) {
       ::unlink(folder + name);
     }
   }
@@ -325,13 +350,11 @@ class UnattendedTest : public ShellTestWithFolder {
     QTest::newRow("1 MiB, read") << "1 MiB" << QByteArray("Apples,1.20\r") << "";
     QTest::newRow("a byte more") << "1 MiB + 1" << QByteArray("Apples\t1.20\r")
                                  << "is larger than 1 MiB";
-    QTest::newRow("300 MB") << "300 MB" << QByteArray("Apples\t1.20\r")
-                            << "is larger than 1 MiB";
+    QTest::newRow("300 MB") << "300 MB" << QByteArray("Apples\t1.20\r") << "is larger than 1 MiB";
     QTest::newRow("FIFO") << "FIFO" << QByteArray("Apples\t1.20\r") << "is not a regular file";
     QTest::newRow("directory") << "directory" << QByteArray("Apples\t1.20\r")
                                << "is not a regular file";
-    QTest::newRow("unreadable") << "unreadable" << QByteArray("Apples\t1.20\r")
-                                << "cannot be read";
+    QTest::newRow("unreadable") << "unreadable" << QByteArray("Apples\t1.20\r") << "cannot be read";
   }
   void settingsFileHazards() {
     QFETCH(QString, store);
@@ -347,10 +370,10 @@ class UnattendedTest : public ShellTestWithFolder {
 
     QCOMPARE(run.status, 0);
     QCOMPARE(SecondLine(dir_->filePath("page01.txt")), firstRow);
-    const QString warning = problem.isEmpty() ? QString()
-                                              : "nimbrell: the settings file " +
-                                                    SettingsFilePath() + ' ' + problem +
-                                                    "; using the default settings\n";
+    const QString warning = problem.isEmpty()
+                                ? QString()
+                                : "nimbrell: the settings file " + SettingsFilePath() + ' ' +
+                                      problem + "; using the default settings\n";
     QCOMPARE(QString::fromUtf8(run.errors), warning);
     QFile::setPermissions(SettingsFilePath(), QFile::ReadOwner | QFile::WriteOwner);
     QDir().rmdir(SettingsFilePath());
@@ -371,17 +394,25 @@ class UnattendedTest : public ShellTestWithFolder {
   // The documents folder is created by its last level only, inside an
   // existing home that is not "/".
   void documentsFolderCreation_data() {
-    QTest::addColumn<QString>("home");       // TMP: the temporary directory
+    QTest::addColumn<QString>("home");  // TMP: the temporary directory
     QTest::addColumn<QString>("documents");
-    QTest::addColumn<bool>("exists");        // afterwards
-    QTest::newRow("missing") << "TMP/home" << "TMP/home/Documents" << true;
-    QTest::newRow("there already") << "TMP/home" << "TMP/home/there" << true;
-    QTest::newRow("two levels missing") << "TMP/home" << "TMP/home/a/Documents" << false;
-    QTest::newRow("outside the home") << "TMP/home" << "TMP/elsewhere" << false;
-    QTest::newRow("out of the home by ..") << "TMP/home" << "TMP/home/../escape" << false;
-    QTest::newRow("home missing") << "TMP/gone" << "TMP/gone/Documents" << false;
-    QTest::newRow("home is /") << "/" << "/Documents-of-no-one" << false;
-    QTest::newRow("no documents folder") << "TMP/home" << "" << false;
+    QTest::addColumn<bool>("exists");  // afterwards
+    QTest::newRow("missing") << "TMP/home"
+                             << "TMP/home/Documents" << true;
+    QTest::newRow("there already") << "TMP/home"
+                                   << "TMP/home/there" << true;
+    QTest::newRow("two levels missing") << "TMP/home"
+                                        << "TMP/home/a/Documents" << false;
+    QTest::newRow("outside the home") << "TMP/home"
+                                      << "TMP/elsewhere" << false;
+    QTest::newRow("out of the home by ..") << "TMP/home"
+                                           << "TMP/home/../escape" << false;
+    QTest::newRow("home missing") << "TMP/gone"
+                                  << "TMP/gone/Documents" << false;
+    QTest::newRow("home is /") << "/"
+                               << "/Documents-of-no-one" << false;
+    QTest::newRow("no documents folder") << "TMP/home"
+                                         << "" << false;
   }
   void documentsFolderCreation() {
     QFETCH(QString, home);
@@ -476,7 +507,6 @@ class UnattendedTest : public ShellTestWithFolder {
       if (store == "unreadable") QVERIFY(file.setPermissions(QFile::WriteOwner));
     }
   }
-
 };
 
 const Area<UnattendedTest> area("unattended");

@@ -35,7 +35,8 @@ std::atomic<long long> gLive{0};
 
 void* operator new(std::size_t size) {
   const long long budget = gBudget.load(std::memory_order_relaxed);
-  if (budget >= 0 && gLive.load(std::memory_order_relaxed) + static_cast<long long>(size) > budget) {
+  if (budget >= 0 &&
+      gLive.load(std::memory_order_relaxed) + static_cast<long long>(size) > budget) {
     throw std::bad_alloc();
   }
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
@@ -94,7 +95,7 @@ Ending ConvertWithin(const fs::path& page, const fs::path& out, long long budget
   if (WIFEXITED(status) && WEXITSTATUS(status) <= 1) {
     return WEXITSTATUS(status) == 0 ? Ending::Finished : Ending::OutOfMemory;
   }
-  problem = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+  problem = WIFSIGNALED(status)        ? "killed by signal " + std::to_string(WTERMSIG(status))
             : WEXITSTATUS(status) == 2 ? "an exception escaped the run"
                                        : "a failure other than \"Out of memory\"";
   return Ending::Other;
@@ -106,8 +107,9 @@ TEST(OutOfMemory, EveryBudgetEndsInOutOfMemoryOrSuccess) {
   const std::string giant(200 * 1024, 'x');
   TempDir dir;
   const fs::path page = dir.path() / "page.html";
-  WriteFile(page, "<table><caption>C</caption><tr><td>a</td><td>" + giant +
-                      "</td></tr><tr><td>b</td></tr></table>\n<table><tr><td>z</td></tr></table>\n");
+  WriteFile(page,
+            "<table><caption>C</caption><tr><td>a</td><td>" + giant +
+                "</td></tr><tr><td>b</td></tr></table>\n<table><tr><td>z</td></tr></table>\n");
   int outOfMemory = 0;
   long long budget = 4096;
   for (;; budget += 4096) {

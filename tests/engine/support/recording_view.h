@@ -1,12 +1,12 @@
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
-#include <unistd.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 

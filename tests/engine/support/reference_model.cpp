@@ -1,8 +1,8 @@
 #include "reference_model.h"
 
-#include <cmath>
 #include <locale.h>
 #include <wctype.h>
+#include <cmath>
 
 namespace nimbrell::reference {
 namespace {
@@ -49,22 +49,21 @@ std::size_t WellFormedLength(std::string_view b, std::size_t i) {
     return within(i + 1, 0x80, 0xBF) && within(i + 2, 0x80, 0xBF) ? 3 : 0;
   if (b0 == 0xED) return within(i + 1, 0x80, 0x9F) && within(i + 2, 0x80, 0xBF) ? 3 : 0;
   if (b0 == 0xF0)
-    return within(i + 1, 0x90, 0xBF) && within(i + 2, 0x80, 0xBF) && within(i + 3, 0x80, 0xBF)
-               ? 4
-               : 0;
+    return within(i + 1, 0x90, 0xBF) && within(i + 2, 0x80, 0xBF) && within(i + 3, 0x80, 0xBF) ? 4
+                                                                                               : 0;
   if (InRange(b0, 0xF1, 0xF3))
-    return within(i + 1, 0x80, 0xBF) && within(i + 2, 0x80, 0xBF) && within(i + 3, 0x80, 0xBF)
-               ? 4
-               : 0;
+    return within(i + 1, 0x80, 0xBF) && within(i + 2, 0x80, 0xBF) && within(i + 3, 0x80, 0xBF) ? 4
+                                                                                               : 0;
   if (b0 == 0xF4)
-    return within(i + 1, 0x80, 0x8F) && within(i + 2, 0x80, 0xBF) && within(i + 3, 0x80, 0xBF)
-               ? 4
-               : 0;
+    return within(i + 1, 0x80, 0x8F) && within(i + 2, 0x80, 0xBF) && within(i + 3, 0x80, 0xBF) ? 4
+                                                                                               : 0;
   return 0;
 }
 
 char32_t DecodeSequence(std::string_view b, std::size_t i, std::size_t n) {
-  const auto u = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(b[k])); };
+  const auto u = [&](std::size_t k) {
+    return static_cast<char32_t>(static_cast<unsigned char>(b[k]));
+  };
   switch (n) {
     case 1: return u(i);
     case 2: return ((u(i) & 0x1F) << 6) | (u(i + 1) & 0x3F);
@@ -81,7 +80,8 @@ char32_t DecodeSequence(std::string_view b, std::size_t i, std::size_t n) {
 locale_t Utf8Locale() {
   static const locale_t locale = [] {
     locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (l == static_cast<locale_t>(0)) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(0));
+    if (l == static_cast<locale_t>(0))
+      l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(0));
     if (l == static_cast<locale_t>(0)) throw std::runtime_error("the C.UTF-8 locale is missing");
     return l;
   }();
@@ -141,8 +141,8 @@ struct Run {
   nimbrell::SeparatorMode mode = nimbrell::SeparatorMode::Tab;
   char32_t separator = U'\t';
   std::string tableFileName;
-  std::string* file = nullptr;      // the current table's output
-  std::string* entry = nullptr;     // the current table's results entry
+  std::string* file = nullptr;   // the current table's output
+  std::string* entry = nullptr;  // the current table's results entry
 
   // Per table.
   std::vector<std::int64_t> rowSpanLeft;  // index 0 unused; grows as slots are reached
