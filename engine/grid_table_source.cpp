@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid_line.h"
+#include "huge_pages.h"
 
 namespace nimbrell {
 namespace {
@@ -19,7 +20,10 @@ void KeepHead(std::string& kept, std::string_view text) {
 }  // namespace
 
 void GridTableSource::BeginInput(std::uintmax_t size) {
+  // The page is written once from start to end: in huge pages it costs a
+  // fault per 2 MiB instead of one per 4 KiB.
   pageBytes_.reserve(static_cast<std::size_t>(size));
+  AdviseHugePages(pageBytes_.data(), pageBytes_.capacity());
 }
 
 void GridTableSource::EndInput() {
