@@ -37,8 +37,16 @@ std::uint32_t ParseRowspan(std::string_view value) {
   return n < 0 ? 1 : static_cast<std::uint32_t>(n);
 }
 
-const std::string* GridLayout::Slot(const Text& text) const {
+const std::string* GridLayout::Slot(const SharedText& text) const {
   return text ? text.get() : &kCounted;
+}
+
+const std::string* GridLayout::KeepForRow(std::string_view text) {
+  if (!keepsText_) return &kCounted;
+  if (rowTextsUsed_ == rowTexts_.size()) rowTexts_.emplace_back();
+  std::string& kept = rowTexts_[rowTextsUsed_++];
+  kept.assign(text);
+  return &kept;
 }
 
 void GridLayout::Widen(std::int64_t width) {
@@ -52,10 +60,11 @@ void GridLayout::BeginRow() {
   row_ = rowsBegun_++;
   height_ = std::max(height_, row_ + 1);
   column_ = 0;
-  rowCells_.clear();
+  rowTextsUsed_ = 0;
   std::fill(slots_.begin(), slots_.end(), nullptr);
   for (std::size_t c = 0; c < below_.size(); ++c) {
     std::vector<Cover>& covers = below_[c];
+    if (covers.empty()) continue;
     auto done = std::find_if(covers.begin(), covers.end(),
                              [&](const Cover& cover) { return cover.until > row_; });
     covers.erase(covers.begin(), done);
@@ -68,25 +77,27 @@ void GridLayout::BeginRow() {
   }
 }
 
-void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, Text text) {
+void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text) {
   while (column_ < width_ && slots_[column_] != nullptr) ++column_;
   const bool grows = rowspan == 0;
   const std::int64_t rows = grows ? 1 : rowspan;
   width_ = std::max(width_, column_ + colspan);
   height_ = std::max(height_, row_ + rows);
   Widen(width_);
-  const std::string* slot = Slot(text);
+  // Only a cell that covers rows below its own shares its text with them.
+  SharedText shared;
+  if (keepsText_ && (grows || rows > 1)) shared = std::make_shared<const std::string>(text);
+  const std::string* slot = KeepForRow(text);
   for (std::int64_t c = column_; c < column_ + colspan; ++c) {
     if (slots_[c] == nullptr) slots_[c] = slot;
     if (rows > 1) {
       std::vector<Cover>& covers = below_[c];
       const std::int64_t from = std::max(row_ + 1, covers.empty() ? 0 : covers.back().until);
-      if (from < row_ + rows) covers.push_back({from, row_ + rows, text});
+      if (from < row_ + rows) covers.push_back({from, row_ + rows, shared});
     }
   }
-  if (grows) growing_.push_back({text, column_, colspan});
+  if (grows) growing_.push_back({shared, column_, colspan});
   column_ += colspan;
-  if (text) rowCells_.push_back(std::move(text));
 }
 
 }  // namespace nimbrell

@@ -6,6 +6,7 @@
 // columns and 65534 rows costs 1000 records, not 65 million slots.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,15 +27,16 @@ std::uint32_t ParseRowspan(std::string_view value);
 
 class GridLayout {
  public:
-  // A cell's text, shared by every slot it covers; null counts the slots
-  // without keeping any text.
-  using Text = std::shared_ptr<const std::string>;
+  // keepsText: whether slots show their cells' texts; a layout without
+  // them only counts the slots.
+  explicit GridLayout(bool keepsText) : keepsText_(keepsText) {}
 
   // Begins the next row: the slots that cells from above cover are filled
   // first, then those of the cells that grow to the end of the group.
   void BeginRow();
-  // Places the row's next cell in the first slot not covered yet.
-  void AddCell(std::uint32_t colspan, std::uint32_t rowspan, Text text);
+  // Places the row's next cell in the first slot not covered yet. The text
+  // is copied as long as the layout keeps texts.
+  void AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text);
   // Whether rows that only spans reach are still to come in this group.
   bool GroupHasMoreRows() const { return rowsBegun_ < height_; }
   // Ends a row group once GroupHasMoreRows() is false.
@@ -43,25 +45,31 @@ class GridLayout {
   // Keeps at least this many slots in every row.
   void Widen(std::int64_t width);
 
+  bool keeps_text() const { return keepsText_; }
   std::int64_t width() const { return width_; }
   std::int64_t height() const { return height_; }
   // The current row's slots: the text of the cell covering each, or null.
   const std::vector<const std::string*>& slots() const { return slots_; }
 
  private:
+  // The text of a cell that covers rows below its own; shared by its covers.
+  using SharedText = std::shared_ptr<const std::string>;
   struct Cover {  // rows [from, until) of a column covered by one cell
     std::int64_t from;
     std::int64_t until;
-    Text text;
+    SharedText text;
   };
   struct Growing {  // a cell with rowspan 0
-    Text text;
+    SharedText text;
     std::int64_t column;
     std::int64_t span;
   };
 
-  const std::string* Slot(const Text& text) const;
+  const std::string* Slot(const SharedText& text) const;
+  // Where the text of a cell of this row alone stays until the next row.
+  const std::string* KeepForRow(std::string_view text);
 
+  const bool keepsText_;
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;
   std::int64_t rowsBegun_ = 0;
@@ -70,7 +78,10 @@ class GridLayout {
   std::vector<const std::string*> slots_;
   std::vector<std::vector<Cover>> below_;  // per column, in row order
   std::vector<Growing> growing_;
-  std::vector<Text> rowCells_;  // keeps this row's texts alive
+  // The texts of this row's cells that cover no other row: reused from row
+  // to row (a deque, so that the slots' pointers stay valid as it grows).
+  std::deque<std::string> rowTexts_;
+  std::size_t rowTextsUsed_ = 0;
 };
 
 }  // namespace nimbrell

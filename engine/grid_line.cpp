@@ -40,13 +40,17 @@ std::string GridField(std::string_view text, SeparatorMode mode) {
 }
 
 std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode) {
-  const char separator = mode == SeparatorMode::Tab ? '\t' : ',';
   std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line.push_back(separator);
-    AppendField(line, fields[i], mode);
-  }
+  AppendGridLine(line, fields, mode);
   return line;
+}
+
+void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode) {
+  const char separator = mode == SeparatorMode::Tab ? '\t' : ',';
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_back(separator);
+    AppendField(out, fields[i], mode);
+  }
 }
 
 std::string GridFileName(const std::string& baseName, std::int64_t tableNo, SeparatorMode mode) {

@@ -18,6 +18,8 @@ std::string GridField(std::string_view text, SeparatorMode mode);
 
 // The fields joined by TAB or ",", each by GridField; no line end.
 std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode);
+// The same, appended to out.
+void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode);
 
 // BaseName, the table number with at least two digits, ".tsv" for the TAB
 // style or ".csv" for the comma styles.

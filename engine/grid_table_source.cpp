@@ -1,9 +1,9 @@
 #include "grid_table_source.h"
 
 #include <utility>
-#include <vector>
 
 #include "grid_line.h"
+#include "huge_pages.h"
 
 namespace nimbrell {
 namespace {
@@ -19,7 +19,10 @@ void KeepHead(std::string& kept, std::string_view text) {
 }  // namespace
 
 void GridTableSource::BeginInput(std::uintmax_t size) {
+  // The page is written once from start to end: in huge pages it costs a
+  // fault per 2 MiB instead of one per 4 KiB.
   pageBytes_.reserve(static_cast<std::size_t>(size));
+  AdviseHugePages(pageBytes_.data(), pageBytes_.capacity());
 }
 
 void GridTableSource::EndInput() {
@@ -33,12 +36,13 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   if (table == nullptr) return false;
   writer.BeginTable(mode_ == SeparatorMode::Tab ? ".tsv" : ".csv");
   caption_ = GridField(table->Caption(), mode_);
-  std::vector<std::string_view> fields;
   std::int64_t row = 0;
-  while (table->NextRow(fields)) {
-    const std::string line = GridLine(fields, mode_);
-    KeepLastRow(line, fields.empty() ? std::string_view() : fields.back());
-    writer.WriteLine(line);
+  while (table->NextRow(fields_)) {
+    line_.clear();
+    AppendGridLine(line_, fields_, mode_);
+    const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();
+    lastField_.assign(lastField.substr(0, kKeptText + 1));
+    writer.WriteLine(line_);
     writer.RowFinished({.row = ++row, .columns = table->Width(), .captionLine = false,
                         .caption = caption_});
   }
@@ -48,9 +52,11 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   return true;
 }
 
-void GridTableSource::KeepLastRow(std::string_view line, std::string_view lastField) {
-  KeepHead(lastTaken_.RowText, line);
-  KeepHead(lastTaken_.CellText, lastField);
+LastTaken GridTableSource::last_taken() const {
+  LastTaken taken;
+  KeepHead(taken.RowText, line_);
+  KeepHead(taken.CellText, lastField_);
+  return taken;
 }
 
 }  // namespace nimbrell

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "grid_tables.h"
 #include "separator_mode.h"
@@ -21,16 +23,18 @@ class GridTableSource final : public TableSource {
   void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
   void EndInput() override;
   bool WriteNextTable(TableWriter& writer) override;
-  LastTaken last_taken() const override { return lastTaken_; }
+  LastTaken last_taken() const override;
 
  private:
-  void KeepLastRow(std::string_view line, std::string_view lastField);
-
   const SeparatorMode mode_;
   std::string pageBytes_;  // until it is parsed
   std::optional<GridPage> page_;
   std::string caption_;  // of the table in hand, as its entry shows it
-  LastTaken lastTaken_;
+  std::vector<std::string_view> fields_;  // of the row in hand
+  // The last row's line, and the start of its last field: reused from row
+  // to row.
+  std::string line_;
+  std::string lastField_;
 };
 
 }  // namespace nimbrell

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -131,7 +132,7 @@ struct ParseMemory::State {
     if (size > std::numeric_limits<std::size_t>::max() / 2) return Fail();
     if (source == Source::Heap) return AllocateHeap(size);
     const int sizeClass = ClassFor(size + sizeof(Header));
-    return sizeClass < kClasses ? AllocateSmall(sizeClass) : AllocateLarge(size);
+    return sizeClass < kClasses ? AllocateSmall(sizeClass, size + sizeof(Header)) : AllocateLarge(size);
   }
 
   void* AllocateHeap(std::size_t size) {
@@ -147,20 +148,26 @@ struct ParseMemory::State {
     return Payload(h);
   }
 
-  void* AllocateSmall(int sizeClass) {
-    const std::size_t blockSize = ClassSize(sizeClass);
+  // A block from a free list keeps the size it was cut with. A fresh block
+  // is cut to the size asked for (in steps of 16 bytes), not to its class:
+  // the parser's chunks are a little over a power of two, and a class would
+  // leave a fifth of each unused, between blocks, on pages that are touched
+  // all the same. Freed, it goes to the largest class it still holds.
+  void* AllocateSmall(int sizeClass, std::size_t total) {
     Header* h = freeLists[sizeClass];
     if (h != nullptr) {
       freeLists[sizeClass] = h->next;
-    } else {
-      if (static_cast<std::size_t>(bumpEnd - bump) < blockSize && !NewRegion()) return Fail();
-      h = reinterpret_cast<Header*>(bump);
-      bump += blockSize;
-      lastFresh = true;
+      return Payload(h);
     }
+    const std::size_t blockSize = std::max<std::size_t>(64, (total + 15) & ~std::size_t{15});
+    if (static_cast<std::size_t>(bumpEnd - bump) < blockSize && !NewRegion()) return Fail();
+    h = reinterpret_cast<Header*>(bump);
+    bump += blockSize;
+    lastFresh = true;
     h->size = blockSize - sizeof(Header);
     h->kind = Kind::Small;
-    h->sizeClass = static_cast<std::uint32_t>(sizeClass);
+    const int ceiling = ClassFor(blockSize);
+    h->sizeClass = static_cast<std::uint32_t>(ClassSize(ceiling) == blockSize ? ceiling : ceiling - 1);
     return Payload(h);
   }
 
