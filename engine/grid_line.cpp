@@ -45,7 +45,8 @@ std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mod
   return line;
 }
 
-void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode) {
+void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
+                    SeparatorMode mode) {
   const char separator = mode == SeparatorMode::Tab ? '\t' : ',';
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_back(separator);

@@ -43,11 +43,12 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
     const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();
     lastField_.assign(lastField.substr(0, kKeptText + 1));
     writer.WriteLine(line_);
-    writer.RowFinished({.row = ++row, .columns = table->Width(), .captionLine = false,
-                        .caption = caption_});
+    writer.RowFinished(
+        {.row = ++row, .columns = table->Width(), .captionLine = false, .caption = caption_});
   }
   // A table without rows still shows its (empty) caption part.
-  if (row == 0) writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
+  if (row == 0)
+    writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
   writer.EndTable();
   return true;
 }

@@ -29,7 +29,7 @@ class GridTableSource final : public TableSource {
   const SeparatorMode mode_;
   std::string pageBytes_;  // until it is parsed
   std::optional<GridPage> page_;
-  std::string caption_;  // of the table in hand, as its entry shows it
+  std::string caption_;                   // of the table in hand, as its entry shows it
   std::vector<std::string_view> fields_;  // of the row in hand
   // The last row's line, and the start of its last field: reused from row
   // to row.

@@ -30,10 +30,11 @@ bool IsElement(const Node* node, lxb_tag_id_t tag) {
 bool IsLeftOut(const Node* node) {
   if (node->type != LXB_DOM_NODE_TYPE_ELEMENT) return false;
   switch (node->local_name) {
-    case LXB_TAG_TABLE: case LXB_TAG_SCRIPT: case LXB_TAG_STYLE: case LXB_TAG_TEMPLATE:
-      return true;
-    default:
-      return false;
+    case LXB_TAG_TABLE:
+    case LXB_TAG_SCRIPT:
+    case LXB_TAG_STYLE:
+    case LXB_TAG_TEMPLATE: return true;
+    default: return false;
   }
 }
 
@@ -41,17 +42,40 @@ bool IsLeftOut(const Node* node) {
 bool IsBlock(const Node* node) {
   if (node->type != LXB_DOM_NODE_TYPE_ELEMENT) return false;
   switch (node->local_name) {
-    case LXB_TAG_ADDRESS: case LXB_TAG_ARTICLE: case LXB_TAG_ASIDE: case LXB_TAG_BLOCKQUOTE:
-    case LXB_TAG_DD: case LXB_TAG_DETAILS: case LXB_TAG_DIALOG: case LXB_TAG_DIV:
-    case LXB_TAG_DL: case LXB_TAG_DT: case LXB_TAG_FIELDSET: case LXB_TAG_FIGCAPTION:
-    case LXB_TAG_FIGURE: case LXB_TAG_FOOTER: case LXB_TAG_FORM: case LXB_TAG_H1:
-    case LXB_TAG_H2: case LXB_TAG_H3: case LXB_TAG_H4: case LXB_TAG_H5: case LXB_TAG_H6:
-    case LXB_TAG_HEADER: case LXB_TAG_HGROUP: case LXB_TAG_HR: case LXB_TAG_LI:
-    case LXB_TAG_MAIN: case LXB_TAG_NAV: case LXB_TAG_OL: case LXB_TAG_P: case LXB_TAG_PRE:
-    case LXB_TAG_SECTION: case LXB_TAG_SUMMARY: case LXB_TAG_UL:
-      return true;
-    default:
-      return false;
+    case LXB_TAG_ADDRESS:
+    case LXB_TAG_ARTICLE:
+    case LXB_TAG_ASIDE:
+    case LXB_TAG_BLOCKQUOTE:
+    case LXB_TAG_DD:
+    case LXB_TAG_DETAILS:
+    case LXB_TAG_DIALOG:
+    case LXB_TAG_DIV:
+    case LXB_TAG_DL:
+    case LXB_TAG_DT:
+    case LXB_TAG_FIELDSET:
+    case LXB_TAG_FIGCAPTION:
+    case LXB_TAG_FIGURE:
+    case LXB_TAG_FOOTER:
+    case LXB_TAG_FORM:
+    case LXB_TAG_H1:
+    case LXB_TAG_H2:
+    case LXB_TAG_H3:
+    case LXB_TAG_H4:
+    case LXB_TAG_H5:
+    case LXB_TAG_H6:
+    case LXB_TAG_HEADER:
+    case LXB_TAG_HGROUP:
+    case LXB_TAG_HR:
+    case LXB_TAG_LI:
+    case LXB_TAG_MAIN:
+    case LXB_TAG_NAV:
+    case LXB_TAG_OL:
+    case LXB_TAG_P:
+    case LXB_TAG_PRE:
+    case LXB_TAG_SECTION:
+    case LXB_TAG_SUMMARY:
+    case LXB_TAG_UL: return true;
+    default: return false;
   }
 }
 
@@ -126,8 +150,8 @@ struct SpanNames {
       : colspan(Find(document, "colspan")), rowspan(Find(document, "rowspan")) {}
 
   static const lxb_dom_attr_data_t* Find(lxb_dom_document_t* document, std::string_view name) {
-    return lxb_dom_attr_data_by_local_name(document->attrs, reinterpret_cast<const lxb_char_t*>(name.data()),
-                                           name.size());
+    return lxb_dom_attr_data_by_local_name(
+        document->attrs, reinterpret_cast<const lxb_char_t*>(name.data()), name.size());
   }
 
   const lxb_dom_attr_data_t* colspan;
@@ -137,7 +161,8 @@ struct SpanNames {
 // The attribute's value, "" when the element has none.
 std::string_view Attribute(Node* element, const lxb_dom_attr_data_t* name) {
   if (name == nullptr) return {};
-  const lxb_dom_attr_t* attr = lxb_dom_element_attr_by_local_name_data(lxb_dom_interface_element(element), name);
+  const lxb_dom_attr_t* attr =
+      lxb_dom_element_attr_by_local_name_data(lxb_dom_interface_element(element), name);
   if (attr == nullptr || attr->value == nullptr) return {};
   return {reinterpret_cast<const char*>(attr->value->data), attr->value->length};
 }
@@ -226,7 +251,8 @@ class LexborTable final : public GridTable {
       : groups_(RowGroups(table)), layout_(true), cursor_(groups_, spans, layout_) {
     GridLayout counting(false);
     RowCursor measure(groups_, spans, counting);
-    while (measure.Next()) {}
+    while (measure.Next()) {
+    }
     width_ = counting.width();
     height_ = counting.height();
     layout_.Widen(width_);
@@ -296,9 +322,11 @@ struct TableNotes {
   Node* newest = nullptr;
 };
 
-lxb_html_token_t* NoteTable(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
+lxb_html_token_t* NoteTable(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token,
+                            void* context) {
   auto* notes = static_cast<TableNotes*>(context);
-  const bool tableStart = token->tag_id == LXB_TAG_TABLE && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0;
+  const bool tableStart =
+      token->tag_id == LXB_TAG_TABLE && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0;
   lxb_html_token_t* taken = notes->treeBuilder(tokenizer, token, notes->treeContext);
   if (tableStart) {
     Node* current = lxb_html_tree_current_node(static_cast<lxb_html_tree_t*>(notes->treeContext));
@@ -312,7 +340,8 @@ lxb_html_token_t* NoteTable(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* t
 
 void MarkHolders(Node* newestTable) {
   for (Node* table = newestTable; table != nullptr;) {
-    for (Node* n = table->parent; n != nullptr && n->user == nullptr; n = n->parent) n->user = &kHoldsTable;
+    for (Node* n = table->parent; n != nullptr && n->user == nullptr; n = n->parent)
+      n->user = &kHoldsTable;
     table = table->user == &kFirstTable ? nullptr : static_cast<Node*>(table->user);
   }
 }
@@ -320,7 +349,8 @@ void MarkHolders(Node* newestTable) {
 // Parses the text into a document held by memory, noting its tables; false
 // when memory ran out. Nothing here may need a destructor: running out jumps
 // back to setjmp.
-bool Parse(ParseMemory& memory, const std::string& text, lxb_html_document_t** document, Node** newestTable) {
+bool Parse(ParseMemory& memory, const std::string& text, lxb_html_document_t** document,
+           Node** newestTable) {
   std::jmp_buf exhausted;
   memory.Guard(&exhausted);
   if (setjmp(exhausted) != 0) {

@@ -152,7 +152,8 @@ class Prescan {
     }
     if (first == '>') return std::optional<Attribute>(std::move(a));
     for (; pos_ < b_.size(); ++pos_) {
-      if (IsPrescanBlank(Byte(pos_)) || b_[pos_] == '>') return std::optional<Attribute>(std::move(a));
+      if (IsPrescanBlank(Byte(pos_)) || b_[pos_] == '>')
+        return std::optional<Attribute>(std::move(a));
       a.value.push_back(static_cast<char>(FoldAscii(Byte(pos_))));
     }
     return std::nullopt;
@@ -177,7 +178,8 @@ class Prescan {
       return std::string(s.substr(at + 1, end - at - 1));
     }
     std::size_t end = at;
-    while (end < s.size() && !IsPrescanBlank(static_cast<unsigned char>(s[end])) && s[end] != ';') ++end;
+    while (end < s.size() && !IsPrescanBlank(static_cast<unsigned char>(s[end])) && s[end] != ';')
+      ++end;
     return std::string(s.substr(at, end - at));
   }
 
@@ -203,8 +205,10 @@ std::string DecodeUtf8(std::string_view bytes) {
     // Skip the lead byte and every continuation byte that could still have
     // belonged to its sequence.
     const unsigned char lead = *p++;
-    std::size_t expected = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2
-                           : lead >= 0xC2 && lead <= 0xDF ? 1 : 0;
+    std::size_t expected = lead >= 0xF0 && lead <= 0xF4   ? 3
+                           : lead >= 0xE0 && lead <= 0xEF ? 2
+                           : lead >= 0xC2 && lead <= 0xDF ? 1
+                                                          : 0;
     unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
     unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     while (expected > 0 && p < end && *p >= low && *p <= high) {

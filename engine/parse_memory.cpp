@@ -41,8 +41,8 @@ enum class Kind : std::uint32_t { System, Small, Large, Heap };
 
 // Every block begins with this header; the caller's bytes follow it.
 struct alignas(16) Header {
-  Header* prev;  // Large and Heap: the list of live blocks; Small: unused
-  Header* next;  // also the free-list link of a free Small block
+  Header* prev;      // Large and Heap: the list of live blocks; Small: unused
+  Header* next;      // also the free-list link of a free Small block
   std::size_t size;  // bytes the caller may use
   Kind kind;
   std::uint32_t sizeClass;
@@ -65,8 +65,8 @@ std::size_t AvailableMemory() {
 
 void* MapRegion(std::size_t size, std::size_t alignment) {
   const std::size_t span = size + alignment;
-  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t aligned = (start + alignment - 1) & ~(alignment - 1);
@@ -123,7 +123,10 @@ struct ParseMemory::State {
   }
 
   void Unlink(Header* h) {
-    if (h->prev != nullptr) h->prev->next = h->next; else live = h->next;
+    if (h->prev != nullptr)
+      h->prev->next = h->next;
+    else
+      live = h->next;
     if (h->next != nullptr) h->next->prev = h->prev;
   }
 
@@ -132,7 +135,8 @@ struct ParseMemory::State {
     if (size > std::numeric_limits<std::size_t>::max() / 2) return Fail();
     if (source == Source::Heap) return AllocateHeap(size);
     const int sizeClass = ClassFor(size + sizeof(Header));
-    return sizeClass < kClasses ? AllocateSmall(sizeClass, size + sizeof(Header)) : AllocateLarge(size);
+    return sizeClass < kClasses ? AllocateSmall(sizeClass, size + sizeof(Header))
+                                : AllocateLarge(size);
   }
 
   void* AllocateHeap(std::size_t size) {
@@ -167,7 +171,8 @@ struct ParseMemory::State {
     h->size = blockSize - sizeof(Header);
     h->kind = Kind::Small;
     const int ceiling = ClassFor(blockSize);
-    h->sizeClass = static_cast<std::uint32_t>(ClassSize(ceiling) == blockSize ? ceiling : ceiling - 1);
+    h->sizeClass =
+        static_cast<std::uint32_t>(ClassSize(ceiling) == blockSize ? ceiling : ceiling - 1);
     return Payload(h);
   }
 
@@ -218,9 +223,7 @@ struct ParseMemory::State {
         inUse -= h->size;
         std::free(h);
         break;
-      case Kind::System:
-        std::free(h);
-        break;
+      case Kind::System: std::free(h); break;
     }
   }
 
