@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   nimbrell::ReserveStandardStreams();
   nimbrell::InstallSignalHandlers();
+  nimbrell::KeepFreedMemoryBetweenPages();
   nimbrell::Options options;
   if (const auto status = nimbrell::ParseArguments(argc, argv, options)) return *status;
   return nimbrell::ConvertFiles(options);

@@ -1,6 +1,7 @@
 #include "process_setup.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,5 +43,10 @@ void InstallSignalHandlers() {
 }
 
 int StopSignal() { return gStopSignal.load(std::memory_order_relaxed); }
+
+void KeepFreedMemoryBetweenPages() {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+}
 
 }  // namespace nimbrell

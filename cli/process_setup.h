@@ -15,6 +15,11 @@ void ReserveStandardStreams();
 // yield. SIGPIPE keeps its default.
 void InstallSignalHandlers();
 
+// Keeps freed memory for the next page instead of handing it back to the
+// system after each one: a run of many pages would otherwise grow and shrink
+// the heap, and fault its pages in again, once per page.
+void KeepFreedMemoryBetweenPages();
+
 // The number of the first stop signal received, or 0.
 int StopSignal();
 
