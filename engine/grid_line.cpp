@@ -1,6 +1,5 @@
 #include "grid_line.h"
 
-#include "results_entry.h"
 #include "text.h"
 
 namespace nimbrell {
@@ -54,13 +53,8 @@ void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
   }
 }
 
-std::string GridFileName(const std::string& baseName, std::int64_t tableNo, SeparatorMode mode) {
-  return TableFileName(baseName, tableNo, mode == SeparatorMode::Tab ? ".tsv" : ".csv");
-}
-
-std::string GridEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                      std::string_view caption, SeparatorMode mode) {
-  return TableEntry(rows, columns, fileName, GridField(caption, mode));
+std::string_view GridExtension(SeparatorMode mode) {
+  return mode == SeparatorMode::Tab ? ".tsv" : ".csv";
 }
 
 }  // namespace nimbrell

@@ -2,7 +2,6 @@
 
 // The text forms of the grid output: fields, lines, file names, entries.
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,13 +20,8 @@ std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mod
 // The same, appended to out.
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode);
 
-// BaseName, the table number with at least two digits, ".tsv" for the TAB
-// style or ".csv" for the comma styles.
-std::string GridFileName(const std::string& baseName, std::int64_t tableNo, SeparatorMode mode);
-
-// The table's results entry: the classic layout, with the caption written
-// as a field of the style.
-std::string GridEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                      std::string_view caption, SeparatorMode mode);
+// The extension of a grid file: ".tsv" for the TAB style, ".csv" for the
+// comma styles. (A table's entry shows its caption as a GridField.)
+std::string_view GridExtension(SeparatorMode mode);
 
 }  // namespace nimbrell

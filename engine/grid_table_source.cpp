@@ -34,7 +34,7 @@ void GridTableSource::EndInput() {
 bool GridTableSource::WriteNextTable(TableWriter& writer) {
   GridTable* table = page_->NextTable();
   if (table == nullptr) return false;
-  writer.BeginTable(mode_ == SeparatorMode::Tab ? ".tsv" : ".csv");
+  writer.BeginTable(GridExtension(mode_));
   caption_ = GridField(table->Caption(), mode_);
   std::int64_t row = 0;
   while (table->NextRow(fields_)) {
