@@ -22,23 +22,16 @@
 #include <memory>
 #include <string>
 
+#include "floor_io.h"
+
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "nimbrell-bench-floor: %s: %s\n", what.c_str(), std::strerror(errno));
-  std::exit(1);
-}
+constexpr const char* kProgram = "nimbrell-bench-floor";
+
+[[noreturn]] void Fail(const std::string& what) { nimbrell::bench::Fail(kProgram, what); }
 
 void WriteAll(int fd, const char* data, std::size_t n, const std::string& name) {
-  while (n > 0) {
-    ssize_t done = write(fd, data, n);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      Fail(name);
-    }
-    data += done;
-    n -= static_cast<std::size_t>(done);
-  }
+  nimbrell::bench::WriteAll(kProgram, fd, data, n, name);
 }
 
 bool IsTableEnd(const char* p, const char* end) {
