@@ -44,9 +44,9 @@ void TerminalView::AddResult(const std::string& text, const std::string& /*fileN
   ++tables_;
 }
 
-void TerminalView::SetResult(std::size_t /*index*/, std::string text) {
+void TerminalView::SetResult(std::size_t /*index*/, std::string_view text) {
   // Only the table in hand is ever refreshed.
-  pending_ = std::move(text);
+  pending_.assign(text);
 }
 
 void TerminalView::SetBusy(bool /*on*/) {}

@@ -6,6 +6,10 @@
 
 #include "text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nimbrell {
 namespace {
 
@@ -27,14 +31,36 @@ constexpr std::array<char, 256> MakeBlankingTable() {
 }
 constexpr std::array<char, 256> kBlanking = MakeBlankingTable();
 
-// Copies [from, to) of s to s[w...] with blanking; returns the new w.
+// Copies one byte of s from r to w with blanking; returns the new w.
+inline std::size_t CopyBlankedByte(char* data, std::size_t r, std::size_t w) {
+  const char c = kBlanking[static_cast<unsigned char>(data[r])];
+  data[w] = c;
+  return w + (c != 0);
+}
+
+// Copies [from, to) of s to s[w...] with blanking; returns the new w
+// (w <= from). Sixteen bytes that all stay are copied at once.
 std::size_t CopyBlanked(std::string& s, std::size_t from, std::size_t to, std::size_t w) {
   char* data = s.data();
-  for (std::size_t r = from; r < to; ++r) {
-    const char c = kBlanking[static_cast<unsigned char>(data[r])];
-    data[w] = c;
-    w += c != 0;
+  std::size_t r = from;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(31);  // signed: bytes 32 to 127 are greater
+  const __m128i tab = _mm_set1_epi8('\t');
+  while (to - r >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + r));
+    const __m128i stay = _mm_or_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmpeq_epi8(bytes, tab));
+    if (_mm_movemask_epi8(stay) == 0xFFFF) {
+      // The store lies at or before the bytes just loaded and ends before
+      // any byte still to be read.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(data + w), bytes);
+      w += 16;
+      r += 16;
+    } else {
+      for (const std::size_t blockEnd = r + 16; r < blockEnd; ++r) w = CopyBlankedByte(data, r, w);
+    }
   }
+#endif
+  for (; r < to; ++r) w = CopyBlankedByte(data, r, w);
   return w;
 }
 

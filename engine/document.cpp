@@ -134,7 +134,8 @@ std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
       text_.push_back(' ');
       atLineStart_ = false;
     }
-    // Copy the line's characters up to its end or the chunk's.
+    // Copy the line's characters up to its end or the chunk's: well-formed
+    // UTF-8 as it stands, in one piece up to the first byte that is not.
     const unsigned char* run = p;
     while (p < end) {
       p = reinterpret_cast<const unsigned char*>(FindLineEndOrNonAscii(
@@ -142,18 +143,15 @@ std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
       if (p == end) break;
       const unsigned char b = *p;
       if (b == '\n' || b == '\r') break;
-      text_.append(reinterpret_cast<const char*>(run), p - run);
       const std::size_t length = WellFormedUtf8Length(p, end);
-      if (length == 0 && !atEnd && MayBeCutSequence(p, end)) {
-        return static_cast<std::size_t>(p - begin);
-      }
       if (length > 0) {
-        text_.append(reinterpret_cast<const char*>(p), length);
         p += length;
-      } else {
-        AppendUtf8(text_, Windows1252ToUnicode(b));
-        ++p;
+        continue;
       }
+      text_.append(reinterpret_cast<const char*>(run), p - run);
+      if (!atEnd && MayBeCutSequence(p, end)) return static_cast<std::size_t>(p - begin);
+      AppendUtf8(text_, Windows1252ToUnicode(b));
+      ++p;
       run = p;
     }
     text_.append(reinterpret_cast<const char*>(run), p - run);

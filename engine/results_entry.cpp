@@ -1,32 +1,48 @@
 #include "results_entry.h"
 
+#include <charconv>
+
 namespace nimbrell {
 namespace {
 
 void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() < width) out.append(width - digits.size(), ' ');
-  out.append(digits);
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (length < width) out.append(width - length, ' ');
+  out.append(digits, length);
 }
 
-std::string Counts(std::int64_t rows, std::int64_t columns, const std::string& fileName) {
-  std::string entry;
-  entry.reserve(18 + fileName.size());
+void AppendCounts(std::string& entry, std::int64_t rows, std::int64_t columns,
+                  const std::string& fileName) {
   AppendRightAligned(entry, rows, 6);
   entry.push_back(' ');
   AppendRightAligned(entry, columns, 5);
   entry.append(" - ");
   entry.append(fileName);
+}
+
+std::string Counts(std::int64_t rows, std::int64_t columns, const std::string& fileName) {
+  std::string entry;
+  entry.reserve(18 + fileName.size());
+  AppendCounts(entry, rows, columns, fileName);
   return entry;
 }
 
 }  // namespace
 
-std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                       std::string_view caption) {
-  std::string entry = Counts(rows, columns, fileName);
+void FormatTableEntry(std::string& entry, std::int64_t rows, std::int64_t columns,
+                      const std::string& fileName, std::string_view caption) {
+  entry.clear();
+  AppendCounts(entry, rows, columns, fileName);
   entry.append(" = ");
   entry.append(caption);
+}
+
+std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
+                       std::string_view caption) {
+  std::string entry;
+  FormatTableEntry(entry, rows, columns, fileName, caption);
   return entry;
 }
 

@@ -12,6 +12,9 @@ namespace nimbrell {
 // widens the entry.
 std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
                        std::string_view caption);
+// The same entry, written over entry (its storage is reused).
+void FormatTableEntry(std::string& entry, std::int64_t rows, std::int64_t columns,
+                      const std::string& fileName, std::string_view caption);
 
 // The entry a table gets as soon as its file is open: both counts 0 and no
 // caption part.

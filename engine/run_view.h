@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "separator_mode.h"
 
@@ -33,10 +34,11 @@ class RunView {
   // The results list: emptied at the start of a run, one entry appended per
   // table (with the name of the table's output file, kept beside the entry),
   // then rewritten by 0-based index after every row of that table. The text
-  // is handed over, since a long caption makes a long entry.
+  // of a rewrite is valid only during the call: a view that keeps it copies
+  // it, into storage it reuses, since rewrites come once per row.
   virtual void ClearResults() = 0;
   virtual void AddResult(const std::string& text, const std::string& fileName) = 0;
-  virtual void SetResult(std::size_t index, std::string text) = 0;
+  virtual void SetResult(std::size_t index, std::string_view text) = 0;
 
   // The wait pointer while a run works.
   virtual void SetBusy(bool on) = 0;

@@ -75,21 +75,6 @@ inline void TableTagScan::Remember(Known& known, std::size_t at) {
   known.Push(at);
 }
 
-// Looks at the next "<" of the pass; false when none is left.
-inline bool TableTagScan::PassOneTag() {
-  const std::size_t at = NextOpenBracket(text_.data(), frontier_, text_.size());
-  if (at == text_.size()) {
-    frontier_ = at;
-    return false;
-  }
-  const int tag = TagAt(at);
-  if (tag >= 0 && known_[static_cast<std::size_t>(tag)].inStep) {
-    Remember(known_[static_cast<std::size_t>(tag)], at);
-  }
-  frontier_ = at + 1;
-  return true;
-}
-
 // Moves the pass on to end, looking at every "<" before it.
 void TableTagScan::PassTo(std::size_t end) {
   while (frontier_ < end) {
@@ -119,7 +104,27 @@ void TableTagScan::StartOver(Known& known, std::size_t start) {
   known.inStep = true;
 }
 
-std::size_t TableTagScan::From(TableTag tag, std::size_t start) {
+// Searches a pattern left behind on its own up to the frontier, remembering
+// what it finds up to the cap; when it gets there, the pattern joins the
+// pass again.
+void TableTagScan::CatchUp(Known& known, TableTag tag) {
+  const std::string_view pattern = PatternOf(tag);
+  // Occurrences that begin before the frontier, however far they reach.
+  const std::string_view behind = text_.substr(0, frontier_ + pattern.size() - 1);
+  while (known.count() < cap_) {
+    const std::size_t found = FindCaseless(behind, known.knownTo, pattern);
+    if (found == kNotFound) {
+      known.knownTo = frontier_;
+      known.inStep = true;
+      return;
+    }
+    known.Push(found);
+    known.knownTo = found + 1;
+  }
+}
+
+// From() when the answer is not the first occurrence remembered.
+std::size_t TableTagScan::FromOnward(TableTag tag, std::size_t start) {
   if (start >= text_.size()) return kNotFound;
   Known& known = known_[static_cast<std::size_t>(tag)];
   if (start < known.from) StartOver(known, start);
@@ -133,9 +138,12 @@ std::size_t TableTagScan::From(TableTag tag, std::size_t start) {
   while (true) {
     if (known.count() > 0) return known.front();
     if (known.inStep) {
+      if (frontier_ >= text_.size()) return kNotFound;
+      // The pass goes on a stretch at a time, so that the searches that
+      // follow find their answers remembered.
       const std::size_t behind = leftBehind_;
-      if (!PassOneTag()) return kNotFound;
-      if (leftBehind_ != behind) {
+      PassTo(text_.size() - frontier_ > kPassStretch ? frontier_ + kPassStretch : text_.size());
+      if (known.count() == 0 && leftBehind_ != behind) {
         // A pattern far away, or absent, is searched for on its own rather
         // than carrying the pass (and the others' memory) along to it.
         known.inStep = false;
@@ -145,15 +153,14 @@ std::size_t TableTagScan::From(TableTag tag, std::size_t start) {
       continue;
     }
     if (known.knownTo >= text_.size()) return kNotFound;
+    if (!rare && known.knownTo <= frontier_) {
+      CatchUp(known, tag);
+      continue;
+    }
     const std::size_t found = FindCaseless(text_, known.knownTo, PatternOf(tag));
     if (found == kNotFound) {
       known.knownTo = text_.size();
       return kNotFound;
-    }
-    if (!rare && found >= frontier_ && known.knownTo <= frontier_) {
-      // None lies before the frontier: the pattern joins the pass again.
-      known.inStep = true;
-      continue;
     }
     known.Push(found);
     known.knownTo = found + 1;

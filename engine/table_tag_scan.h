@@ -43,10 +43,20 @@ class TableTagScan {
 
   // The first occurrence of the tag's pattern that begins at or after start
   // and lies wholly within the text, or kNotFound.
-  std::size_t From(TableTag tag, std::size_t start);
+  std::size_t From(TableTag tag, std::size_t start) {
+    Known& known = known_[static_cast<std::size_t>(tag)];
+    // Most searches step forward to an occurrence already remembered.
+    if (start >= known.from && known.count() > 0 && known.front() >= start) {
+      known.from = start;
+      return known.front();
+    }
+    return FromOnward(tag, start);
+  }
 
  private:
   static constexpr std::size_t kTags = 6;
+  // How far the pass goes at once when a search needs it to go on (bytes).
+  static constexpr std::size_t kPassStretch = 4096;
 
   // What is known of one pattern: its occurrences in [from, knownTo) are
   // exactly the remembered ones, oldest first. While in step with the pass,
@@ -66,9 +76,10 @@ class TableTagScan {
     void Push(std::size_t at);
   };
 
+  std::size_t FromOnward(TableTag tag, std::size_t start);
   void StartOver(Known& known, std::size_t start);
+  void CatchUp(Known& known, TableTag tag);
   void PassTo(std::size_t end);
-  bool PassOneTag();
   void Remember(Known& known, std::size_t at);
   int TagAt(std::size_t at) const;
 

@@ -53,8 +53,8 @@ std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
 }
 
 void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption) {
-  view_.SetResult(static_cast<std::size_t>(tableNo_ - 1),
-                  TableEntry(rows, columns, fileName_, caption));
+  FormatTableEntry(entry_, rows, columns, fileName_, caption);
+  view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), entry_);
   rowsSinceRefresh_ = 0;
 }
 

@@ -83,6 +83,7 @@ class TableWriter {
   const InputFiles inputs_;
   std::int64_t tableNo_ = 1;
   std::string fileName_;
+  std::string entry_;  // the entry shown last; its storage serves every refresh
   OutputFile output_;
   FinishedRow lastRow_;
   std::size_t rowsSinceRefresh_ = 0;

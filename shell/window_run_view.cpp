@@ -68,13 +68,13 @@ void WindowRunView::AddResult(const std::string& text, const std::string& fileNa
   controls_.results->addItem(item);
 }
 
-void WindowRunView::SetResult(std::size_t index, std::string text) {
+void WindowRunView::SetResult(std::size_t index, std::string_view text) {
   // A table's entry is rewritten after each of its rows: keep only the newest
   // text, reusing the string's storage.
   if (!pendingEntries_.empty() && pendingEntries_.back().first == index) {
-    pendingEntries_.back().second = std::move(text);
+    pendingEntries_.back().second.assign(text);
   } else {
-    pendingEntries_.emplace_back(index, std::move(text));
+    pendingEntries_.emplace_back(index, std::string(text));
   }
 }
 

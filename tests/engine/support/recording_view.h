@@ -29,7 +29,7 @@ class RecordingView : public RunView {
     entries.push_back(text);
     fileNames.push_back(fileName);
   }
-  void SetResult(std::size_t index, std::string text) override {
+  void SetResult(std::size_t index, std::string_view text) override {
     entries.at(index) = text;
     ++refreshes;
   }
