@@ -26,9 +26,11 @@ RunFailure OpenFailure(int error, const std::string& path) {
   return SystemFailure(error, path);
 }
 
-// Why the open file at path must not be written to, or nullptr.
-const char* RefusalOf(int fd, const InputFiles& inputs) {
+// Why the open file must not be written to, or nullptr; holdsBytes tells
+// whether it is not empty.
+const char* RefusalOf(int fd, const InputFiles& inputs, bool& holdsBytes) {
   struct stat status {};
+  holdsBytes = true;
   if (::fstat(fd, &status) != 0) return nullptr;  // the writes will tell
   if (!S_ISREG(status.st_mode)) return "Not a regular file";
   const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev),
@@ -36,35 +38,43 @@ const char* RefusalOf(int fd, const InputFiles& inputs) {
   if (inputs.run == identity) return "Is the input file";
   if (inputs.command != nullptr && inputs.command->contains(identity))
     return "Is an input of this command";
+  holdsBytes = status.st_size != 0;
   return nullptr;
-}
-
-// Whether the open file holds bytes. Some file systems write a file out
-// when it is closed after being cut to nothing, so a file that is already
-// empty (a new one) is not cut.
-bool HoldsBytes(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) != 0 || status.st_size != 0;
 }
 
 // Opens path for writing, emptied, when it is a regular file that is none
 // of the inputs. The file is opened without truncating it, not following a
 // symbolic link and without waiting for a reader of a FIFO; it is emptied
-// only once it has passed the checks.
+// only once it has passed the checks. Some file systems write a file out
+// when it is closed after being cut to nothing, so a file that is already
+// empty (a new one) is not cut.
 int OpenRegularFile(const std::string& path, const InputFiles& inputs) {
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) throw OpenFailure(errno, path);
-  if (const char* refusal = RefusalOf(fd, inputs)) {
+  bool holdsBytes = true;
+  if (const char* refusal = RefusalOf(fd, inputs, holdsBytes)) {
     ::close(fd);
     throw RunFailure(refusal + (": " + path));
   }
-  if (HoldsBytes(fd) && ::ftruncate(fd, 0) != 0) {
+  if (holdsBytes && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     throw SystemFailure(error, path);
   }
   return fd;
+}
+
+// Writes all the bytes unless the system refuses; returns how many went.
+std::size_t WriteAll(int fd, std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  return written;
 }
 
 }  // namespace
@@ -74,14 +84,7 @@ OutputFile::~OutputFile() { Abandon(); }
 void OutputFile::Open(const std::string& path, const InputFiles& inputs) {
   Abandon();
   failed_ = false;
-  const int fd = OpenRegularFile(path, inputs);
-  file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    throw SystemFailure(error, path);
-  }
-  std::setvbuf(file_, nullptr, _IONBF, 0);  // the buffer is ours
+  fd_ = OpenRegularFile(path, inputs);
   path_ = path;
   fileSize_ = lastLineEnd_ = 0;
   bufferedLines_ = linesOnDisk_ = 0;
@@ -118,7 +121,7 @@ void OutputFile::Flush() {
 void OutputFile::WriteOut(std::string_view bytes) {
   if (bytes.empty()) return;
   errno = 0;
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  const std::size_t written = WriteAll(fd_, bytes);
   const std::size_t lineEnd = bytes.substr(0, written).rfind("\r\n");
   if (lineEnd != std::string_view::npos) lastLineEnd_ = fileSize_ + lineEnd + 2;
   fileSize_ += written;
@@ -135,27 +138,28 @@ void OutputFile::WriteOut(std::string_view bytes) {
 void OutputFile::Fail(int error) {
   failed_ = true;
   bufferedLines_ = 0;
-  [[maybe_unused]] const int cut = ::ftruncate(::fileno(file_), static_cast<off_t>(lastLineEnd_));
-  std::fclose(file_);
-  file_ = nullptr;
+  [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(lastLineEnd_));
+  ::close(fd_);
+  fd_ = -1;
   buffer_.clear();
   throw SystemFailure(error, path_);
 }
 
 void OutputFile::Close() {
-  if (file_ == nullptr) return;
+  if (fd_ < 0) return;
   Flush();
-  std::FILE* file = file_;
-  file_ = nullptr;
+  const int fd = fd_;
+  fd_ = -1;
   errno = 0;
-  if (std::fclose(file) != 0) {
+  // A close interrupted by a signal has still released the file.
+  if (::close(fd) != 0 && errno != EINTR) {
     failed_ = true;
     throw SystemFailure(errno != 0 ? errno : EIO, path_);
   }
 }
 
 void OutputFile::Abandon() {
-  if (file_ == nullptr) return;
+  if (fd_ < 0) return;
   try {
     Flush();
   } catch (...) {
@@ -163,8 +167,8 @@ void OutputFile::Abandon() {
     // memory, and this is no place to report that.
     return;
   }
-  std::fclose(file_);
-  file_ = nullptr;
+  ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace nimbrell

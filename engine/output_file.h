@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -45,7 +44,7 @@ class OutputFile {
   [[noreturn]] void Fail(int error);
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::string path_;
   std::string buffer_;
   std::uintmax_t fileSize_ = 0;     // bytes written to the file
