@@ -1,5 +1,9 @@
 #include "byte_scan.h"
 
+#include <cstddef>
+
+#include "text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -33,18 +37,31 @@ const char* FindLineEnd(const char* p, const char* end) {
   return p;
 }
 
-const char* FindLineEndOrNonAscii(const char* p, const char* end) {
+const char* FindLineEndOrIllFormed(const char* p, const char* end) {
+  const auto at = [](const char* q) { return reinterpret_cast<const unsigned char*>(q); };
 #if defined(__SSE2__)
-  for (; end - p >= 16; p += 16) {
+  while (end - p >= 16) {
     const __m128i bytes = Load16(p);
-    // movemask gathers the top bit of each byte: set for every non-ASCII byte.
-    const unsigned mask = LineEnds16(bytes) | static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    if (mask != 0) return p + __builtin_ctz(mask);
+    const unsigned lineEnds = LineEnds16(bytes);
+    const unsigned mask = lineEnds | static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if (mask == 0) {
+      p += 16;
+      continue;
+    }
+    const int i = __builtin_ctz(mask);
+    if ((lineEnds >> i) & 1) return p + i;
+    const std::size_t length = WellFormedUtf8Length(at(p + i), at(end));
+    if (length == 0) return p + i;
+    p += static_cast<std::size_t>(i) + length;
   }
 #endif
-  while (p < end && !IsLineEnd(static_cast<unsigned char>(*p)) &&
-         static_cast<unsigned char>(*p) < 0x80)
-    ++p;
+  while (p < end) {
+    const unsigned char c = *at(p);
+    if (IsLineEnd(c)) return p;
+    const std::size_t length = c < 0x80 ? 1 : WellFormedUtf8Length(at(p), at(end));
+    if (length == 0) return p;
+    p += length;
+  }
   return p;
 }
 

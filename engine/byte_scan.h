@@ -9,7 +9,8 @@ namespace nimbrell {
 // The first CR or LF in [p, end), or end.
 const char* FindLineEnd(const char* p, const char* end);
 
-// The first CR, LF or non-ASCII byte in [p, end), or end.
-const char* FindLineEndOrNonAscii(const char* p, const char* end);
+// The first CR or LF in [p, end), or the first byte before it that does not
+// begin a well-formed UTF-8 sequence lying wholly within [p, end), or end.
+const char* FindLineEndOrIllFormed(const char* p, const char* end);
 
 }  // namespace nimbrell

@@ -138,16 +138,11 @@ std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
     // UTF-8 as it stands, in one piece up to the first byte that is not.
     const unsigned char* run = p;
     while (p < end) {
-      p = reinterpret_cast<const unsigned char*>(FindLineEndOrNonAscii(
+      p = reinterpret_cast<const unsigned char*>(FindLineEndOrIllFormed(
           reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end)));
       if (p == end) break;
       const unsigned char b = *p;
       if (b == '\n' || b == '\r') break;
-      const std::size_t length = WellFormedUtf8Length(p, end);
-      if (length > 0) {
-        p += length;
-        continue;
-      }
       text_.append(reinterpret_cast<const char*>(run), p - run);
       if (!atEnd && MayBeCutSequence(p, end)) return static_cast<std::size_t>(p - begin);
       AppendUtf8(text_, Windows1252ToUnicode(b));

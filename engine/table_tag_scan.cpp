@@ -9,20 +9,6 @@
 namespace nimbrell {
 namespace {
 
-// The first "<" in [from, end), or end.
-std::size_t NextOpenBracket(const char* data, std::size_t from, std::size_t end) {
-#if defined(__SSE2__)
-  for (; end - from >= 16; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const auto mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
-    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-#endif
-  while (from < end && data[from] != '<') ++from;
-  return from;
-}
-
 // Whether the byte is the letter (lower case) in either case.
 constexpr bool IsLetter(char c, char lower) {
   return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(lower);
@@ -75,20 +61,30 @@ inline void TableTagScan::Remember(Known& known, std::size_t at) {
   known.Push(at);
 }
 
-// Moves the pass on to end, looking at every "<" before it.
-void TableTagScan::PassTo(std::size_t end) {
-  while (frontier_ < end) {
-    const std::size_t at = NextOpenBracket(text_.data(), frontier_, end);
-    if (at == end) {
-      frontier_ = end;
-      return;
-    }
-    const int tag = TagAt(at);
-    if (tag >= 0 && known_[static_cast<std::size_t>(tag)].inStep) {
-      Remember(known_[static_cast<std::size_t>(tag)], at);
-    }
-    frontier_ = at + 1;
+// The pass looks at the "<" at text_[at].
+inline void TableTagScan::LookAt(std::size_t at) {
+  const int tag = TagAt(at);
+  if (tag >= 0 && known_[static_cast<std::size_t>(tag)].inStep) {
+    Remember(known_[static_cast<std::size_t>(tag)], at);
   }
+}
+
+// Moves the pass on to end, looking at every "<" before it: sixteen bytes
+// at a time, each "<" among them in turn.
+void TableTagScan::PassTo(std::size_t end) {
+  const char* const data = text_.data();
+  std::size_t at = frontier_;
+#if defined(__SSE2__)
+  for (; at < end && end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+    for (; mask != 0; mask &= mask - 1) LookAt(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+  }
+#endif
+  for (; at < end; ++at) {
+    if (data[at] == '<') LookAt(at);
+  }
+  if (end > frontier_) frontier_ = end;
 }
 
 // Forgets what is known of a pattern; what follows is known from start on.

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text.h"
+
 namespace nimbrell {
 
 // The tags rows and cells are found by, each a caseless pattern.
@@ -50,6 +52,12 @@ class TableTagScan {
       known.from = start;
       return known.front();
     }
+    // Or to the end of a pattern known to occur no more.
+    if (start >= known.from && known.count() == 0 && !known.inStep &&
+        known.knownTo >= text_.size()) {
+      known.from = start;
+      return kNotFound;
+    }
     return FromOnward(tag, start);
   }
 
@@ -81,6 +89,7 @@ class TableTagScan {
   void CatchUp(Known& known, TableTag tag);
   void PassTo(std::size_t end);
   void Remember(Known& known, std::size_t at);
+  void LookAt(std::size_t at);
   int TagAt(std::size_t at) const;
 
   std::string_view text_;
