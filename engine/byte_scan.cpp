@@ -43,16 +43,21 @@ const char* FindLineEndOrIllFormed(const char* p, const char* end) {
   while (end - p >= 16) {
     const __m128i bytes = Load16(p);
     const unsigned lineEnds = LineEnds16(bytes);
-    const unsigned mask = lineEnds | static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    if (mask == 0) {
-      p += 16;
-      continue;
+    unsigned mask = lineEnds | static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    std::size_t next = 16;  // where the next sixteen bytes begin
+    // Each sequence among the sixteen bytes in turn; one that runs past
+    // them moves the next sixteen on.
+    while (mask != 0) {
+      const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
+      if ((lineEnds >> i) & 1) return p + i;
+      const std::size_t length = WellFormedUtf8Length(at(p + i), at(end));
+      if (length == 0) return p + i;
+      next = i + length;
+      if (next >= 16) break;
+      mask &= ~0u << next;
+      next = 16;
     }
-    const int i = __builtin_ctz(mask);
-    if ((lineEnds >> i) & 1) return p + i;
-    const std::size_t length = WellFormedUtf8Length(at(p + i), at(end));
-    if (length == 0) return p + i;
-    p += static_cast<std::size_t>(i) + length;
+    p += next;
   }
 #endif
   while (p < end) {

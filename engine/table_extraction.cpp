@@ -48,46 +48,12 @@ void AppendItem(std::string& out, std::string_view text, bool quoted) {
   if (quoted) out.push_back('"');
 }
 
-// A search for one pattern that remembers its last answer. Rows and cells
-// are searched from positions that only move forward, so a pattern that is
-// far away, or absent, is not searched for again from every start.
-class ForwardSearch {
- public:
-  ForwardSearch(std::string_view text, std::string_view pattern) : text_(text), pattern_(pattern) {}
-
-  // The first occurrence at or after start.
-  std::size_t From(std::size_t start) {
-    if (!known_ || start < from_ || (found_ != kNotFound && start > found_)) {
-      found_ = FindCaseless(text_, start, pattern_);
-      from_ = start;
-      known_ = true;
-    }
-    return found_;
-  }
-
-  // The first occurrence at or after start that lies wholly before end.
-  std::size_t Within(std::size_t start, std::size_t end) {
-    const std::size_t at = From(start);
-    return at != kNotFound && at + pattern_.size() <= end ? at : kNotFound;
-  }
-
- private:
-  std::string_view text_;
-  std::string_view pattern_;
-  std::size_t from_ = 0;
-  std::size_t found_ = kNotFound;
-  bool known_ = false;
-};
-
 }  // namespace
 
-// The searches of one table: its row and cell tags in one pass (TableTagScan),
-// and the ">" that ends a cell's opening tag.
+// The searches of one table: its row and cell tags in one pass (TableTagScan).
 class TableExtraction::Searches {
  public:
-  explicit Searches(std::string_view table) : tagEnd(table, ">"), tags_(table) {}
-
-  ForwardSearch tagEnd;
+  explicit Searches(std::string_view table) : tags_(table) {}
 
   std::size_t From(TableTag tag, std::size_t start) { return tags_.From(tag, start); }
 
@@ -163,7 +129,8 @@ bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& searc
   const bool isHeader = header != kNotFound && (data == kNotFound || header < data);
   const std::size_t cellPos = isHeader ? header : data;
   if (cellPos == kNotFound) return false;
-  const std::size_t tagEnd = search.tagEnd.Within(cellPos + kCellTagName, row.end);
+  // Cells follow one another, so no stretch is searched for ">" twice.
+  const std::size_t tagEnd = FindByte(table.substr(0, row.end), cellPos + kCellTagName, '>');
   if (tagEnd == kNotFound) return false;
   const TableTag endTag = isHeader ? TableTag::HeaderCellEnd : TableTag::DataCellEnd;
   const std::size_t close = search.Within(endTag, tagEnd + 1, row.end);

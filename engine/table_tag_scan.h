@@ -47,16 +47,14 @@ class TableTagScan {
   // and lies wholly within the text, or kNotFound.
   std::size_t From(TableTag tag, std::size_t start) {
     Known& known = known_[static_cast<std::size_t>(tag)];
-    // Most searches step forward to an occurrence already remembered.
-    if (start >= known.from && known.count() > 0 && known.front() >= start) {
+    if (start >= known.from) {
+      // Most searches step forward to an occurrence already remembered,
+      // past those they leave behind (what is known now begins at start).
+      while (known.count() > 0 && known.front() < start) ++known.head;
       known.from = start;
-      return known.front();
-    }
-    // Or to the end of a pattern known to occur no more.
-    if (start >= known.from && known.count() == 0 && !known.inStep &&
-        known.knownTo >= text_.size()) {
-      known.from = start;
-      return kNotFound;
+      if (known.count() > 0) return known.front();
+      // Or to the end of a pattern known to occur no more.
+      if (!known.inStep && known.knownTo >= text_.size()) return kNotFound;
     }
     return FromOnward(tag, start);
   }

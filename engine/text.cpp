@@ -17,13 +17,6 @@ std::size_t CharCount(std::string_view text) {
   return n;
 }
 
-std::size_t FindByte(std::string_view text, std::size_t from, char c) {
-  if (from >= text.size()) return kNotFound;
-  const void* hit = std::memchr(text.data() + from, c, text.size() - from);
-  return hit == nullptr ? kNotFound
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-}
-
 double NumberPrefix(std::string_view text) {
   double value = 0;
   double scale = 0.1;  // of the next fraction digit

@@ -12,8 +12,13 @@
 // count characters does the engine look at the UTF-8 lead byte.
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nimbrell {
 
@@ -53,7 +58,23 @@ inline bool MatchesCaseless(std::string_view text, std::size_t at, std::string_v
 std::size_t FindCaseless(std::string_view text, std::size_t from, std::string_view pattern);
 
 // The first byte c at or after from, or kNotFound.
-std::size_t FindByte(std::string_view text, std::size_t from, char c);
+inline std::size_t FindByte(std::string_view text, std::size_t from, char c) {
+  if (from >= text.size()) return kNotFound;
+  std::size_t at = from;
+#if defined(__SSE2__)
+  // Most searches end close by: the next sixteen bytes are tested in place,
+  // without a call.
+  if (text.size() - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+    if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    at += 16;
+  }
+#endif
+  const void* hit = std::memchr(text.data() + at, c, text.size() - at);
+  return hit == nullptr ? kNotFound
+                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
 
 // The value of the number the text begins with: decimal digits with an
 // optional period and fraction, blanks ignored; 0 when it begins with none.
