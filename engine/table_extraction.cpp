@@ -102,16 +102,32 @@ void TableExtraction::WriteCaption(std::string_view table) {
 }
 
 void TableExtraction::ApplySpans(std::string_view attrs, std::int64_t colNo) {
-  // A span's value is the one character right after the "=".
-  auto spanAfter = [attrs](std::string_view name) -> int {
-    const std::size_t at = FindCaseless(attrs, 0, name);
-    if (at == kNotFound || at + name.size() >= attrs.size()) return 0;
-    const char c = attrs[at + name.size()];
+  // The first occurrence of a span's name ends at the first "=" that the
+  // name stands right before; its value is the one character after the "=".
+  static_assert(kColSpan.size() == kRowSpan.size() && kColSpan.back() == '=' &&
+                kRowSpan.back() == '=');
+  constexpr std::size_t kNameLength = kColSpan.size() - 1;
+  const std::string_view colName = kColSpan.substr(0, kNameLength);
+  const std::string_view rowName = kRowSpan.substr(0, kNameLength);
+  auto valueAfter = [attrs](std::size_t equals) -> int {
+    if (equals + 1 >= attrs.size()) return 0;
+    const char c = attrs[equals + 1];
     return c >= '0' && c <= '9' ? c - '0' : 0;
   };
-  const int columns = spanAfter(kColSpan);
+  int columns = 0, rows = 0;
+  bool colFound = false, rowFound = false;
+  for (std::size_t equals = FindByte(attrs, kNameLength, '=');
+       equals != kNotFound && !(colFound && rowFound); equals = FindByte(attrs, equals + 1, '=')) {
+    const std::size_t name = equals - kNameLength;
+    if (!colFound && MatchesCaseless(attrs, name, colName)) {
+      colFound = true;
+      columns = valueAfter(equals);
+    } else if (!rowFound && MatchesCaseless(attrs, name, rowName)) {
+      rowFound = true;
+      rows = valueAfter(equals);
+    }
+  }
   if (columns >= 2) lineText_.append(static_cast<std::size_t>(columns - 1), '\t');
-  const int rows = spanAfter(kRowSpan);
   if (rows >= 2) {
     const auto slot = static_cast<std::size_t>(colNo);
     if (rowSpanLeft_.size() <= slot) rowSpanLeft_.resize(slot + 1, 0);
