@@ -39,6 +39,29 @@ void FormatTableEntry(std::string& entry, std::int64_t rows, std::int64_t column
   entry.append(caption);
 }
 
+bool UpdateEntryCounts(std::string& entry, std::int64_t rows, std::int64_t columns,
+                       std::string_view fileName, std::string_view caption) {
+  constexpr std::size_t kRowsWidth = 6, kColumnsWidth = 5;
+  constexpr std::size_t kColumnsAt = kRowsWidth + 1, kCountsEnd = kColumnsAt + kColumnsWidth;
+  const std::string_view text(entry);
+  const bool fitted =
+      text.size() == kCountsEnd + 3 + fileName.size() + 3 + caption.size() &&
+      text[kRowsWidth] == ' ' && text.substr(kCountsEnd, 3) == " - " &&
+      text.substr(kCountsEnd + 3, fileName.size()) == fileName &&
+      text.substr(kCountsEnd + 3 + fileName.size(), 3) == " = " &&
+      text.substr(text.size() - caption.size()) == caption;
+  if (!fitted || rows < 0 || rows >= 1000000 || columns < 0 || columns >= 100000) return false;
+  auto writeRightAligned = [&entry](std::size_t at, std::size_t width, std::int64_t value) {
+    for (std::size_t i = width; i-- > 0;) {
+      entry[at + i] = (value > 0 || i == width - 1) ? static_cast<char>('0' + value % 10) : ' ';
+      value /= 10;
+    }
+  };
+  writeRightAligned(0, kRowsWidth, rows);
+  writeRightAligned(kColumnsAt, kColumnsWidth, columns);
+  return true;
+}
+
 std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
                        std::string_view caption) {
   std::string entry;

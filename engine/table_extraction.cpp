@@ -53,7 +53,7 @@ void AppendItem(std::string& out, std::string_view text, bool quoted) {
 // The searches of one table: its row and cell tags in one pass (TableTagScan).
 class TableExtraction::Searches {
  public:
-  explicit Searches(std::string_view table) : tags_(table) {}
+  Searches(TableTagScan& tags, std::string_view table) : tags_(tags) { tags_.Reset(table); }
 
   std::size_t From(TableTag tag, std::size_t start) { return tags_.From(tag, start); }
 
@@ -64,7 +64,7 @@ class TableExtraction::Searches {
   }
 
  private:
-  TableTagScan tags_;
+  TableTagScan& tags_;
 };
 
 struct TableExtraction::Row {
@@ -253,7 +253,7 @@ void TableExtraction::ExtractTable(std::string_view TableText) {
 
   const std::string_view table = TableText;
   WriteCaption(table);
-  Searches search(table);
+  Searches search(tagScan_, table);
   std::size_t rowPos = 0;
   for (std::int64_t rowNo = 1;; ++rowNo) {
     std::optional<Row> row = FindRow(table, search, rowPos, rowNo == 1);

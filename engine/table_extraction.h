@@ -8,6 +8,7 @@
 
 #include "last_taken.h"
 #include "separator_mode.h"
+#include "table_tag_scan.h"
 #include "table_writer.h"
 
 namespace nimbrell {
@@ -64,6 +65,7 @@ class TableExtraction {
   TableValues values_;
   bool captionLine_ = false;  // a caption line was written for the table in hand
   LastTakenTracker lastTaken_;
+  TableTagScan tagScan_;  // its memory serves table after table
   std::vector<std::uint8_t> rowSpanLeft_;  // by slot number; missing slots are 0
   std::string lineText_;
 };

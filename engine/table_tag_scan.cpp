@@ -18,6 +18,17 @@ constexpr bool IsLetter(char c, char lower) {
 
 TableTagScan::TableTagScan(std::string_view text, std::size_t cap) : text_(text), cap_(cap) {}
 
+void TableTagScan::Reset(std::string_view text) {
+  text_ = text;
+  frontier_ = 0;
+  leftBehind_ = 0;
+  for (Known& known : known_) {
+    known.Clear();
+    known.from = known.knownTo = 0;
+    known.inStep = true;
+  }
+}
+
 // The tag whose pattern begins at the "<" at text_[at], or -1.
 inline int TableTagScan::TagAt(std::size_t at) const {
   const std::size_t left = text_.size() - at;

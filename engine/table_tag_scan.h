@@ -41,7 +41,10 @@ class TableTagScan {
  public:
   static constexpr std::size_t kDefaultCap = 8192;
 
-  explicit TableTagScan(std::string_view text, std::size_t cap = kDefaultCap);
+  explicit TableTagScan(std::string_view text = {}, std::size_t cap = kDefaultCap);
+
+  // Starts over on another text, keeping the memory the last one needed.
+  void Reset(std::string_view text);
 
   // The first occurrence of the tag's pattern that begins at or after start
   // and lies wholly within the text, or kNotFound.

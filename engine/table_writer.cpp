@@ -13,6 +13,7 @@ TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName
 
 void TableWriter::BeginTable(std::string_view extension) {
   fileName_ = TableFileName(baseName_, tableNo_, extension);
+  entry_.clear();
   output_.Open(outDir_ + fileName_, inputs_);
   view_.AddResult(FirstTableEntry(fileName_), fileName_);
   lastRow_ = FinishedRow{};
@@ -53,7 +54,10 @@ std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
 }
 
 void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption) {
-  FormatTableEntry(entry_, rows, columns, fileName_, caption);
+  // After the first refresh of a table only the counts change, as a rule.
+  if (!UpdateEntryCounts(entry_, rows, columns, fileName_, caption)) {
+    FormatTableEntry(entry_, rows, columns, fileName_, caption);
+  }
   view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), entry_);
   rowsSinceRefresh_ = 0;
 }
