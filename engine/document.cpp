@@ -18,7 +18,7 @@
 namespace nimbrell {
 
 std::string DocText::str() const {
-  std::string text(buf_, begin_, head_size());
+  std::string text(buf_.data() + begin_, head_size());
   text.append(rest());
   return text;
 }
@@ -51,7 +51,7 @@ std::size_t DocText::DropHead(std::size_t keep) {
 
 std::string DocText::AroundHeadEnd(std::size_t n) const {
   const std::size_t from = head_size() >= n ? head_ - n : begin_;
-  std::string text(buf_, from, head_ - from);
+  std::string text(buf_.data() + from, head_ - from);
   text.append(rest().substr(0, n));
   return text;
 }
@@ -74,7 +74,6 @@ bool MayBeCutSequence(const unsigned char* p, const unsigned char* end) {
 DocTextReader::DocTextReader(std::size_t expectedSize) {
   if (expectedSize == 0) return;
   text_.reserve(expectedSize + 1);
-  AdviseHugePages(text_.data(), text_.capacity());
 }
 
 void DocTextReader::Feed(std::string_view bytes) {
@@ -98,7 +97,7 @@ void DocTextReader::Feed(std::string_view bytes) {
   std::memcpy(carried_, bytes.data() + used, carriedLength_);
 }
 
-std::string DocTextReader::Finish() {
+DocString DocTextReader::Finish() {
   Convert(std::string_view(carried_, carriedLength_), true);
   carriedLength_ = 0;
   return std::move(text_);
@@ -145,7 +144,9 @@ std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
       if (b == '\n' || b == '\r') break;
       text_.append(reinterpret_cast<const char*>(run), p - run);
       if (!atEnd && MayBeCutSequence(p, end)) return static_cast<std::size_t>(p - begin);
-      AppendUtf8(text_, Windows1252ToUnicode(b));
+      std::string character;  // short: no allocation
+      AppendUtf8(character, Windows1252ToUnicode(b));
+      text_.append(character);
       ++p;
       run = p;
     }
@@ -157,7 +158,8 @@ std::size_t DocTextReader::Convert(std::string_view bytes, bool atEnd) {
 std::string DocTextFromBytes(std::string_view bytes) {
   DocTextReader reader(bytes.size());
   reader.Feed(bytes);
-  return reader.Finish();
+  const DocString text = reader.Finish();
+  return std::string(text.data(), text.size());
 }
 
 void LineCounter::Feed(std::string_view bytes) {
@@ -197,7 +199,7 @@ struct FileCloser {
   }
 };
 
-constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kReadChunk = 256 << 10;
 
 // The size of an open regular file; nullopt for a pipe, a terminal, ...,
 // whose size is known only at its end.

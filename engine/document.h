@@ -6,7 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "huge_pages.h"
+
 namespace nimbrell {
+
+// The storage of a document's text while tables are cut out of it.
+using DocString = std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>;
 
 // The document while tables are cut out of it: a processed head followed by
 // the untouched rest of the input, both in one buffer with a gap between
@@ -20,7 +25,9 @@ namespace nimbrell {
 class DocText {
  public:
   DocText() = default;
-  explicit DocText(std::string text) : buf_(std::move(text)) {}
+  explicit DocText(DocString text) : buf_(std::move(text)) {}
+  explicit DocText(std::string_view text) : buf_(text) {}
+  explicit DocText(const char* text) : DocText(std::string_view(text)) {}
 
   std::size_t size() const { return head_size() + (buf_.size() - rest_); }
   bool empty() const { return size() == 0; }
@@ -50,7 +57,7 @@ class DocText {
   std::string AroundHeadEnd(std::size_t n) const;
 
  private:
-  std::string buf_;
+  DocString buf_;
   std::size_t begin_ = 0;  // [begin_, head_) of buf_ is the head
   std::size_t head_ = 0;
   std::size_t rest_ = 0;  // [rest_, end) of buf_ is the rest
@@ -73,13 +80,13 @@ class DocTextReader {
   void Feed(std::string_view bytes);
 
   // Ends the input (a character still cut stays cut) and hands over the text.
-  std::string Finish();
+  DocString Finish();
 
  private:
   std::size_t Convert(std::string_view bytes, bool atEnd);
   void EndLine();
 
-  std::string text_;
+  DocString text_;
   char carried_[4] = {};  // the start of a character cut by the end of a piece
   std::size_t carriedLength_ = 0;
   bool atLineStart_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace nimbrell {
 
@@ -11,5 +12,29 @@ namespace nimbrell {
 // the range are affected; a small range, or a system without the feature,
 // is left as it is. Call it before the memory is first written.
 void AdviseHugePages(void* data, std::size_t size);
+
+// Memory for a buffer of size bytes that starts on a huge page boundary and
+// fills its last huge page, so that all of it can come in huge pages (a
+// buffer placed anywhere loses the partial huge pages at its two ends to
+// small ones: up to a thousand page faults for a large document). Small
+// sizes come from operator new. Throws std::bad_alloc.
+void* AllocateInHugePages(std::size_t size);
+// Gives back memory from AllocateInHugePages(size).
+void FreeInHugePages(void* data, std::size_t size) noexcept;
+
+// A standard allocator on AllocateInHugePages, for a document's text.
+template <class T>
+struct HugePageAllocator {
+  using value_type = T;
+  HugePageAllocator() = default;
+  template <class U>
+  HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateInHugePages(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeInHugePages(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const HugePageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 }  // namespace nimbrell

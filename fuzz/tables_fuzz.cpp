@@ -47,7 +47,8 @@ std::string ReadInPieces(std::string_view bytes, std::size_t chunkSize, std::int
   }
   counter.Finish();
   lines = counter.lines();
-  return reader.Finish();
+  const DocString text = reader.Finish();
+  return std::string(text.data(), text.size());
 }
 
 // The number of lines a person sees in the bytes.

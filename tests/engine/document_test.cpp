@@ -27,7 +27,8 @@ std::string ReadInChunks(const std::string& bytes, std::size_t chunk, std::int64
   }
   counter.Finish();
   lines = counter.lines();
-  return reader.Finish();
+  const DocString text = reader.Finish();
+  return std::string(text.data(), text.size());
 }
 
 TEST(DocTextReader, JoinsLinesEachPrecededByABlank) {
