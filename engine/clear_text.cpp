@@ -64,11 +64,18 @@ std::size_t CopyBlanked(std::string& s, std::size_t from, std::size_t to, std::s
   return w;
 }
 
+// The last byte c of the text, or kNotFound.
+std::size_t FindLastByte(std::string_view text, char c) {
+  const void* hit = memrchr(text.data(), c, text.size());
+  return hit == nullptr ? kNotFound
+                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
+
 // Step 1: every "<" that has a ">" after it starts a tag that runs to the
 // first such ">"; the search goes on after the removed tag.
 void RemoveTags(std::string& s) {
   const std::string_view view(s);
-  const std::size_t lastGt = view.rfind('>');
+  const std::size_t lastGt = FindLastByte(view, '>');
   if (lastGt == kNotFound) return;
   std::size_t r = 0, w = 0;
   while (true) {
@@ -86,7 +93,7 @@ void RemoveTags(std::string& s) {
 // to the first such ";" and becomes one character; then blanking.
 void DecodeEntitiesAndBlank(std::string& s) {
   const std::string_view view(s);
-  const std::size_t lastSemicolon = view.rfind(';');
+  const std::size_t lastSemicolon = FindLastByte(view, ';');
   std::size_t r = 0, w = 0;
   while (lastSemicolon != kNotFound) {
     const std::size_t amp = FindByte(view, r, '&');
