@@ -31,29 +31,38 @@ std::size_t ProbeIndex(std::string_view pattern) {
 // Compares text bytes with one pattern byte: a letter in either case, any
 // other byte exactly. A letter folds to lower case by setting bit 5, which
 // no byte outside the letter's two cases maps onto the lower-case letter.
+// The fold is 0x20 for a letter and 0 for any other byte, so that one test
+// without a branch serves both.
 class ByteTest {
  public:
   explicit ByteTest(char c)
-      : letter_(IsAsciiLetter(static_cast<unsigned char>(c))),
-        value_(FoldAscii(static_cast<unsigned char>(c))) {}
-
-  bool Matches(char c) const {
-    const auto b = static_cast<unsigned char>(c);
-    return (letter_ ? (b | 0x20) : b) == value_;
+      : fold_(IsAsciiLetter(static_cast<unsigned char>(c)) ? 0x20 : 0),
+        value_(FoldAscii(static_cast<unsigned char>(c)))
+#if defined(__SSE2__)
+        ,
+        folds_(_mm_set1_epi8(static_cast<char>(fold_))),
+        values_(_mm_set1_epi8(static_cast<char>(value_)))
+#endif
+  {
   }
+
+  bool Matches(char c) const { return (static_cast<unsigned char>(c) | fold_) == value_; }
 
 #if defined(__SSE2__)
   // One bit per byte of the 16 at p: 0xFF where it matches.
   __m128i Matches16(const char* p) const {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (letter_) bytes = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value_)));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_cmpeq_epi8(_mm_or_si128(bytes, folds_), values_);
   }
 #endif
 
  private:
-  bool letter_;
+  unsigned char fold_;
   unsigned char value_;
+#if defined(__SSE2__)
+  __m128i folds_;
+  __m128i values_;
+#endif
 };
 
 }  // namespace
