@@ -7,8 +7,14 @@ namespace nimbrell {
 ClassicTableSource::ClassicTableSource(char separator, std::function<SeparatorMode()> currentMode)
     : currentMode_(std::move(currentMode)), extraction_(separator, *this) {}
 
+// The reader finds every line end anyway.
+bool ClassicTableSource::CountsLines(std::function<void(std::int64_t lines)> onLine) {
+  onLine_ = std::move(onLine);
+  return true;
+}
+
 void ClassicTableSource::BeginInput(std::uintmax_t size) {
-  reader_.emplace(static_cast<std::size_t>(size));
+  reader_.emplace(static_cast<std::size_t>(size), onLine_);
 }
 
 void ClassicTableSource::TakeInput(std::string_view bytes) { reader_->Feed(bytes); }

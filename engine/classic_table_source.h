@@ -20,6 +20,7 @@ class ClassicTableSource final : public TableSource, private ExtractionHost {
   // time a caption or a cell is quoted.
   ClassicTableSource(char separator, std::function<SeparatorMode()> currentMode);
 
+  bool CountsLines(std::function<void(std::int64_t lines)> onLine) override;
   void BeginInput(std::uintmax_t size) override;
   void TakeInput(std::string_view bytes) override;
   void EndInput() override;
@@ -32,6 +33,7 @@ class ClassicTableSource final : public TableSource, private ExtractionHost {
   void RowFinished(const FinishedRow& row) override { writer_->RowFinished(row); }
 
   std::function<SeparatorMode()> currentMode_;
+  std::function<void(std::int64_t lines)> onLine_;
   std::optional<DocTextReader> reader_;  // while the input comes
   DocText doc_;
   std::optional<TableIsolation> isolation_;  // once the input is read

@@ -96,22 +96,27 @@ bool Run::PrepareOutputDir() {
 bool ReadsWideInput(TableReading reading) {
   switch (reading) {
     case TableReading::Classic: return true;
+    case TableReading::Grid: return false;
   }
   return false;
 }
 
-// Hands the input file to the source while counting its lines: the view
-// shows the count and is yielded to after every line. A wide page's lines
-// are counted in the text the source takes.
+// Hands the input file to the source while its lines are counted (by the
+// source, when it offers to): the view shows the count and is yielded to
+// after every line. A wide page's lines are counted in the text the source
+// takes.
 void Run::ReadDocument() {
-  LineCounter lines([this](std::int64_t count) {
+  auto showLines = [this](std::int64_t count) {
     view_.ShowLineCount(count);
     if (!view_.Yield()) throw RunStopped{};
-  });
-  WideInput text([this, &lines](std::string_view bytes) {
-    lines.Feed(bytes);
+  };
+  const bool countHere = !source_->CountsLines(showLines);
+  LineCounter lines(showLines);
+  auto take = [this, &lines, countHere](std::string_view bytes) {
+    if (countHere) lines.Feed(bytes);
     source_->TakeInput(bytes);
-  });
+  };
+  WideInput text(take);
   const bool wide = ReadsWideInput(options_.reading);
   ReadInputFile(
       inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); },
@@ -119,12 +124,11 @@ void Run::ReadDocument() {
         if (wide) {
           text.Feed(bytes);
         } else {
-          lines.Feed(bytes);
-          source_->TakeInput(bytes);
+          take(bytes);
         }
       });
   if (wide) text.Finish();
-  lines.Finish();
+  if (countHere) lines.Finish();
   source_->EndInput();
 }
 

@@ -71,7 +71,9 @@ bool MayBeCutSequence(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
-DocTextReader::DocTextReader(std::size_t expectedSize) {
+DocTextReader::DocTextReader(std::size_t expectedSize,
+                             std::function<void(std::int64_t lines)> onLine)
+    : onLine_(std::move(onLine)) {
   if (expectedSize == 0) return;
   text_.reserve(expectedSize + 1);
 }
@@ -100,12 +102,15 @@ void DocTextReader::Feed(std::string_view bytes) {
 DocString DocTextReader::Finish() {
   Convert(std::string_view(carried_, carriedLength_), true);
   carriedLength_ = 0;
+  // A last line without a line end counts too.
+  if (!atLineStart_ && onLine_) onLine_(++lines_);
   return std::move(text_);
 }
 
 void DocTextReader::EndLine() {
   if (atLineStart_) text_.push_back(' ');  // an empty line is a blank too
   atLineStart_ = true;
+  if (onLine_) onLine_(++lines_);
 }
 
 // Converts the bytes and returns how many it consumed: all of them when

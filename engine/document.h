@@ -74,7 +74,10 @@ class DocText {
 class DocTextReader {
  public:
   // expectedSize: the input's size when known (room is made for it), else 0.
-  explicit DocTextReader(std::size_t expectedSize = 0);
+  // onLine, when given, is called after every line with the number of lines
+  // so far, counted as LineCounter counts them.
+  explicit DocTextReader(std::size_t expectedSize = 0,
+                         std::function<void(std::int64_t lines)> onLine = {});
 
   // Adds the next bytes of the input.
   void Feed(std::string_view bytes);
@@ -87,6 +90,8 @@ class DocTextReader {
   void EndLine();
 
   DocString text_;
+  std::function<void(std::int64_t lines)> onLine_;
+  std::int64_t lines_ = 0;
   char carried_[4] = {};  // the start of a character cut by the end of a piece
   std::size_t carriedLength_ = 0;
   bool atLineStart_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,14 +18,24 @@ namespace nimbrell {
 //   EndInput()              once, after the last bytes
 //   WriteNextTable(writer)  until it returns false
 //
-// The input's lines are counted, and shown, by the run itself while it
-// reads. The classic reading takes a page with a UTF-16 or UTF-32 byte
+// The input's lines are counted, and shown, while the run reads: by the
+// source as it takes the bytes when it offers to (CountsLines), else by the
+// run itself. The classic reading takes a page with a UTF-16 or UTF-32 byte
 // order mark in UTF-8 (wide_input.h); otherwise the bytes are the file's. Any call may throw
 // RunFailure (a failed write, a failure of the source's own); WriteNextTable lets RunStopped from
 // the writer pass.
 class TableSource {
  public:
   virtual ~TableSource() = default;
+
+  // Whether the source counts the input's lines itself, by the rule of
+  // LineCounter (document.h), while it takes the bytes: it then calls onLine
+  // with the count after every line, and a throw from onLine passes out of
+  // TakeInput or EndInput. Asked once, before BeginInput.
+  virtual bool CountsLines(std::function<void(std::int64_t lines)> onLine) {
+    (void)onLine;
+    return false;
+  }
 
   // size: the input file's size in bytes when it is known, else 0; a hint
   // for making room.

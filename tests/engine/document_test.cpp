@@ -17,10 +17,12 @@ struct ReadCase {
   std::int64_t lines;
 };
 
-// Reads the bytes in pieces of the given size, counting their lines too.
+// Reads the bytes in pieces of the given size, counting their lines too:
+// the reader's own count must be the counter's, line by line.
 std::string ReadInChunks(const std::string& bytes, std::size_t chunk, std::int64_t& lines) {
-  DocTextReader reader;
-  LineCounter counter([](std::int64_t) {});
+  std::vector<std::int64_t> counted, readerCounted;
+  DocTextReader reader(0, [&](std::int64_t n) { readerCounted.push_back(n); });
+  LineCounter counter([&](std::int64_t n) { counted.push_back(n); });
   for (std::size_t at = 0; at < bytes.size(); at += chunk) {
     reader.Feed(std::string_view(bytes).substr(at, chunk));
     counter.Feed(std::string_view(bytes).substr(at, chunk));
@@ -28,6 +30,7 @@ std::string ReadInChunks(const std::string& bytes, std::size_t chunk, std::int64
   counter.Finish();
   lines = counter.lines();
   const DocString text = reader.Finish();
+  EXPECT_EQ(readerCounted, counted) << "'" << bytes << "' in pieces of " << chunk;
   return std::string(text.data(), text.size());
 }
 
