@@ -13,4 +13,8 @@ const char* FindLineEnd(const char* p, const char* end);
 // begin a well-formed UTF-8 sequence lying wholly within [p, end), or end.
 const char* FindLineEndOrIllFormed(const char* p, const char* end);
 
+// The same, always one sequence at a time: what FindLineEndOrIllFormed
+// answers, found without checking sixteen bytes at once.
+const char* FindLineEndOrIllFormedBySequence(const char* p, const char* end);
+
 }  // namespace nimbrell
