@@ -14,25 +14,11 @@ constexpr bool IsLetter(char c, char lower) {
   return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(lower);
 }
 
-}  // namespace
-
-TableTagScan::TableTagScan(std::string_view text, std::size_t cap) : text_(text), cap_(cap) {}
-
-void TableTagScan::Reset(std::string_view text) {
-  text_ = text;
-  frontier_ = 0;
-  leftBehind_ = 0;
-  for (Known& known : known_) {
-    known.Clear();
-    known.from = known.knownTo = 0;
-    known.inStep = true;
-  }
-}
-
-// The tag whose pattern begins at the "<" at text_[at], or -1.
-inline int TableTagScan::TagAt(std::size_t at) const {
-  const std::size_t left = text_.size() - at;
-  const char* p = text_.data() + at;
+// The tag whose pattern begins at the "<" at data[at], in a text of size
+// bytes, or -1.
+inline int TagAt(const char* data, std::size_t size, std::size_t at) {
+  const std::size_t left = size - at;
+  const char* p = data + at;
   if (left < 3) return -1;
   const bool closing = p[1] == '/';
   if (closing) {
@@ -50,15 +36,28 @@ inline int TableTagScan::TagAt(std::size_t at) const {
   return -1;
 }
 
-void TableTagScan::Known::Push(std::size_t at) {
-  if (count() == ring.size()) {
-    std::vector<std::size_t> larger(ring.empty() ? 16 : ring.size() * 2);
-    for (std::size_t i = 0; i < count(); ++i) larger[i] = ring[(head + i) & (ring.size() - 1)];
-    tail = count();
-    head = 0;
-    ring.swap(larger);
+}  // namespace
+
+TableTagScan::TableTagScan(std::string_view text, std::size_t cap) : text_(text), cap_(cap) {}
+
+void TableTagScan::Reset(std::string_view text) {
+  text_ = text;
+  frontier_ = 0;
+  leftBehind_ = 0;
+  for (Known& known : known_) {
+    known.Clear();
+    known.from = known.knownTo = 0;
+    known.inStep = true;
   }
-  ring[tail++ & (ring.size() - 1)] = at;
+}
+
+
+void TableTagScan::Known::Grow() {
+  std::vector<std::size_t> larger(ring.empty() ? 16 : ring.size() * 2);
+  for (std::size_t i = 0; i < count(); ++i) larger[i] = ring[(head + i) & (ring.size() - 1)];
+  tail = count();
+  head = 0;
+  ring.swap(larger);
 }
 
 inline void TableTagScan::Remember(Known& known, std::size_t at) {
@@ -73,27 +72,28 @@ inline void TableTagScan::Remember(Known& known, std::size_t at) {
 }
 
 // The pass looks at the "<" at text_[at].
-inline void TableTagScan::LookAt(std::size_t at) {
-  const int tag = TagAt(at);
-  if (tag >= 0 && known_[static_cast<std::size_t>(tag)].inStep) {
-    Remember(known_[static_cast<std::size_t>(tag)], at);
-  }
+inline void TableTagScan::LookAt(const char* data, std::size_t size, std::size_t at) {
+  const int tag = TagAt(data, size, at);
+  if (tag < 0) return;
+  Known& known = known_[static_cast<std::size_t>(tag)];
+  if (known.inStep) Remember(known, at);
 }
 
 // Moves the pass on to end, looking at every "<" before it: sixteen bytes
 // at a time, each "<" among them in turn.
 void TableTagScan::PassTo(std::size_t end) {
   const char* const data = text_.data();
+  const std::size_t size = text_.size();
   std::size_t at = frontier_;
 #if defined(__SSE2__)
   for (; at < end && end - at >= 16; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
-    for (; mask != 0; mask &= mask - 1) LookAt(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    for (; mask != 0; mask &= mask - 1) LookAt(data, size, at + static_cast<std::size_t>(__builtin_ctz(mask)));
   }
 #endif
   for (; at < end; ++at) {
-    if (data[at] == '<') LookAt(at);
+    if (data[at] == '<') LookAt(data, size, at);
   }
   if (end > frontier_) frontier_ = end;
 }

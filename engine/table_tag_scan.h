@@ -82,7 +82,11 @@ class TableTagScan {
     std::size_t count() const { return tail - head; }
     std::size_t front() const { return ring[head & (ring.size() - 1)]; }
     void Clear() { head = tail = 0; }
-    void Push(std::size_t at);
+    void Push(std::size_t at) {
+      if (count() == ring.size()) Grow();
+      ring[tail++ & (ring.size() - 1)] = at;
+    }
+    void Grow();
   };
 
   std::size_t FromOnward(TableTag tag, std::size_t start);
@@ -90,8 +94,7 @@ class TableTagScan {
   void CatchUp(Known& known, TableTag tag);
   void PassTo(std::size_t end);
   void Remember(Known& known, std::size_t at);
-  void LookAt(std::size_t at);
-  int TagAt(std::size_t at) const;
+  void LookAt(const char* data, std::size_t size, std::size_t at);
 
   std::string_view text_;
   std::size_t cap_;
