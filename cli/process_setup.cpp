@@ -47,6 +47,9 @@ int StopSignal() { return gStopSignal.load(std::memory_order_relaxed); }
 void KeepFreedMemoryBetweenPages() {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   mallopt(M_TOP_PAD, 16 << 20);
+  // Large blocks (a long line, a long caption) come from the heap too, where
+  // a block freed is used again without faulting its pages in once more.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
 }  // namespace nimbrell

@@ -17,7 +17,8 @@ void InstallSignalHandlers();
 
 // Keeps freed memory for the next page instead of handing it back to the
 // system after each one: a run of many pages would otherwise grow and shrink
-// the heap, and fault its pages in again, once per page.
+// the heap, and fault its pages in again, once per page. So are large
+// blocks, up to 32 MiB, within a page.
 void KeepFreedMemoryBetweenPages();
 
 // The number of the first stop signal received, or 0.

@@ -44,9 +44,9 @@ void TerminalView::AddResult(const std::string& text, const std::string& /*fileN
   ++tables_;
 }
 
-void TerminalView::SetResult(std::size_t /*index*/, std::string_view text) {
+void TerminalView::SetResult(std::size_t /*index*/, std::string& text) {
   // Only the table in hand is ever refreshed.
-  pending_.assign(text);
+  pending_.swap(text);
 }
 
 void TerminalView::SetBusy(bool /*on*/) {}

@@ -26,7 +26,7 @@ class TerminalView final : public RunView {
   void ShowLineCount(std::int64_t lines) override;
   void ClearResults() override;
   void AddResult(const std::string& text, const std::string& fileName) override;
-  void SetResult(std::size_t index, std::string_view text) override;
+  void SetResult(std::size_t index, std::string& text) override;
   void SetBusy(bool on) override;
   Answer Confirm(const std::string& prompt, const std::string& title) override;
   void Report(const std::string& prompt) override;

@@ -49,8 +49,13 @@ const char* RefusalOf(int fd, const InputFiles& inputs, bool& holdsBytes) {
 // when it is closed after being cut to nothing, so a file that is already
 // empty (a new one) is not cut.
 int OpenRegularFile(const std::string& path, const InputFiles& inputs) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // Most output files are new: a file this open creates is a new, empty,
+  // regular file and none of the inputs, so it needs no checks.
+  int fd = ::open(path.c_str(), kFlags | O_EXCL, 0666);
+  if (fd >= 0) return fd;
+  if (errno != EEXIST) throw OpenFailure(errno, path);
+  fd = ::open(path.c_str(), kFlags, 0666);
   if (fd < 0) throw OpenFailure(errno, path);
   bool holdsBytes = true;
   if (const char* refusal = RefusalOf(fd, inputs, holdsBytes)) {

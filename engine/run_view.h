@@ -33,12 +33,14 @@ class RunView {
 
   // The results list: emptied at the start of a run, one entry appended per
   // table (with the name of the table's output file, kept beside the entry),
-  // then rewritten by 0-based index after every row of that table. The text
-  // of a rewrite is valid only during the call: a view that keeps it copies
-  // it, into storage it reuses, since rewrites come once per row.
+  // then rewritten by 0-based index after every row of that table. Rewrites
+  // come once per row, so their text is handed over by swapping: a view that
+  // keeps the text swaps it with storage of its own (then the engine's
+  // string holds whatever that was), and the engine makes the next text in
+  // the storage it got back, without copying a long caption again.
   virtual void ClearResults() = 0;
   virtual void AddResult(const std::string& text, const std::string& fileName) = 0;
-  virtual void SetResult(std::size_t index, std::string_view text) = 0;
+  virtual void SetResult(std::size_t index, std::string& text) = 0;
 
   // The wait pointer while a run works.
   virtual void SetBusy(bool on) = 0;

@@ -59,6 +59,9 @@ void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::str
     FormatTableEntry(entry_, rows, columns, fileName_, caption);
   }
   view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), entry_);
+  // What the view handed back is not kept when it is huge (a long caption):
+  // such entries are refreshed seldom (RefreshInterval) and made afresh.
+  if (entry_.capacity() > kKeptEntryCapacity) std::string().swap(entry_);
   rowsSinceRefresh_ = 0;
 }
 
@@ -74,7 +77,8 @@ void TableWriter::ShowRowsOnDisk() {
   if (!output_.failed() || captionLines_ < 0) return;
   const auto rows = static_cast<std::int64_t>(output_.lines_on_disk()) - captionLines_;
   if (rows <= 0) {
-    view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), FirstTableEntry(fileName_));
+    entry_ = FirstTableEntry(fileName_);
+    view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), entry_);
     return;
   }
   for (const auto& [row, columns] : columnsByRow_) {

@@ -83,6 +83,7 @@ class TableWriter {
   const InputFiles inputs_;
   std::int64_t tableNo_ = 1;
   std::string fileName_;
+  static constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
   std::string entry_;  // the entry shown last; its storage serves every refresh
   OutputFile output_;
   FinishedRow lastRow_;

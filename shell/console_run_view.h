@@ -23,8 +23,8 @@ class ConsoleRunView final : public RunView {
   void ShowLineCount(std::int64_t) override {}
   void ClearResults() override { entries_.clear(); }
   void AddResult(const std::string& text, const std::string&) override { entries_.push_back(text); }
-  void SetResult(std::size_t index, std::string_view text) override {
-    if (index < entries_.size()) entries_[index].assign(text);
+  void SetResult(std::size_t index, std::string& text) override {
+    if (index < entries_.size()) entries_[index].swap(text);
   }
   void SetBusy(bool) override {}
   Answer Confirm(const std::string& prompt, const std::string& title) override;

@@ -68,13 +68,13 @@ void WindowRunView::AddResult(const std::string& text, const std::string& fileNa
   controls_.results->addItem(item);
 }
 
-void WindowRunView::SetResult(std::size_t index, std::string_view text) {
+void WindowRunView::SetResult(std::size_t index, std::string& text) {
   // A table's entry is rewritten after each of its rows: keep only the newest
-  // text, reusing the string's storage.
+  // text, handing the older one's storage back.
   if (!pendingEntries_.empty() && pendingEntries_.back().first == index) {
-    pendingEntries_.back().second.assign(text);
+    pendingEntries_.back().second.swap(text);
   } else {
-    pendingEntries_.emplace_back(index, std::string(text));
+    pendingEntries_.emplace_back(index, std::move(text));
   }
 }
 

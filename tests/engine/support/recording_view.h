@@ -29,8 +29,8 @@ class RecordingView : public RunView {
     entries.push_back(text);
     fileNames.push_back(fileName);
   }
-  void SetResult(std::size_t index, std::string_view text) override {
-    entries.at(index) = text;
+  void SetResult(std::size_t index, std::string& text) override {
+    entries.at(index).swap(text);
     ++refreshes;
   }
   void SetBusy(bool on) override { busy.push_back(on); }
