@@ -30,16 +30,36 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// Buffers of at least this size are placed on huge pages.
+// Buffers of at least this size are placed on huge pages; under the address
+// sanitizer none are, so that it sees every buffer's bounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kPlacedSize = SIZE_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kPlacedSize = SIZE_MAX;
+#else
 constexpr std::size_t kPlacedSize = kHugePage;
+#endif
+#else
+constexpr std::size_t kPlacedSize = kHugePage;
+#endif
 
 constexpr std::size_t RoundUp(std::size_t size) { return (size + kHugePage - 1) & ~(kHugePage - 1); }
 
 }  // namespace
 
+bool PlacesInHugePages(std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  return size >= kPlacedSize && size <= SIZE_MAX - 2 * kHugePage;
+#else
+  (void)size;
+  return false;
+#endif
+}
+
 void* AllocateInHugePages(std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size >= kPlacedSize && size <= SIZE_MAX - 2 * kHugePage) {
+  if (PlacesInHugePages(size)) {
     const std::size_t length = RoundUp(size);
     // One huge page more than needed, so that an aligned stretch lies inside.
     void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
@@ -58,12 +78,10 @@ void* AllocateInHugePages(std::size_t size) {
 }
 
 void FreeInHugePages(void* data, std::size_t size) noexcept {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size >= kPlacedSize && size <= SIZE_MAX - 2 * kHugePage) {
+  if (PlacesInHugePages(size)) {
     munmap(data, RoundUp(size));
     return;
   }
-#endif
   ::operator delete(data);
 }
 

@@ -19,6 +19,9 @@ void AdviseHugePages(void* data, std::size_t size);
 // small ones: up to a thousand page faults for a large document). Small
 // sizes come from operator new. Throws std::bad_alloc.
 void* AllocateInHugePages(std::size_t size);
+// Whether AllocateInHugePages places a buffer of size bytes on huge pages
+// (not for small sizes, not under the address sanitizer).
+bool PlacesInHugePages(std::size_t size);
 // Gives back memory from AllocateInHugePages(size).
 void FreeInHugePages(void* data, std::size_t size) noexcept;
 
