@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "huge_pages.h"
 #include "text.h"
 
 namespace nimbrell {
@@ -26,7 +27,7 @@ void AppendControl(std::string& shown, unsigned char c) {
 
 std::string ShownText(std::string_view text) {
   std::string shown;
-  shown.reserve(text.size());
+  ReserveInHugePages(shown, text.size());
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
   while (p < end) {

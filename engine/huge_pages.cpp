@@ -48,6 +48,12 @@ constexpr std::size_t RoundUp(std::size_t size) { return (size + kHugePage - 1) 
 
 }  // namespace
 
+void ReserveInHugePages(std::string& text, std::size_t capacity) {
+  if (capacity <= text.capacity()) return;
+  text.reserve(capacity);
+  AdviseHugePages(text.data() + text.size(), text.capacity() - text.size());
+}
+
 bool PlacesInHugePages(std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   return size >= kPlacedSize && size <= SIZE_MAX - 2 * kHugePage;

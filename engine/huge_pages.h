@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
 
 namespace nimbrell {
 
@@ -13,6 +14,11 @@ namespace nimbrell {
 // then be used); a range under 2 MiB, or a system without the feature, is
 // left as it is. Call it before the memory is first written.
 void AdviseHugePages(void* data, std::size_t size);
+
+// Makes room in text for at least capacity bytes; a large room is advised
+// for huge pages before it is written (a long cell, line or caption). Like
+// std::string::reserve, it may move the text.
+void ReserveInHugePages(std::string& text, std::size_t capacity);
 
 // Memory for a buffer of size bytes that starts on a huge page boundary and
 // fills its last huge page, so that all of it can come in huge pages (a

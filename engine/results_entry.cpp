@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "huge_pages.h"
+
 namespace nimbrell {
 namespace {
 
@@ -34,6 +36,9 @@ std::string Counts(std::int64_t rows, std::int64_t columns, const std::string& f
 void FormatTableEntry(std::string& entry, std::int64_t rows, std::int64_t columns,
                       const std::string& fileName, std::string_view caption) {
   entry.clear();
+  // 6 + 1 + 5 digits at least, " - ", " = ": a long caption's room comes in
+  // huge pages.
+  ReserveInHugePages(entry, 18 + fileName.size() + caption.size());
   AppendCounts(entry, rows, columns, fileName);
   entry.append(" = ");
   entry.append(caption);

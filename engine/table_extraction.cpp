@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "clear_text.h"
+#include "huge_pages.h"
 #include "table_tag_scan.h"
 #include "text.h"
 
@@ -21,6 +22,8 @@ constexpr std::string_view kDataCellEnd = PatternOf(TableTag::DataCellEnd);
 constexpr std::string_view kColSpan = "ColSpan=";
 constexpr std::string_view kRowSpan = "RowSpan=";
 constexpr std::size_t kKeptLineCapacity = 1 << 20;
+// A cell at least this long gets its room in the line in huge pages.
+constexpr std::size_t kLongCell = 1 << 20;
 
 // The offsets the rules step by, from the patterns they step over.
 static_assert(kHeaderCell.size() == kDataCell.size() &&
@@ -73,6 +76,14 @@ struct TableExtraction::Row {
   std::size_t next = 0;        // where the search for the following row starts
   std::size_t cellSearch = 0;  // where the next cell tag is searched from
 };
+
+// Room in the line for more bytes: a long cell's room comes in huge pages,
+// and grows geometrically like any other.
+void TableExtraction::MakeLineRoom(std::size_t more) {
+  const std::size_t needed = lineText_.size() + more;
+  if (needed <= lineText_.capacity() || more < kLongCell) return;
+  ReserveInHugePages(lineText_, std::max(needed, 2 * lineText_.capacity()));
+}
 
 bool TableExtraction::Quoted(std::string_view text) {
   switch (host_.CurrentSeparatorMode()) {
@@ -162,13 +173,15 @@ bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& searc
     // The first cell stands in for a missing caption; it enters the line
     // cleaned, and is cleaned once more with the whole line.
     std::string caption;
-    caption.reserve(cell.size() + 2);
+    ReserveInHugePages(caption, cell.size() + 2);
     AppendItem(caption, cell, quoted);
     ClearTextInPlace(caption);
+    MakeLineRoom(caption.size());
     lineText_.append(caption);
     lastTaken_.NoteCellIsCaption();
     values_.TableCaption = std::move(caption);
   } else {
+    MakeLineRoom(cell.size() + 2);
     AppendItem(lineText_, cell, quoted);
   }
   const std::size_t attrs = cellPos + kCellTagName;

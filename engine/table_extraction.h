@@ -59,6 +59,7 @@ class TableExtraction {
                 bool firstRow);
   void ApplySpans(std::string_view attrs, std::int64_t colNo);
   bool Quoted(std::string_view text);
+  void MakeLineRoom(std::size_t more);
 
   const char separator_;
   ExtractionHost& host_;
