@@ -64,42 +64,38 @@ std::size_t CopyBlanked(std::string& s, std::size_t from, std::size_t to, std::s
   return w;
 }
 
-// The last byte c of the text, or kNotFound.
-std::size_t FindLastByte(std::string_view text, char c) {
-  const void* hit = memrchr(text.data(), c, text.size());
-  return hit == nullptr ? kNotFound
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-}
-
 // Step 1: every "<" that has a ">" after it starts a tag that runs to the
-// first such ">"; the search goes on after the removed tag.
+// first such ">"; the search goes on after the removed tag. A "<" without a
+// ">" after it ends the search: no later "<" has one either.
 void RemoveTags(std::string& s) {
   const std::string_view view(s);
-  const std::size_t lastGt = FindLastByte(view, '>');
-  if (lastGt == kNotFound) return;
   std::size_t r = 0, w = 0;
   while (true) {
-    std::size_t lt = FindByte(view, r, '<');
-    if (lt == kNotFound || lt > lastGt) break;
+    const std::size_t lt = FindByte(view, r, '<');
+    if (lt == kNotFound) break;
+    const std::size_t gt = FindByte(view, lt + 1, '>');
+    if (gt == kNotFound) break;
     std::memmove(s.data() + w, s.data() + r, lt - r);
     w += lt - r;
-    r = FindByte(view, lt + 1, '>') + 1;
+    r = gt + 1;
   }
+  if (r == w) return;  // nothing removed
   std::memmove(s.data() + w, s.data() + r, s.size() - r);
   s.resize(w + s.size() - r);
 }
 
 // Steps 2 and 3: every "&" that has a ";" after it starts an entity that runs
-// to the first such ";" and becomes one character; then blanking.
+// to the first such ";" and becomes one character; then blanking. An "&"
+// without a ";" after it ends the search, as in step 1.
 void DecodeEntitiesAndBlank(std::string& s) {
   const std::string_view view(s);
-  const std::size_t lastSemicolon = FindLastByte(view, ';');
   std::size_t r = 0, w = 0;
-  while (lastSemicolon != kNotFound) {
+  while (true) {
     const std::size_t amp = FindByte(view, r, '&');
-    if (amp == kNotFound || amp > lastSemicolon) break;
-    w = CopyBlanked(s, r, amp, w);
+    if (amp == kNotFound) break;
     const std::size_t semicolon = FindByte(view, amp + 1, ';');
+    if (semicolon == kNotFound) break;
+    w = CopyBlanked(s, r, amp, w);
     const char32_t decoded = DecodeEntity(view.substr(amp + 1, semicolon - amp - 1));
     s[w++] = decoded < 128 ? kBlanking[decoded] : ' ';
     r = semicolon + 1;
