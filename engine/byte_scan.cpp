@@ -92,22 +92,21 @@ const char* FinishBySequence(const char* p, const char* end) {
 // a sequence; a sequence that the end of the sixteen cuts is not an error.
 // Returns a nonzero byte wherever an error shows.
 __attribute__((target("ssse3"))) __m128i Utf8Errors(__m128i input) {
-  constexpr char kTooShort = 1 << 0;    // a lead byte not followed by a continuation byte
-  constexpr char kTooLong = 1 << 1;     // ASCII followed by a continuation byte
-  constexpr char kOverlong3 = 1 << 2;   // E0 80..9F
-  constexpr char kTooLarge = 1 << 3;    // F4 90..BF, F5..FF
-  constexpr char kSurrogate = 1 << 4;   // ED A0..BF
-  constexpr char kOverlong2 = 1 << 5;   // C0, C1
+  constexpr char kTooShort = 1 << 0;   // a lead byte not followed by a continuation byte
+  constexpr char kTooLong = 1 << 1;    // ASCII followed by a continuation byte
+  constexpr char kOverlong3 = 1 << 2;  // E0 80..9F
+  constexpr char kTooLarge = 1 << 3;   // F4 90..BF, F5..FF
+  constexpr char kSurrogate = 1 << 4;  // ED A0..BF
+  constexpr char kOverlong2 = 1 << 5;  // C0, C1
   constexpr char kTooLarge1000 = 1 << 6;
-  constexpr char kOverlong4 = 1 << 6;   // F0 80..8F
+  constexpr char kOverlong4 = 1 << 6;                    // F0 80..8F
   constexpr char kTwoConts = static_cast<char>(1 << 7);  // two continuation bytes in a row
   constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
 
   const __m128i byte1High = _mm_setr_epi8(
       kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
       kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-      kTooShort | kOverlong3 | kSurrogate,
-      kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
+      kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
   const __m128i byte1Low = _mm_setr_epi8(
       kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
       kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
@@ -121,8 +120,8 @@ __attribute__((target("ssse3"))) __m128i Utf8Errors(__m128i input) {
       kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
       kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
       kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-      kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort,
-      kTooShort, kTooShort);
+      kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort,
+      kTooShort);
 
   const __m128i low4 = _mm_set1_epi8(0x0F);
   const __m128i prev1 = _mm_slli_si128(input, 1);

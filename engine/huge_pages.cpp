@@ -44,7 +44,9 @@ constexpr std::size_t kPlacedSize = kHugePage;
 constexpr std::size_t kPlacedSize = kHugePage;
 #endif
 
-constexpr std::size_t RoundUp(std::size_t size) { return (size + kHugePage - 1) & ~(kHugePage - 1); }
+constexpr std::size_t RoundUp(std::size_t size) {
+  return (size + kHugePage - 1) & ~(kHugePage - 1);
+}
 
 }  // namespace
 
@@ -75,7 +77,8 @@ void* AllocateInHugePages(std::size_t size) {
     const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
     if (aligned > begin) munmap(mapped, aligned - begin);
     const std::uintptr_t end = begin + length + kHugePage;
-    if (end > aligned + length) munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+    if (end > aligned + length)
+      munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
     madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
   }

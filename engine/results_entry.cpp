@@ -49,12 +49,11 @@ bool UpdateEntryCounts(std::string& entry, std::int64_t rows, std::int64_t colum
   constexpr std::size_t kRowsWidth = 6, kColumnsWidth = 5;
   constexpr std::size_t kColumnsAt = kRowsWidth + 1, kCountsEnd = kColumnsAt + kColumnsWidth;
   const std::string_view text(entry);
-  const bool fitted =
-      text.size() == kCountsEnd + 3 + fileName.size() + 3 + caption.size() &&
-      text[kRowsWidth] == ' ' && text.substr(kCountsEnd, 3) == " - " &&
-      text.substr(kCountsEnd + 3, fileName.size()) == fileName &&
-      text.substr(kCountsEnd + 3 + fileName.size(), 3) == " = " &&
-      text.substr(text.size() - caption.size()) == caption;
+  const bool fitted = text.size() == kCountsEnd + 3 + fileName.size() + 3 + caption.size() &&
+                      text[kRowsWidth] == ' ' && text.substr(kCountsEnd, 3) == " - " &&
+                      text.substr(kCountsEnd + 3, fileName.size()) == fileName &&
+                      text.substr(kCountsEnd + 3 + fileName.size(), 3) == " = " &&
+                      text.substr(text.size() - caption.size()) == caption;
   if (!fitted || rows < 0 || rows >= 1000000 || columns < 0 || columns >= 100000) return false;
   auto writeRightAligned = [&entry](std::size_t at, std::size_t width, std::int64_t value) {
     for (std::size_t i = width; i-- > 0;) {

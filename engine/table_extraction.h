@@ -66,7 +66,7 @@ class TableExtraction {
   TableValues values_;
   bool captionLine_ = false;  // a caption line was written for the table in hand
   LastTakenTracker lastTaken_;
-  TableTagScan tagScan_;  // its memory serves table after table
+  TableTagScan tagScan_;                   // its memory serves table after table
   std::vector<std::uint8_t> rowSpanLeft_;  // by slot number; missing slots are 0
   std::string lineText_;
 };

@@ -51,7 +51,6 @@ void TableTagScan::Reset(std::string_view text) {
   }
 }
 
-
 void TableTagScan::Known::Grow() {
   std::vector<std::size_t> larger(ring.empty() ? 16 : ring.size() * 2);
   for (std::size_t i = 0; i < count(); ++i) larger[i] = ring[(head + i) & (ring.size() - 1)];
@@ -89,7 +88,8 @@ void TableTagScan::PassTo(std::size_t end) {
   for (; at < end && end - at >= 16; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
-    for (; mask != 0; mask &= mask - 1) LookAt(data, size, at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    for (; mask != 0; mask &= mask - 1)
+      LookAt(data, size, at + static_cast<std::size_t>(__builtin_ctz(mask)));
   }
 #endif
   for (; at < end; ++at) {

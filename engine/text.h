@@ -66,7 +66,8 @@ inline std::size_t FindByte(std::string_view text, std::size_t from, char c) {
   // without a call.
   if (text.size() - at >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+    const auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
     if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
     at += 16;
   }

@@ -20,10 +20,9 @@ void ExpectSameAnswer(const std::string& text) {
 
 // Bytes that stand for every class a scan tells apart: ASCII, line ends,
 // continuation bytes around the bounds of second bytes, every kind of lead.
-const std::vector<unsigned char> kProbes = {0x00, 0x0A, 0x0D, 0x41, 0x7F, 0x80, 0x8F, 0x90,
-                                            0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0,
-                                            0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3,
-                                            0xF4, 0xF5, 0xFF};
+const std::vector<unsigned char> kProbes = {0x00, 0x0A, 0x0D, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
+                                            0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC,
+                                            0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
 
 // Every pair of bytes, and every three and four bytes of the probes, at the
 // places around the edges of sixteen-byte blocks, in ASCII text.
@@ -57,11 +56,11 @@ TEST(FindLineEndOrIllFormed, AnswersAsTheScanBySequenceForEveryShortSequence) {
 
 // Long runs of mixed characters, with the odd ill-formed byte or line end.
 TEST(FindLineEndOrIllFormed, AnswersAsTheScanBySequenceInMixedText) {
-  const std::vector<std::string> pieces = {"a",   "text ", "\xC3\xA9",         "\xE6\x97\xA5",
-                                           "\xF0\x9F\x98\x80", "\xD0\x96", "\xE2\x82\xAC",
-                                           "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF"};
-  const std::vector<std::string> faults = {"\n", "\r", "\x80", "\xC3", "\xE2\x82", "\xED\xA0\x80",
-                                           "\xF5", "\xC0\xAF"};
+  const std::vector<std::string> pieces = {
+      "a",        "text ",        "\xC3\xA9",     "\xE6\x97\xA5",    "\xF0\x9F\x98\x80",
+      "\xD0\x96", "\xE2\x82\xAC", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF"};
+  const std::vector<std::string> faults = {"\n",       "\r",           "\x80", "\xC3",
+                                           "\xE2\x82", "\xED\xA0\x80", "\xF5", "\xC0\xAF"};
   std::mt19937 random(7);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
@@ -71,7 +70,8 @@ TEST(FindLineEndOrIllFormed, AnswersAsTheScanBySequenceInMixedText) {
     }
     if (round % 3 != 0) {
       const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
-      text.insert(at, faults[std::uniform_int_distribution<std::size_t>(0, faults.size() - 1)(random)]);
+      text.insert(at,
+                  faults[std::uniform_int_distribution<std::size_t>(0, faults.size() - 1)(random)]);
     }
     ExpectSameAnswer(text);
   }

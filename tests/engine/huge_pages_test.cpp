@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 TEST(HugePages, LargeBuffersBeginOnAHugePageAndHoldAllTheirBytes) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, kHugePage - 1, kHugePage,
-                                 5 * kHugePage + 3}) {
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{4096}, kHugePage - 1, kHugePage, 5 * kHugePage + 3}) {
     auto* data = static_cast<unsigned char*>(AllocateInHugePages(size));
     if (PlacesInHugePages(size)) {
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % kHugePage, 0u) << size;
