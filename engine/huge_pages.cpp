@@ -11,13 +11,13 @@ namespace nimbrell {
 
 void AdviseHugePages(void* data, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (size < kHugePageSize) return;
   // Every page the range touches: the allocation the range lies in usually
   // begins a little before it, and a huge page can begin there.
   constexpr std::uintptr_t kPage = 4096;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = begin & ~(kPage - 1);
   const std::uintptr_t last = (begin + size + kPage - 1) & ~(kPage - 1);
-  if (size < (std::size_t{2} << 20)) return;
   // Only advice: when it is refused, the memory works as before.
   madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
@@ -28,7 +28,7 @@ void AdviseHugePages(void* data, std::size_t size) {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = kHugePageSize;
 
 // Buffers of at least this size are placed on huge pages; under the address
 // sanitizer none are, so that it sees every buffer's bounds.
@@ -65,24 +65,38 @@ bool PlacesInHugePages(std::size_t size) {
 #endif
 }
 
-void* AllocateInHugePages(std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (PlacesInHugePages(size)) {
-    const std::size_t length = RoundUp(size);
-    // One huge page more than needed, so that an aligned stretch lies inside.
-    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > begin) munmap(mapped, aligned - begin);
-    const std::uintptr_t end = begin + length + kHugePage;
-    if (end > aligned + length)
-      munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
-    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
-  }
+void* MapAligned(std::size_t size, std::size_t alignment, bool noReserve) {
+#if defined(__linux__)
+  const std::size_t span = size + alignment;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | (noReserve ? MAP_NORESERVE : 0), -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  // The stretch before the first multiple of alignment, and what is left
+  // after size bytes from there, go back.
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + alignment - 1) & ~(alignment - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const std::uintptr_t end = start + span;
+  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
+  void* region = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+  if (size >= kHugePage) madvise(region, size, MADV_HUGEPAGE);
 #endif
+  return region;
+#else
+  (void)size;
+  (void)alignment;
+  (void)noReserve;
+  return nullptr;
+#endif
+}
+
+void* AllocateInHugePages(std::size_t size) {
+  if (PlacesInHugePages(size)) {
+    void* buffer = MapAligned(RoundUp(size), kHugePage, false);
+    if (buffer == nullptr) throw std::bad_alloc();
+    return buffer;
+  }
   return ::operator new(size);
 }
 

@@ -6,6 +6,10 @@
 
 namespace nimbrell {
 
+// The size of a huge page where the system has them (x86-64, arm64 with
+// 4 KiB pages).
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
 // Asks the system to back [data, data + size) with huge pages where it can.
 // A document-sized buffer is written once from start to end; with small
 // pages every 4 KiB of it costs a page fault of its own, which on some
@@ -19,6 +23,12 @@ void AdviseHugePages(void* data, std::size_t size);
 // for huge pages before it is written (a long cell, line or caption). Like
 // std::string::reserve, it may move the text.
 void ReserveInHugePages(std::string& text, std::size_t capacity);
+
+// A fresh mapping of size bytes (whole pages) that starts on a multiple of
+// alignment (a power of two), advised for huge pages when it is at least one
+// huge page long; nullptr when the system refuses. noReserve maps it
+// without reserving swap space for it (memory that may stay unused).
+void* MapAligned(std::size_t size, std::size_t alignment, bool noReserve);
 
 // Memory for a buffer of size bytes that starts on a huge page boundary and
 // fills its last huge page, so that all of it can come in huge pages (a

@@ -12,12 +12,13 @@
 #include <mutex>
 #include <string>
 
+#include "huge_pages.h"
 #include "lexbor/core/base.h"
 
 namespace nimbrell {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = kHugePageSize;
 constexpr std::size_t kRegionSize = std::size_t{32} << 20;
 // Block sizes, header included: 64 bytes, then four steps per doubling
 // (80, 96, 112, 128, 160, ...) up to 1 MiB; anything larger is mapped alone.
@@ -61,21 +62,6 @@ std::size_t AvailableMemory() {
     meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return std::numeric_limits<std::size_t>::max();
-}
-
-void* MapRegion(std::size_t size, std::size_t alignment) {
-  const std::size_t span = size + alignment;
-  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + alignment - 1) & ~(alignment - 1);
-  if (aligned > start) munmap(raw, aligned - start);
-  const std::uintptr_t end = start + span;
-  if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
-  void* region = reinterpret_cast<void*>(aligned);
-  if (size >= kHugePage) madvise(region, size, MADV_HUGEPAGE);
-  return region;
 }
 
 std::size_t PageRound(std::size_t bytes) { return (bytes + 4095) & ~std::size_t{4095}; }
@@ -178,7 +164,7 @@ struct ParseMemory::State {
 
   bool NewRegion() {
     if (!Charge(kRegionSize)) return false;
-    void* region = MapRegion(kRegionSize, kHugePage);
+    void* region = MapAligned(kRegionSize, kHugePage, true);
     if (region == nullptr) {
       inUse -= kRegionSize;
       return false;
@@ -194,7 +180,7 @@ struct ParseMemory::State {
   void* AllocateLarge(std::size_t size) {
     const std::size_t mapped = PageRound(size + sizeof(Header));
     if (!Charge(mapped)) return Fail();
-    void* region = MapRegion(mapped, mapped >= kHugePage ? kHugePage : 4096);
+    void* region = MapAligned(mapped, mapped >= kHugePage ? kHugePage : 4096, true);
     if (region == nullptr) {
       inUse -= mapped;
       return Fail();

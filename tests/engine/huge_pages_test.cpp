@@ -11,7 +11,7 @@
 namespace nimbrell {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = kHugePageSize;
 
 TEST(HugePages, LargeBuffersBeginOnAHugePageAndHoldAllTheirBytes) {
   for (const std::size_t size :
