@@ -44,14 +44,18 @@ namespace {
 
 const unsigned char* AsBytes(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
 
+// The scans below stop at the first byte that does not begin a well-formed
+// UTF-8 sequence, and, when kAtLineEnds, at the first CR or LF too.
+
 #if defined(__SSE2__)
-// One step of FindLineEndOrIllFormed over the sixteen bytes at p, sequence
-// by sequence: sets found and returns true when the answer lies among them,
-// else sets next to where the next step begins (past a sequence that runs
-// on beyond the sixteen bytes).
+// One step of a scan over the sixteen bytes at p, sequence by sequence:
+// sets found and returns true when the answer lies among them, else sets
+// next to where the next step begins (past a sequence that runs on beyond
+// the sixteen bytes).
+template <bool kAtLineEnds>
 bool StepBySequence(const char* p, const char* end, const char*& found, const char*& next) {
   const __m128i bytes = Load16(p);
-  const unsigned lineEnds = LineEnds16(bytes);
+  const unsigned lineEnds = kAtLineEnds ? LineEnds16(bytes) : 0;
   unsigned mask = lineEnds | static_cast<unsigned>(_mm_movemask_epi8(bytes));
   next = p + 16;
   while (mask != 0) {
@@ -71,10 +75,11 @@ bool StepBySequence(const char* p, const char* end, const char*& found, const ch
 #endif
 
 // The bytes after the SSE2 part: one sequence at a time.
+template <bool kAtLineEnds>
 const char* FinishBySequence(const char* p, const char* end) {
   while (p < end) {
     const unsigned char c = *AsBytes(p);
-    if (IsLineEnd(c)) return p;
+    if (kAtLineEnds && IsLineEnd(c)) return p;
     const std::size_t length = c < 0x80 ? 1 : WellFormedUtf8Length(AsBytes(p), AsBytes(end));
     if (length == 0) return p;
     p += length;
@@ -150,13 +155,14 @@ std::size_t CutTail(const char* p) {
   return 0;
 }
 
-// FindLineEndOrIllFormed sixteen bytes at a time: text without a line end
-// or an ill-formed sequence, however many characters it has, costs one
-// check. Sixteen bytes with an error are gone through sequence by sequence.
+// A scan sixteen bytes at a time: text without a line end or an ill-formed
+// sequence, however many characters it has, costs one check. Sixteen bytes
+// with an error are gone through sequence by sequence.
+template <bool kAtLineEnds>
 __attribute__((target("ssse3"))) const char* ScanByBlocks(const char* p, const char* end) {
   while (end - p >= 16) {
     const __m128i input = Load16(p);
-    const unsigned lineEnds = LineEnds16(input);
+    const unsigned lineEnds = kAtLineEnds ? LineEnds16(input) : 0;
     if (_mm_movemask_epi8(input) == 0) {  // ASCII
       if (lineEnds != 0) return p + __builtin_ctz(lineEnds);
       p += 16;
@@ -166,7 +172,7 @@ __attribute__((target("ssse3"))) const char* ScanByBlocks(const char* p, const c
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF) {
       const char* found = nullptr;
       const char* next = nullptr;
-      if (StepBySequence(p, end, found, next)) return found;
+      if (StepBySequence<kAtLineEnds>(p, end, found, next)) return found;
       p = next;
       continue;
     }
@@ -174,7 +180,7 @@ __attribute__((target("ssse3"))) const char* ScanByBlocks(const char* p, const c
     if (lineEnds != 0) return p + __builtin_ctz(lineEnds);
     p += 16 - CutTail(p);
   }
-  return FinishBySequence(p, end);
+  return FinishBySequence<kAtLineEnds>(p, end);
 }
 
 bool CanScanByBlocks() {
@@ -183,25 +189,39 @@ bool CanScanByBlocks() {
 }
 #endif
 
-}  // namespace
-
-const char* FindLineEndOrIllFormed(const char* p, const char* end) {
-#if defined(NIMBRELL_UTF8_BLOCKS)
-  if (CanScanByBlocks()) return ScanByBlocks(p, end);
-#endif
-  return FindLineEndOrIllFormedBySequence(p, end);
-}
-
-const char* FindLineEndOrIllFormedBySequence(const char* p, const char* end) {
+template <bool kAtLineEnds>
+const char* ScanBySequence(const char* p, const char* end) {
 #if defined(__SSE2__)
   while (end - p >= 16) {
     const char* found = nullptr;
     const char* next = nullptr;
-    if (StepBySequence(p, end, found, next)) return found;
+    if (StepBySequence<kAtLineEnds>(p, end, found, next)) return found;
     p = next;
   }
 #endif
-  return FinishBySequence(p, end);
+  return FinishBySequence<kAtLineEnds>(p, end);
+}
+
+template <bool kAtLineEnds>
+const char* Scan(const char* p, const char* end) {
+#if defined(NIMBRELL_UTF8_BLOCKS)
+  if (CanScanByBlocks()) return ScanByBlocks<kAtLineEnds>(p, end);
+#endif
+  return ScanBySequence<kAtLineEnds>(p, end);
+}
+
+}  // namespace
+
+const char* FindLineEndOrIllFormed(const char* p, const char* end) { return Scan<true>(p, end); }
+
+const char* FindLineEndOrIllFormedBySequence(const char* p, const char* end) {
+  return ScanBySequence<true>(p, end);
+}
+
+const char* FindIllFormed(const char* p, const char* end) { return Scan<false>(p, end); }
+
+const char* FindIllFormedBySequence(const char* p, const char* end) {
+  return ScanBySequence<false>(p, end);
 }
 
 }  // namespace nimbrell

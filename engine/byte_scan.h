@@ -13,8 +13,13 @@ const char* FindLineEnd(const char* p, const char* end);
 // begin a well-formed UTF-8 sequence lying wholly within [p, end), or end.
 const char* FindLineEndOrIllFormed(const char* p, const char* end);
 
-// The same, always one sequence at a time: what FindLineEndOrIllFormed
-// answers, found without checking sixteen bytes at once.
+// The first byte of [p, end) that does not begin a well-formed UTF-8
+// sequence lying wholly within [p, end), or end.
+const char* FindIllFormed(const char* p, const char* end);
+
+// The same two, always one sequence at a time: what they answer, found
+// without checking sixteen bytes at once.
 const char* FindLineEndOrIllFormedBySequence(const char* p, const char* end);
+const char* FindIllFormedBySequence(const char* p, const char* end);
 
 }  // namespace nimbrell

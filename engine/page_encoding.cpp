@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "byte_scan.h"
 #include "encoding_labels.h"
 #include "text.h"
 
@@ -222,27 +223,10 @@ std::string DecodeUtf8(std::string_view bytes) {
   return out;
 }
 
-// The length of the longest prefix that is valid UTF-8. Runs of ASCII,
-// most of any page, are passed over eight bytes at a time.
+// The length of the longest prefix that is valid UTF-8.
 std::size_t ValidUtf8Prefix(std::string_view bytes) {
-  const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* p = begin;
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    std::uint64_t word;
-    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
-      p += 8;
-      continue;
-    }
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    const std::size_t length = WellFormedUtf8Length(p, end);
-    if (length == 0) break;
-    p += length;
-  }
-  return static_cast<std::size_t>(p - begin);
+  const char* const end = bytes.data() + bytes.size();
+  return static_cast<std::size_t>(FindIllFormed(bytes.data(), end) - bytes.data());
 }
 
 // Valid UTF-8 comes back as it is; otherwise decoded as DecodeUtf8 does.

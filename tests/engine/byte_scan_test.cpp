@@ -9,12 +9,15 @@
 namespace nimbrell {
 namespace {
 
-// The answer, as an offset, of both ways of scanning.
+// The answers, as offsets, of both ways of scanning, with and without
+// stopping at line ends.
 void ExpectSameAnswer(const std::string& text) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   ASSERT_EQ(FindLineEndOrIllFormed(begin, end) - begin,
             FindLineEndOrIllFormedBySequence(begin, end) - begin)
+      << testing::PrintToString(text);
+  ASSERT_EQ(FindIllFormed(begin, end) - begin, FindIllFormedBySequence(begin, end) - begin)
       << testing::PrintToString(text);
 }
 
