@@ -13,7 +13,6 @@ TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName
 
 void TableWriter::BeginTable(std::string_view extension) {
   fileName_ = TableFileName(baseName_, tableNo_, extension);
-  entry_.clear();
   output_.Open(outDir_ + fileName_, inputs_);
   view_.AddResult(FirstTableEntry(fileName_), fileName_);
   lastRow_ = FinishedRow{};

@@ -39,19 +39,13 @@ QByteArray FileContent(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-class RunTest : public ShellTest {
+class RunTest : public ShellTestWithFolder {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ShellTest::init();
-    output_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(output_->isValid());
-  }
-
   void startFillsTheListAndWritesTheFiles() {
     frmNimbrell window;
-    Prepare(window, DataFile("two_tables.html"), output_->path());
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
     auto* list = Child<QListWidget>(window, "lisTables");
     list->addItem(QStringLiteral("an entry of an earlier run"));
 
@@ -62,9 +56,9 @@ class RunTest : public ShellTest {
     QCOMPARE(list->item(0)->data(kOutputFileRole).toString(), QStringLiteral("two_tables01.txt"));
     QCOMPARE(list->item(1)->data(kOutputFileRole).toString(), QStringLiteral("two_tables02.txt"));
     QCOMPARE(Child<QLabel>(window, "lblRowNum")->text(), QStringLiteral(" 8"));
-    QCOMPARE(FileContent(output_->filePath("two_tables01.txt")),
+    QCOMPARE(FileContent(dir_->filePath("two_tables01.txt")),
              QByteArray("Fruit\r\nApples\t1.20\r\nPears\t2.05\r\n"));
-    QCOMPARE(FileContent(output_->filePath("two_tables02.txt")), QByteArray("Inner\t3\t4\r\n"));
+    QCOMPARE(FileContent(dir_->filePath("two_tables02.txt")), QByteArray("Inner\t3\t4\r\n"));
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);  // the wait pointer is gone
   }
 
@@ -72,7 +66,7 @@ class RunTest : public ShellTest {
   // the first line of the page.
   void runShowsItsProgress() {
     frmNimbrell window;
-    Prepare(window, DataFile("two_tables.html"), output_->path());
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
     Qt::CursorShape pointer = Qt::ArrowCursor;
     QString counter;
     QMetaObject::invokeMethod(
@@ -109,11 +103,11 @@ class RunTest : public ShellTest {
          QStringLiteral("CommaAlphaQuote=%1").arg(on == "optCommaAlphaQuote" ? "True" : "False")});
     frmNimbrell window;
     if (on == "optTab") Child<QRadioButton>(window, "optTab")->click();
-    Prepare(window, DataFile("two_tables.html"), output_->path());
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
 
     Child<QPushButton>(window, "cmdStart")->click();
 
-    const QList<QByteArray> lines = FileContent(output_->filePath("two_tables01.txt")).split('\n');
+    const QList<QByteArray> lines = FileContent(dir_->filePath("two_tables01.txt")).split('\n');
     QVERIFY(lines.size() > 1);
     QCOMPARE(lines[1], row + '\r');
   }
@@ -146,14 +140,14 @@ class RunTest : public ShellTest {
     frmNimbrell window;
     Child<QRadioButton>(window, qPrintable(style))->click();
     if (grid) Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
-    Prepare(window, DataFile("two_tables.html"), output_->path());
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
 
     Child<QPushButton>(window, "cmdStart")->click();
 
     QCOMPARE(Entries(window), entries);
     const QString first = entries[0].section(" - ", 1).section(" = ", 0, 0);
-    QCOMPARE(FileContent(output_->filePath(first)), firstFile);
-    QCOMPARE(QDir(output_->path()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(FileContent(dir_->filePath(first)), firstFile);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);
   }
 
   // Start takes a typed folder as the user means it: "~" is the home, a
@@ -184,12 +178,12 @@ class RunTest : public ShellTest {
     QFETCH(bool, asked);
     const QTemporaryDir home;
     const ScopedVariable homeVariable("HOME", QFile::encodeName(home.path()));
-    const QString pages = output_->filePath("pages");
+    const QString pages = dir_->filePath("pages");
     QVERIFY(QDir().mkpath(pages));
     const QString page = pages + "/page.html";
     QVERIFY(QFile::copy(DataFile("two_tables.html"), page));
-    typed.replace("OUT", output_->path());
-    folder.replace("HOME", home.path()).replace("PAGES", pages).replace("OUT", output_->path());
+    typed.replace("OUT", dir_->path());
+    folder.replace("HOME", home.path()).replace("PAGES", pages).replace("OUT", dir_->path());
     FakeServices services;
     frmNimbrell window(&services);
     Prepare(window, page, typed);
@@ -209,8 +203,8 @@ class RunTest : public ShellTest {
   void startWithoutAPage() {
     FakeServices services;
     frmNimbrell window(&services);
-    const QString page = output_->filePath("File.htm");
-    Prepare(window, page, output_->filePath("new"));
+    const QString page = dir_->filePath("File.htm");
+    Prepare(window, page, dir_->filePath("new"));
     Child<QListWidget>(window, "lisTables")->addItem(QStringLiteral("kept"));
 
     window.Start();
@@ -223,12 +217,12 @@ class RunTest : public ShellTest {
                          "File > Input File), then Start again.\n Table # =  0\n Row text = \n "
                          "Cell text = "});
     QCOMPARE(Entries(window), QStringList{"kept"});
-    QVERIFY(!QFileInfo::exists(output_->filePath("new")));
+    QVERIFY(!QFileInfo::exists(dir_->filePath("new")));
   }
 
   void startDuringARunIsIgnored() {
     frmNimbrell window;
-    Prepare(window, DataFile("two_tables.html"), output_->path());
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
     // Delivered when the run first lets the window handle its events.
     QMetaObject::invokeMethod(Child<QPushButton>(window, "cmdStart"), &QPushButton::click,
                               Qt::QueuedConnection);
@@ -248,7 +242,7 @@ class RunTest : public ShellTest {
   void closingDuringARunStopsIt() {
     QFETCH(bool, byExit);
     frmNimbrell window;
-    Prepare(window, DataFile("two_tables.html"), output_->path());
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
     if (byExit) {
       QMetaObject::invokeMethod(Child<QAction>(window, "mnuFileExit"), &QAction::trigger,
                                 Qt::QueuedConnection);
@@ -259,9 +253,9 @@ class RunTest : public ShellTest {
     window.Start();
 
     QVERIFY(!window.isVisible());
-    QCOMPARE(QDir(output_->path()).entryList(QDir::Files),
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files),
              QStringList());  // stopped before table 1
-    QVERIFY(StoredLines().contains("OutputDir=" + output_->path()));
+    QVERIFY(StoredLines().contains("OutputDir=" + dir_->path()));
   }
 
   void missingOutputDirectoryIsCreatedAfterOk_data() {
@@ -272,7 +266,7 @@ class RunTest : public ShellTest {
   void missingOutputDirectoryIsCreatedAfterOk() {
     QFETCH(bool, ok);
     frmNimbrell window;
-    const QString missing = output_->filePath("new");
+    const QString missing = dir_->filePath("new");
     Prepare(window, DataFile("two_tables.html"), missing);
     Child<QListWidget>(window, "lisTables")->addItem(QStringLiteral("kept on Cancel"));
     QString title;
@@ -299,7 +293,7 @@ class RunTest : public ShellTest {
   // lines as the run wrote them.
   void failureIsReported() {
     frmNimbrell window;
-    Prepare(window, output_->filePath("absent.htm"), output_->path());
+    Prepare(window, dir_->filePath("absent.htm"), dir_->path());
     QString title;
     QString prompt;
     OnNextMessageBox([&](QMessageBox& box) {
@@ -330,8 +324,6 @@ class RunTest : public ShellTest {
     for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
     return entries;
   }
-
-  std::unique_ptr<QTemporaryDir> output_;
 };
 
 const Area<RunTest> area("run");
