@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 

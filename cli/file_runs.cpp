@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "document.h"
-#include "file_identity.h"
+#include "nimbrell/convert.h"
+#include "nimbrell/convert.h"
 #include "output_names.h"
 #include "process_setup.h"
-#include "shown_text.h"
+#include "nimbrell/convert.h"
 #include "standard_output.h"
 #include "terminal_view.h"
 

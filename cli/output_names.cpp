@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "document.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "process_setup.h"
-#include "shown_text.h"
+#include "nimbrell/convert.h"
 #include "standard_output.h"
 
 namespace nimbrell {

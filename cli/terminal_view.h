@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run_view.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 

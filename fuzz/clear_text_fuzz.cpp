@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "clear_text.h"
-#include "document.h"
+#include "classic/clear_text.h"
+#include "classic/document.h"
 #include "properties.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "grid_line.h"
-#include "grid_tables.h"
+#include "grid/grid_line.h"
+#include "grid/grid_tables.h"
 #include "properties.h"
-#include "run_failure.h"
-#include "text.h"
+#include "run/run_failure.h"
+#include "text/text.h"
 
 namespace {
 

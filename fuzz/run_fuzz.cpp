@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 #include "properties.h"
 #include "recording_view.h"
 #include "reference_model.h"

@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "document.h"
+#include "classic/document.h"
 #include "properties.h"
-#include "table_extraction.h"
-#include "table_isolation.h"
-#include "text.h"
+#include "classic/table_extraction.h"
+#include "classic/table_isolation.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// Writes engine/unicode_case.cpp: the code points that have a simple
+// Writes engine/text/unicode_case.cpp: the code points that have a simple
 // upper-case or lower-case mapping other than themselves, as the C library
 // gives them under a UTF-8 locale. Run when the table should follow a newer
 // Unicode version:
 //   g++ -O2 -o /tmp/gen_case_table scripts/gen_case_table.cpp
-//   /tmp/gen_case_table > engine/unicode_case.cpp
+//   /tmp/gen_case_table > engine/text/unicode_case.cpp
 #include <clocale>
 #include <cstdio>
 #include <cwctype>

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "run_view.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 

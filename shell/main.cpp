@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "console_run_view.h"
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 #include "desktop_services.h"
 #include "display_check.h"
 #include "main_window.h"

@@ -27,7 +27,7 @@
 #include <array>
 #include <iterator>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 #include "desktop_services.h"
 #include "help_window.h"
 #include "home_folder.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 #include "start_up.h"
 
 class QAction;

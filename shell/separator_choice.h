@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "separator_mode.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 

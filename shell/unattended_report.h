@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "run_view.h"
+#include "nimbrell/convert.h"
 
 class QAbstractButton;
 class QLabel;

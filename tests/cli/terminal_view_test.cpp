@@ -9,7 +9,7 @@
 #include <string>
 
 #include "home_folder.h"
-#include "shown_text.h"
+#include "nimbrell/convert.h"
 #include "terminal_view.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "clear_text.h"
+#include "classic/clear_text.h"
 
 #include <gtest/gtest.h>
 

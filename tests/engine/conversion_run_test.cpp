@@ -1,4 +1,4 @@
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 
 #include <gtest/gtest.h>
 

@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 #include "recording_view.h"
 #include "reference_model.h"
-#include "run_view.h"
+#include "nimbrell/convert.h"
 #include "test_names.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "document.h"
+#include "classic/document.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "recording_view.h"
-#include "run_failure.h"
+#include "run/run_failure.h"
 
 namespace nimbrell {
 namespace {

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion_run.h"
-#include "file_identity.h"
+#include "nimbrell/convert.h"
+#include "run/file_identity.h"
 #include "recording_view.h"
 
 namespace nimbrell {

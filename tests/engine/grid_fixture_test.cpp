@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "grid_layout.h"
-#include "conversion_run.h"
-#include "grid_tables.h"
+#include "grid/grid_layout.h"
+#include "nimbrell/convert.h"
+#include "grid/grid_tables.h"
 #include "recording_view.h"
 
 namespace nimbrell {

@@ -1,4 +1,4 @@
-#include "huge_pages.h"
+#include "speed/huge_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "document.h"
+#include "classic/document.h"
 
 namespace nimbrell {
 namespace {

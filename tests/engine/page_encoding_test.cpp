@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "page_encoding.h"
+#include "grid/page_encoding.h"
 
 namespace nimbrell {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "clear_text.h"
-#include "conversion_run.h"
+#include "classic/clear_text.h"
+#include "nimbrell/convert.h"
 #include "recording_view.h"
 
 namespace nimbrell {

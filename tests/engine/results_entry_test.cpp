@@ -1,4 +1,4 @@
-#include "results_entry.h"
+#include "run/results_entry.h"
 
 #include <gtest/gtest.h>
 

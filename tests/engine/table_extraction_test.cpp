@@ -1,4 +1,4 @@
-#include "table_extraction.h"
+#include "classic/table_extraction.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
+#include "classic/document.h"
 #include "recording_view.h"
-#include "table_isolation.h"
+#include "classic/table_isolation.h"
 #include "test_names.h"
 
 namespace nimbrell {

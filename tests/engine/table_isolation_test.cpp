@@ -1,4 +1,4 @@
-#include "table_isolation.h"
+#include "classic/table_isolation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "table_tag_scan.h"
+#include "classic/table_tag_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace nimbrell {
 namespace {

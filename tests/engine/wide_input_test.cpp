@@ -1,4 +1,4 @@
-#include "wide_input.h"
+#include "text/wide_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 #include "recording_view.h"
 #include "reference_model.h"
 

@@ -20,7 +20,7 @@
 #include <new>
 #include <string>
 
-#include "conversion_run.h"
+#include "nimbrell/convert.h"
 #include "recording_view.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_view.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell::test_support {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "separator_mode.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell::reference {
 

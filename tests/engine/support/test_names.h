@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "separator_mode.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 

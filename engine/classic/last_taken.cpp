@@ -1,0 +1,61 @@
+#include "classic/last_taken.h"
+
+namespace nimbrell {
+
+LastTakenTracker::LastTakenTracker() {
+  kept_.RowText.reserve(kKeptRoom);
+  kept_.CellText.reserve(kKeptRoom);
+}
+
+void LastTakenTracker::BeginTable(std::string_view previousCaption) {
+  if (lastCellIsCaption_) {
+    KeepInto(kept_.CellText, previousCaption, false);
+    lastCellIsCaption_ = false;
+  }
+}
+
+void LastTakenTracker::NoteRow(std::string_view row) {
+  row_ = row;
+  rowNoted_ = true;
+}
+
+void LastTakenTracker::NoteCell(std::string_view cell, bool quoted) {
+  cell_ = cell;
+  cellQuoted_ = quoted;
+  cellIsCaption_ = false;
+  cellNoted_ = true;
+}
+
+void LastTakenTracker::Keep() noexcept {
+  if (rowNoted_) KeepInto(kept_.RowText, row_, false);
+  if (cellNoted_) {
+    lastCellIsCaption_ = cellIsCaption_;
+    if (!cellIsCaption_) KeepInto(kept_.CellText, cell_, cellQuoted_);
+  }
+  rowNoted_ = cellNoted_ = false;
+}
+
+LastTaken LastTakenTracker::Get(std::string_view caption) const {
+  if (!lastCellIsCaption_) return kept_;
+  std::string cell;
+  cell.reserve(kKeptRoom);
+  KeepInto(cell, caption, false);
+  return {kept_.RowText, std::move(cell)};
+}
+
+// Within the room reserved, so that no append allocates.
+void LastTakenTracker::KeepInto(std::string& kept, std::string_view text, bool quoted) noexcept {
+  kept.clear();
+  if (quoted) kept.push_back('"');
+  if (text.size() <= kLimit) {
+    kept.append(text);
+    if (quoted) kept.push_back('"');
+    return;
+  }
+  std::size_t end = kLimit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  kept.append(text.substr(0, end));
+  kept.append("...");
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,103 @@
+#include "grid/grid_layout.h"
+
+#include <algorithm>
+
+namespace nimbrell {
+namespace {
+
+const std::string kCounted;  // the slot text when only counting
+
+bool IsSpanBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// The value by the rules for non-negative integers, saturated at limit;
+// -1 when the text is not one.
+std::int64_t ParseNonNegative(std::string_view s, std::int64_t limit) {
+  std::size_t at = 0;
+  while (at < s.size() && IsSpanBlank(s[at])) ++at;
+  bool negative = false;
+  if (at < s.size() && (s[at] == '+' || s[at] == '-')) negative = s[at++] == '-';
+  if (at == s.size() || s[at] < '0' || s[at] > '9') return -1;
+  std::int64_t value = 0;
+  for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at) {
+    value = std::min<std::int64_t>(value * 10 + (s[at] - '0'), limit + 1);
+  }
+  if (negative && value != 0) return -1;
+  return std::min(value, limit);
+}
+
+}  // namespace
+
+std::uint32_t ParseColspan(std::string_view value) {
+  const std::int64_t n = ParseNonNegative(value, kMaxColspan);
+  return n <= 0 ? 1 : static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t ParseRowspan(std::string_view value) {
+  const std::int64_t n = ParseNonNegative(value, kMaxRowspan);
+  return n < 0 ? 1 : static_cast<std::uint32_t>(n);
+}
+
+const std::string* GridLayout::Slot(const SharedText& text) const {
+  return text ? text.get() : &kCounted;
+}
+
+const std::string* GridLayout::KeepForRow(std::string_view text) {
+  if (!keepsText_) return &kCounted;
+  if (rowTextsUsed_ == rowTexts_.size()) rowTexts_.emplace_back();
+  std::string& kept = rowTexts_[rowTextsUsed_++];
+  kept.assign(text);
+  return &kept;
+}
+
+void GridLayout::Widen(std::int64_t width) {
+  if (static_cast<std::int64_t>(slots_.size()) < width) {
+    slots_.resize(width, nullptr);
+    below_.resize(width);
+  }
+}
+
+void GridLayout::BeginRow() {
+  row_ = rowsBegun_++;
+  height_ = std::max(height_, row_ + 1);
+  column_ = 0;
+  rowTextsUsed_ = 0;
+  std::fill(slots_.begin(), slots_.end(), nullptr);
+  for (std::size_t c = 0; c < below_.size(); ++c) {
+    std::vector<Cover>& covers = below_[c];
+    if (covers.empty()) continue;
+    auto done = std::find_if(covers.begin(), covers.end(),
+                             [&](const Cover& cover) { return cover.until > row_; });
+    covers.erase(covers.begin(), done);
+    if (!covers.empty() && covers.front().from <= row_) slots_[c] = Slot(covers.front().text);
+  }
+  for (const Growing& cell : growing_) {
+    for (std::int64_t c = cell.column; c < cell.column + cell.span; ++c) {
+      if (slots_[c] == nullptr) slots_[c] = Slot(cell.text);
+    }
+  }
+}
+
+void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text) {
+  while (column_ < width_ && slots_[column_] != nullptr) ++column_;
+  const bool grows = rowspan == 0;
+  const std::int64_t rows = grows ? 1 : rowspan;
+  width_ = std::max(width_, column_ + colspan);
+  height_ = std::max(height_, row_ + rows);
+  Widen(width_);
+  // Only a cell that covers rows below its own shares its text with them.
+  SharedText shared;
+  if (keepsText_ && (grows || rows > 1)) shared = std::make_shared<const std::string>(text);
+  const std::string* slot = KeepForRow(text);
+  for (std::int64_t c = column_; c < column_ + colspan; ++c) {
+    if (slots_[c] == nullptr) slots_[c] = slot;
+    if (rows > 1) {
+      std::vector<Cover>& covers = below_[c];
+      const std::int64_t from = std::max(row_ + 1, covers.empty() ? 0 : covers.back().until);
+      if (from < row_ + rows) covers.push_back({from, row_ + rows, shared});
+    }
+  }
+  if (grows) growing_.push_back({shared, column_, colspan});
+  column_ += colspan;
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,60 @@
+#include "grid/grid_line.h"
+
+#include "text/text.h"
+
+namespace nimbrell {
+namespace {
+
+bool NeedsQuotes(std::string_view text, SeparatorMode mode) {
+  switch (mode) {
+    case SeparatorMode::Tab: return false;
+    case SeparatorMode::CommaAllQuote: return true;
+    case SeparatorMode::CommaAlphaQuote:
+      if (HasLetters(text)) return true;
+      break;
+    case SeparatorMode::Comma: break;
+  }
+  return text.find_first_of(",\"") != std::string_view::npos;
+}
+
+void AppendField(std::string& out, std::string_view text, SeparatorMode mode) {
+  if (!NeedsQuotes(text, mode)) {
+    out.append(text);
+    return;
+  }
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string GridField(std::string_view text, SeparatorMode mode) {
+  std::string out;
+  AppendField(out, text, mode);
+  return out;
+}
+
+std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode) {
+  std::string line;
+  AppendGridLine(line, fields, mode);
+  return line;
+}
+
+void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
+                    SeparatorMode mode) {
+  const char separator = mode == SeparatorMode::Tab ? '\t' : ',';
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_back(separator);
+    AppendField(out, fields[i], mode);
+  }
+}
+
+std::string_view GridExtension(SeparatorMode mode) {
+  return mode == SeparatorMode::Tab ? ".tsv" : ".csv";
+}
+
+}  // namespace nimbrell

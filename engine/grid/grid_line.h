@@ -1,0 +1,27 @@
+#pragma once
+
+// The text forms of the grid output: fields, lines, file names, entries.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "nimbrell/convert.h"
+
+namespace nimbrell {
+
+// A field as it stands in a line. TAB style: the text as it is. Comma styles:
+// quoted ("...", every '"' doubled) when it holds a ',' or a '"'; also every
+// field in CommaAllQuote and every field with letters in CommaAlphaQuote.
+std::string GridField(std::string_view text, SeparatorMode mode);
+
+// The fields joined by TAB or ",", each by GridField; no line end.
+std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode);
+// The same, appended to out.
+void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode);
+
+// The extension of a grid file: ".tsv" for the TAB style, ".csv" for the
+// comma styles. (A table's entry shows its caption as a GridField.)
+std::string_view GridExtension(SeparatorMode mode);
+
+}  // namespace nimbrell

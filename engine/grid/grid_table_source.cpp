@@ -1,0 +1,63 @@
+#include "grid/grid_table_source.h"
+
+#include <utility>
+
+#include "grid/grid_line.h"
+#include "speed/huge_pages.h"
+
+namespace nimbrell {
+namespace {
+
+// The failure message shows at most this much of the last row and field.
+constexpr std::size_t kKeptText = 64 * 1024;
+
+void KeepHead(std::string& kept, std::string_view text) {
+  kept.assign(text.substr(0, kKeptText));
+  if (text.size() > kKeptText) kept.append("...");
+}
+
+}  // namespace
+
+void GridTableSource::BeginInput(std::uintmax_t size) {
+  // The page is written once from start to end: in huge pages it costs a
+  // fault per 2 MiB instead of one per 4 KiB.
+  pageBytes_.reserve(static_cast<std::size_t>(size));
+  AdviseHugePages(pageBytes_.data(), pageBytes_.capacity());
+}
+
+void GridTableSource::EndInput() {
+  // The parsed tree holds all it needs: the bytes go into the page.
+  page_.emplace(std::move(pageBytes_));
+  pageBytes_ = std::string();
+}
+
+bool GridTableSource::WriteNextTable(TableWriter& writer) {
+  GridTable* table = page_->NextTable();
+  if (table == nullptr) return false;
+  writer.BeginTable(GridExtension(mode_));
+  caption_ = GridField(table->Caption(), mode_);
+  std::int64_t row = 0;
+  while (table->NextRow(fields_)) {
+    line_.clear();
+    AppendGridLine(line_, fields_, mode_);
+    const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();
+    lastField_.assign(lastField.substr(0, kKeptText + 1));
+    writer.WriteLine(line_);
+    writer.RowFinished(
+        {.row = ++row, .columns = table->Width(), .captionLine = false, .caption = caption_});
+  }
+  // A table without rows still shows its (empty) caption part.
+  if (row == 0)
+    writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
+  writer.EndTable();
+  return true;
+}
+
+LastTaken GridTableSource::last_taken() const {
+  LastTaken taken;
+  KeepHead(taken.RowText, line_);
+  KeepHead(taken.CellText, lastField_);
+  return taken;
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid/grid_tables.h"
+#include "nimbrell/convert.h"
+#include "run/table_source.h"
+
+namespace nimbrell {
+
+// The tables read as a browser reads them (grid_tables.h): every table a
+// filled grid, one line per row of slots, written as UTF-8 CSV (".csv") or
+// TAB-separated text (".tsv") without a caption line. The style is fixed for
+// the whole run, so that every line of a file follows one quoting rule.
+class GridTableSource final : public TableSource {
+ public:
+  explicit GridTableSource(SeparatorMode mode) : mode_(mode) {}
+
+  void BeginInput(std::uintmax_t size) override;
+  void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
+  void EndInput() override;
+  bool WriteNextTable(TableWriter& writer) override;
+  LastTaken last_taken() const override;
+
+ private:
+  const SeparatorMode mode_;
+  std::string pageBytes_;  // until it is parsed
+  std::optional<GridPage> page_;
+  std::string caption_;                   // of the table in hand, as its entry shows it
+  std::vector<std::string_view> fields_;  // of the row in hand
+  // The last row's line, and the start of its last field: reused from row
+  // to row.
+  std::string line_;
+  std::string lastField_;
+};
+
+}  // namespace nimbrell

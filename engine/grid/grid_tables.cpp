@@ -1,0 +1,457 @@
+#include "grid/grid_tables.h"
+
+#include <csetjmp>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "grid/grid_layout.h"
+#include "lexbor/dom/interfaces/attr.h"
+#include "lexbor/dom/interfaces/character_data.h"
+#include "lexbor/dom/interfaces/element.h"
+#include "lexbor/html/interfaces/document.h"
+#include "lexbor/html/parser.h"
+#include "lexbor/html/tree.h"
+#include "grid/page_encoding.h"
+#include "grid/parse_memory.h"
+#include "run/run_failure.h"
+
+namespace nimbrell {
+namespace {
+
+using Node = lxb_dom_node_t;
+
+bool IsElement(const Node* node, lxb_tag_id_t tag) {
+  return node->type == LXB_DOM_NODE_TYPE_ELEMENT && node->local_name == tag;
+}
+
+// Elements whose whole subtree a cell's text leaves out, in any namespace.
+bool IsLeftOut(const Node* node) {
+  if (node->type != LXB_DOM_NODE_TYPE_ELEMENT) return false;
+  switch (node->local_name) {
+    case LXB_TAG_TABLE:
+    case LXB_TAG_SCRIPT:
+    case LXB_TAG_STYLE:
+    case LXB_TAG_TEMPLATE: return true;
+    default: return false;
+  }
+}
+
+// Elements whose start and end each count as a blank.
+bool IsBlock(const Node* node) {
+  if (node->type != LXB_DOM_NODE_TYPE_ELEMENT) return false;
+  switch (node->local_name) {
+    case LXB_TAG_ADDRESS:
+    case LXB_TAG_ARTICLE:
+    case LXB_TAG_ASIDE:
+    case LXB_TAG_BLOCKQUOTE:
+    case LXB_TAG_DD:
+    case LXB_TAG_DETAILS:
+    case LXB_TAG_DIALOG:
+    case LXB_TAG_DIV:
+    case LXB_TAG_DL:
+    case LXB_TAG_DT:
+    case LXB_TAG_FIELDSET:
+    case LXB_TAG_FIGCAPTION:
+    case LXB_TAG_FIGURE:
+    case LXB_TAG_FOOTER:
+    case LXB_TAG_FORM:
+    case LXB_TAG_H1:
+    case LXB_TAG_H2:
+    case LXB_TAG_H3:
+    case LXB_TAG_H4:
+    case LXB_TAG_H5:
+    case LXB_TAG_H6:
+    case LXB_TAG_HEADER:
+    case LXB_TAG_HGROUP:
+    case LXB_TAG_HR:
+    case LXB_TAG_LI:
+    case LXB_TAG_MAIN:
+    case LXB_TAG_NAV:
+    case LXB_TAG_OL:
+    case LXB_TAG_P:
+    case LXB_TAG_PRE:
+    case LXB_TAG_SECTION:
+    case LXB_TAG_SUMMARY:
+    case LXB_TAG_UL: return true;
+    default: return false;
+  }
+}
+
+// Whether a byte starts a blank: a control, U+0020, U+007F, or the lead
+// byte 0xC2 (U+00A0 when 0xA0 follows).
+bool MayBeBlank(unsigned char c) { return c <= 0x20 || c == 0x7F || c == 0xC2; }
+
+// Appends text with every run of blanks (controls, U+0020, U+00A0) as one
+// blank, never one at the start; `blank` carries a pending blank across calls.
+// The bytes between blanks go over as whole runs.
+void AppendCollapsed(std::string& out, std::string_view text, bool& blank) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = p + text.size();
+  while (p < end) {
+    const unsigned char* run = p;
+    while (p < end && (!MayBeBlank(*p) || (*p == 0xC2 && (p + 1 == end || p[1] != 0xA0)))) ++p;
+    if (p > run) {
+      if (blank && !out.empty()) out.push_back(' ');
+      blank = false;
+      out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    }
+    if (p < end) {
+      blank = true;
+      p += *p == 0xC2 ? 2 : 1;
+    }
+  }
+}
+
+// Appends the text of an element's content to out (emptied first): text
+// nodes, a blank for each br and for the start and the end of each block
+// element, nested tables, scripts, styles and templates left out; blanks
+// collapsed and trimmed.
+void CellText(Node* cell, std::string& out) {
+  out.clear();
+  bool blank = false;
+  Node* node = cell->first_child;
+  while (node != nullptr) {
+    bool descend = false;
+    if (node->type == LXB_DOM_NODE_TYPE_TEXT || node->type == LXB_DOM_NODE_TYPE_CDATA_SECTION) {
+      const lexbor_str_t& data = lxb_dom_interface_character_data(node)->data;
+      AppendCollapsed(out, {reinterpret_cast<const char*>(data.data), data.length}, blank);
+    } else if (IsElement(node, LXB_TAG_BR)) {
+      blank = true;
+    } else if (!IsLeftOut(node)) {
+      if (IsBlock(node)) blank = true;
+      descend = node->first_child != nullptr;
+    }
+    if (descend) {
+      node = node->first_child;
+      continue;
+    }
+    // Up to the next sibling, ending the blocks on the way.
+    while (node != cell && node->next == nullptr) {
+      node = node->parent;
+      if (IsBlock(node)) blank = true;
+    }
+    node = node == cell ? nullptr : node->next;
+  }
+}
+
+std::string CellText(Node* cell) {
+  std::string out;
+  CellText(cell, out);
+  return out;
+}
+
+// The span attributes' names as the parsed page numbers them (attribute
+// names other than the common ones are numbered per document); null when no
+// element of the page has the attribute.
+struct SpanNames {
+  explicit SpanNames(lxb_dom_document_t* document)
+      : colspan(Find(document, "colspan")), rowspan(Find(document, "rowspan")) {}
+
+  static const lxb_dom_attr_data_t* Find(lxb_dom_document_t* document, std::string_view name) {
+    return lxb_dom_attr_data_by_local_name(
+        document->attrs, reinterpret_cast<const lxb_char_t*>(name.data()), name.size());
+  }
+
+  const lxb_dom_attr_data_t* colspan;
+  const lxb_dom_attr_data_t* rowspan;
+};
+
+// The attribute's value, "" when the element has none.
+std::string_view Attribute(Node* element, const lxb_dom_attr_data_t* name) {
+  if (name == nullptr) return {};
+  const lxb_dom_attr_t* attr =
+      lxb_dom_element_attr_by_local_name_data(lxb_dom_interface_element(element), name);
+  if (attr == nullptr || attr->value == nullptr) return {};
+  return {reinterpret_cast<const char*>(attr->value->data), attr->value->length};
+}
+
+bool IsCell(const Node* node) { return IsElement(node, LXB_TAG_TD) || IsElement(node, LXB_TAG_TH); }
+
+// A row group: the tr children of container from first up to end (exclusive,
+// nullptr for all).
+struct RowGroup {
+  Node* first;
+  Node* end;
+};
+
+// The row groups of a table in the order of the table model: runs of the
+// table's own tr children and its thead and tbody groups in tree order, then
+// its tfoot groups.
+std::vector<RowGroup> RowGroups(Node* table) {
+  std::vector<RowGroup> groups, footers;
+  bool inRun = false;  // whether the last group is a run of the table's own rows
+  for (Node* child = table->first_child; child != nullptr; child = child->next) {
+    if (IsElement(child, LXB_TAG_TR)) {
+      if (!inRun) groups.push_back({child, nullptr});
+      inRun = true;
+    } else if (IsElement(child, LXB_TAG_THEAD) || IsElement(child, LXB_TAG_TBODY) ||
+               IsElement(child, LXB_TAG_TFOOT)) {
+      if (inRun) groups.back().end = child;
+      (IsElement(child, LXB_TAG_TFOOT) ? footers : groups).push_back({child->first_child, nullptr});
+      inRun = false;
+    }
+  }
+  groups.insert(groups.end(), footers.begin(), footers.end());
+  return groups;
+}
+
+// The next tr from `at` on within the group, or nullptr; `at` moves past it.
+Node* NextRowOf(const RowGroup& group, Node*& at) {
+  while (at != group.end && !IsElement(at, LXB_TAG_TR)) at = at->next;
+  if (at == group.end) return nullptr;
+  Node* row = at;
+  at = at->next;
+  return row;
+}
+
+// Walks the rows of the groups through a layout, one row per Next().
+class RowCursor {
+ public:
+  RowCursor(const std::vector<RowGroup>& groups, const SpanNames& spans, GridLayout& layout)
+      : groups_(groups), spans_(spans), layout_(layout) {
+    if (!groups_.empty()) at_ = groups_.front().first;
+  }
+
+  bool Next() {
+    while (group_ < groups_.size()) {
+      if (Node* row = NextRowOf(groups_[group_], at_)) {
+        layout_.BeginRow();
+        for (Node* cell = row->first_child; cell != nullptr; cell = cell->next) {
+          if (!IsCell(cell)) continue;
+          if (layout_.keeps_text()) CellText(cell, text_);
+          layout_.AddCell(ParseColspan(Attribute(cell, spans_.colspan)),
+                          ParseRowspan(Attribute(cell, spans_.rowspan)), text_);
+        }
+        return true;
+      }
+      if (layout_.GroupHasMoreRows()) {
+        layout_.BeginRow();
+        return true;
+      }
+      layout_.EndGroup();
+      if (++group_ < groups_.size()) at_ = groups_[group_].first;
+    }
+    return false;
+  }
+
+ private:
+  const std::vector<RowGroup>& groups_;
+  const SpanNames& spans_;
+  GridLayout& layout_;
+  std::size_t group_ = 0;
+  Node* at_ = nullptr;  // where the next row of the group is looked for
+  std::string text_;    // the cell in hand
+};
+
+class LexborTable final : public GridTable {
+ public:
+  LexborTable(Node* table, const SpanNames& spans)
+      : groups_(RowGroups(table)), layout_(true), cursor_(groups_, spans, layout_) {
+    GridLayout counting(false);
+    RowCursor measure(groups_, spans, counting);
+    while (measure.Next()) {
+    }
+    width_ = counting.width();
+    height_ = counting.height();
+    layout_.Widen(width_);
+    for (Node* child = table->first_child; child != nullptr; child = child->next) {
+      if (IsElement(child, LXB_TAG_CAPTION)) {
+        CellText(child, caption_);
+        break;
+      }
+    }
+    if (caption_.empty()) caption_ = FirstField();
+  }
+
+  std::int64_t Width() const override { return width_; }
+  std::int64_t Height() const override { return height_; }
+  const std::string& Caption() const override { return caption_; }
+
+  bool NextRow(std::vector<std::string_view>& fields) override {
+    if (!cursor_.Next()) return false;
+    const std::vector<const std::string*>& slots = layout_.slots();
+    fields.assign(width_, std::string_view());
+    for (std::int64_t c = 0; c < width_; ++c) {
+      if (slots[c] != nullptr) fields[c] = *slots[c];
+    }
+    return true;
+  }
+
+ private:
+  // Slot (0, 0) holds the first cell of the first row, when that row has one.
+  std::string FirstField() const {
+    for (const RowGroup& group : groups_) {
+      Node* at = group.first;
+      Node* row = NextRowOf(group, at);
+      if (row == nullptr) continue;
+      for (Node* cell = row->first_child; cell != nullptr; cell = cell->next) {
+        if (IsCell(cell)) return CellText(cell);
+      }
+      return {};
+    }
+    return {};
+  }
+
+  std::vector<RowGroup> groups_;
+  GridLayout layout_;
+  RowCursor cursor_;
+  std::int64_t width_ = 0;
+  std::int64_t height_ = 0;
+  std::string caption_;
+};
+
+// ---- Finding the tables ---------------------------------------------------
+//
+// Every table element comes from a table start tag, and is the current node
+// right after the parser has taken that tag. The parser's tokens pass through
+// NoteTable on their way to the tree builder, which notes each new table by
+// chaining it to the one before through the node's user field. After the
+// parse, every ancestor of a noted table is marked through the same field,
+// so that the walk over the tree enters only the branches that hold tables.
+
+// A noted table's user field: the table noted before it, or this for none.
+char kFirstTable;
+// The user field of an ancestor of a table.
+char kHoldsTable;
+
+struct TableNotes {
+  lxb_html_tokenizer_token_f treeBuilder;
+  void* treeContext;
+  Node* newest = nullptr;
+};
+
+lxb_html_token_t* NoteTable(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token,
+                            void* context) {
+  auto* notes = static_cast<TableNotes*>(context);
+  const bool tableStart =
+      token->tag_id == LXB_TAG_TABLE && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0;
+  lxb_html_token_t* taken = notes->treeBuilder(tokenizer, token, notes->treeContext);
+  if (tableStart) {
+    Node* current = lxb_html_tree_current_node(static_cast<lxb_html_tree_t*>(notes->treeContext));
+    if (current != nullptr && IsElement(current, LXB_TAG_TABLE) && current->user == nullptr) {
+      current->user = notes->newest != nullptr ? static_cast<void*>(notes->newest) : &kFirstTable;
+      notes->newest = current;
+    }
+  }
+  return taken;
+}
+
+void MarkHolders(Node* newestTable) {
+  for (Node* table = newestTable; table != nullptr;) {
+    for (Node* n = table->parent; n != nullptr && n->user == nullptr; n = n->parent)
+      n->user = &kHoldsTable;
+    table = table->user == &kFirstTable ? nullptr : static_cast<Node*>(table->user);
+  }
+}
+
+// Parses the text into a document held by memory, noting its tables; false
+// when memory ran out. Nothing here may need a destructor: running out jumps
+// back to setjmp.
+bool Parse(ParseMemory& memory, const std::string& text, lxb_html_document_t** document,
+           Node** newestTable) {
+  std::jmp_buf exhausted;
+  memory.Guard(&exhausted);
+  if (setjmp(exhausted) != 0) {
+    memory.Guard(nullptr);
+    return false;
+  }
+  lxb_html_document_t* parsed = lxb_html_document_create();
+  TableNotes notes{};
+  if (parsed != nullptr) {
+    lxb_html_document_scripting_set(parsed, false);
+    bool ok = lxb_html_document_parse_chunk_begin(parsed) == LXB_STATUS_OK;
+    if (ok) {
+      auto* parser = static_cast<lxb_html_parser_t*>(parsed->dom_document.parser);
+      lxb_html_tokenizer_t* tokenizer = parser->tkz;
+      notes.treeBuilder = tokenizer->callback_token_done;
+      notes.treeContext = tokenizer->callback_token_ctx;
+      lxb_html_tokenizer_callback_token_done_set(tokenizer, NoteTable, &notes);
+      ok = lxb_html_document_parse_chunk(parsed, reinterpret_cast<const lxb_char_t*>(text.data()),
+                                         text.size()) == LXB_STATUS_OK &&
+           lxb_html_document_parse_chunk_end(parsed) == LXB_STATUS_OK;
+    }
+    if (!ok) parsed = nullptr;
+  }
+  memory.Guard(nullptr);
+  *document = parsed;
+  *newestTable = notes.newest;
+  return parsed != nullptr;
+}
+
+bool HoldsTable(const Node* node) { return node->user != nullptr; }
+
+// The first node from `node` on among its siblings that holds a table (or
+// is one), or nullptr.
+Node* HolderFrom(Node* node) {
+  while (node != nullptr && !HoldsTable(node)) node = node->next;
+  return node;
+}
+
+Node* LeftmostHolder(Node* node) {
+  while (Node* child = HolderFrom(node->first_child)) node = child;
+  return node;
+}
+
+// The node after `node` in post-order within root's subtree, among the nodes
+// that hold tables (root itself is never visited), or nullptr after the last.
+// Iterative: a page may nest tables tens of thousands deep.
+Node* PostOrderNext(Node* node, Node* root) {
+  if (Node* sibling = HolderFrom(node->next)) return LeftmostHolder(sibling);
+  return node->parent == root ? nullptr : node->parent;
+}
+
+}  // namespace
+
+struct GridPage::State {
+  explicit State(ParseMemory::Source source) : memory(source) {}
+  ParseMemory memory;  // holds the parsed document; it goes with it
+  Node* root = nullptr;
+  Node* next = nullptr;  // the next node to look at in post-order
+  std::optional<SpanNames> spans;
+  std::optional<LexborTable> table;
+};
+
+GridPage::GridPage(std::string pageBytes, ParseMemory::Source source)
+    : state_(std::make_unique<State>(source)) {
+  lxb_html_document_t* document = nullptr;
+  Node* newestTable = nullptr;
+  try {
+    const std::string text = DecodePage(std::move(pageBytes));
+    state_->memory.Activate();
+    const bool parsed = Parse(state_->memory, text, &document, &newestTable);
+    state_->memory.Deactivate();
+    if (!parsed) throw RunFailure("Out of memory");
+  } catch (const std::bad_alloc&) {
+    throw RunFailure("Out of memory");
+  }
+  MarkHolders(newestTable);
+  state_->spans.emplace(lxb_dom_interface_document(document));
+  state_->root = lxb_dom_interface_node(document);
+  if (Node* first = HolderFrom(state_->root->first_child)) state_->next = LeftmostHolder(first);
+}
+
+GridPage::~GridPage() = default;
+
+GridTable* GridPage::NextTable() {
+  State& s = *state_;
+  s.table.reset();
+  while (s.next != nullptr) {
+    Node* node = s.next;
+    s.next = PostOrderNext(node, s.root);
+    if (IsElement(node, LXB_TAG_TABLE)) {
+      s.table.emplace(node, *s.spans);
+      return &*s.table;
+    }
+  }
+  return nullptr;
+}
+
+void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
+                    ParseMemory::Source source) {
+  GridPage page(std::string(pageBytes), source);
+  while (GridTable* table = page.NextTable()) visit(*table);
+}
+
+}  // namespace nimbrell

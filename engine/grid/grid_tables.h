@@ -1,0 +1,64 @@
+#pragma once
+
+// The tables of a page read as a browser reads them: the page is decoded
+// (page_encoding.h) and parsed by an HTML5 tree builder with scripting off,
+// and every table element becomes a grid of slots by the HTML table model.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid/parse_memory.h"
+
+namespace nimbrell {
+
+// One table, visited when its end is reached: the tables inside it come
+// first. Valid only during the visit.
+class GridTable {
+ public:
+  virtual ~GridTable() = default;
+  // The widest row of slots, and the rows, those only spans reach included.
+  virtual std::int64_t Width() const = 0;
+  virtual std::int64_t Height() const = 0;
+  // The text of the table's first caption child, or when that is missing or
+  // empty, the grid's first field; unquoted.
+  virtual const std::string& Caption() const = 0;
+  // The next row's fields, Width() of them, each the text of the cell
+  // covering its slot ("" for none); false after the last row. The views
+  // stay valid until the next call.
+  virtual bool NextRow(std::vector<std::string_view>& fields) = 0;
+};
+
+// The tables of one page, in post-order (a table comes when its end is
+// reached, so the tables inside it come first). The page is decoded and
+// parsed when the GridPage is made; the parsed tree lives as long as it.
+class GridPage {
+ public:
+  // Throws RunFailure("Out of memory") when the page does not fit in memory.
+  // The parser's memory comes from the given source (for comparisons).
+  explicit GridPage(std::string pageBytes,
+                    ParseMemory::Source memory = ParseMemory::DefaultSource());
+  GridPage(const GridPage&) = delete;
+  GridPage& operator=(const GridPage&) = delete;
+  ~GridPage();
+
+  // The next table, or nullptr once none is left. The table stays valid
+  // until the next call.
+  GridTable* NextTable();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+using GridTableVisitor = std::function<void(GridTable& table)>;
+
+// Visits every table of the page in post-order; what the visitor throws
+// passes through.
+void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
+                    ParseMemory::Source memory = ParseMemory::DefaultSource());
+
+}  // namespace nimbrell

@@ -1,0 +1,368 @@
+#include "grid/parse_memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <string>
+
+#include "speed/huge_pages.h"
+#include "lexbor/core/base.h"
+
+namespace nimbrell {
+namespace {
+
+constexpr std::size_t kHugePage = kHugePageSize;
+constexpr std::size_t kRegionSize = std::size_t{32} << 20;
+// Block sizes, header included: 64 bytes, then four steps per doubling
+// (80, 96, 112, 128, 160, ...) up to 1 MiB; anything larger is mapped alone.
+constexpr int kClasses = (20 - 6) * 4 + 1;
+
+std::size_t ClassSize(int index) {
+  return std::size_t{4 + static_cast<unsigned>(index % 4)} << (index / 4 + 4);
+}
+
+// The smallest class that holds total bytes, or kClasses when none does.
+int ClassFor(std::size_t total) {
+  if (total <= 64) return 0;
+  const int e = static_cast<int>(std::bit_width(total - 1)) - 1;  // 2^e < total <= 2^(e+1)
+  const std::size_t step = std::size_t{1} << (e - 2);
+  const int k = static_cast<int>((total + step - 1) / step) - 4;
+  const int index = (e - 6) * 4 + k;
+  return index < kClasses ? index : kClasses;
+}
+
+enum class Kind : std::uint32_t { System, Small, Large, Heap };
+
+// Every block begins with this header; the caller's bytes follow it.
+struct alignas(16) Header {
+  Header* prev;      // Large and Heap: the list of live blocks; Small: unused
+  Header* next;      // also the free-list link of a free Small block
+  std::size_t size;  // bytes the caller may use
+  Kind kind;
+  std::uint32_t sizeClass;
+};
+static_assert(sizeof(Header) == 32);
+
+Header* HeaderOf(void* p) { return static_cast<Header*>(p) - 1; }
+void* Payload(Header* h) { return h + 1; }
+
+std::size_t AvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::size_t kib = 0;
+  while (meminfo >> key >> kib) {
+    if (key == "MemAvailable:") return kib * 1024;
+    meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return std::numeric_limits<std::size_t>::max();
+}
+
+std::size_t PageRound(std::size_t bytes) { return (bytes + 4095) & ~std::size_t{4095}; }
+
+}  // namespace
+
+struct ParseMemory::State {
+  Source source;
+  std::size_t limit;
+  std::size_t inUse = 0;
+  std::size_t peak = 0;
+  std::jmp_buf* guard = nullptr;
+  Header* live = nullptr;  // Large and Heap blocks
+  Header* freeLists[kClasses] = {};
+  struct Region {
+    Region* next;
+  };
+  Region* regions = nullptr;  // the region list lives in each region's first bytes
+  char* bump = nullptr;
+  char* bumpEnd = nullptr;
+  // The last block handed out came straight from fresh mappings, which the
+  // system fills with zeros: calloc need not clear it again (clearing would
+  // touch every page a second time).
+  bool lastFresh = false;
+
+  [[noreturn]] void Exhausted() { std::longjmp(*guard, 1); }
+
+  void* Fail() {
+    if (guard != nullptr) Exhausted();
+    return nullptr;
+  }
+
+  bool Charge(std::size_t bytes) {
+    if (bytes > limit || inUse > limit - bytes) return false;
+    inUse += bytes;
+    if (inUse > peak) peak = inUse;
+    return true;
+  }
+
+  void Link(Header* h) {
+    h->prev = nullptr;
+    h->next = live;
+    if (live != nullptr) live->prev = h;
+    live = h;
+  }
+
+  void Unlink(Header* h) {
+    if (h->prev != nullptr)
+      h->prev->next = h->next;
+    else
+      live = h->next;
+    if (h->next != nullptr) h->next->prev = h->prev;
+  }
+
+  void* Allocate(std::size_t size) {
+    lastFresh = false;
+    if (size > std::numeric_limits<std::size_t>::max() / 2) return Fail();
+    if (source == Source::Heap) return AllocateHeap(size);
+    const int sizeClass = ClassFor(size + sizeof(Header));
+    return sizeClass < kClasses ? AllocateSmall(sizeClass, size + sizeof(Header))
+                                : AllocateLarge(size);
+  }
+
+  void* AllocateHeap(std::size_t size) {
+    if (!Charge(size)) return Fail();
+    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+    if (h == nullptr) {
+      inUse -= size;
+      return Fail();
+    }
+    h->size = size;
+    h->kind = Kind::Heap;
+    Link(h);
+    return Payload(h);
+  }
+
+  // A block from a free list keeps the size it was cut with. A fresh block
+  // is cut to the size asked for (in steps of 16 bytes), not to its class:
+  // the parser's chunks are a little over a power of two, and a class would
+  // leave a fifth of each unused, between blocks, on pages that are touched
+  // all the same. Freed, it goes to the largest class it still holds.
+  void* AllocateSmall(int sizeClass, std::size_t total) {
+    Header* h = freeLists[sizeClass];
+    if (h != nullptr) {
+      freeLists[sizeClass] = h->next;
+      return Payload(h);
+    }
+    const std::size_t blockSize = std::max<std::size_t>(64, (total + 15) & ~std::size_t{15});
+    if (static_cast<std::size_t>(bumpEnd - bump) < blockSize && !NewRegion()) return Fail();
+    h = reinterpret_cast<Header*>(bump);
+    bump += blockSize;
+    lastFresh = true;
+    h->size = blockSize - sizeof(Header);
+    h->kind = Kind::Small;
+    const int ceiling = ClassFor(blockSize);
+    h->sizeClass =
+        static_cast<std::uint32_t>(ClassSize(ceiling) == blockSize ? ceiling : ceiling - 1);
+    return Payload(h);
+  }
+
+  bool NewRegion() {
+    if (!Charge(kRegionSize)) return false;
+    void* region = MapAligned(kRegionSize, kHugePage, true);
+    if (region == nullptr) {
+      inUse -= kRegionSize;
+      return false;
+    }
+    auto* r = static_cast<Region*>(region);
+    r->next = regions;
+    regions = r;
+    bump = static_cast<char*>(region) + 64;
+    bumpEnd = static_cast<char*>(region) + kRegionSize;
+    return true;
+  }
+
+  void* AllocateLarge(std::size_t size) {
+    const std::size_t mapped = PageRound(size + sizeof(Header));
+    if (!Charge(mapped)) return Fail();
+    void* region = MapAligned(mapped, mapped >= kHugePage ? kHugePage : 4096, true);
+    if (region == nullptr) {
+      inUse -= mapped;
+      return Fail();
+    }
+    auto* h = static_cast<Header*>(region);
+    h->size = mapped - sizeof(Header);
+    h->kind = Kind::Large;
+    Link(h);
+    lastFresh = true;
+    return Payload(h);
+  }
+
+  void Free(Header* h) {
+    switch (h->kind) {
+      case Kind::Small:
+        h->next = freeLists[h->sizeClass];
+        freeLists[h->sizeClass] = h;
+        break;
+      case Kind::Large:
+        Unlink(h);
+        inUse -= h->size + sizeof(Header);
+        munmap(h, h->size + sizeof(Header));
+        break;
+      case Kind::Heap:
+        Unlink(h);
+        inUse -= h->size;
+        std::free(h);
+        break;
+      case Kind::System: std::free(h); break;
+    }
+  }
+
+  void* Reallocate(Header* h, std::size_t size) {
+    if (size <= h->size && h->kind != Kind::Heap) return Payload(h);
+    if (h->kind == Kind::Large && size <= std::numeric_limits<std::size_t>::max() / 2) {
+      return GrowLarge(h, size);
+    }
+    if (h->kind == Kind::Heap && size <= std::numeric_limits<std::size_t>::max() / 2) {
+      return ResizeHeap(h, size);
+    }
+    void* fresh = Allocate(size);
+    if (fresh == nullptr) return nullptr;
+    std::memcpy(fresh, Payload(h), h->size < size ? h->size : size);
+    Free(h);
+    return fresh;
+  }
+
+  // A large block grows by moving its pages, not its bytes.
+  void* GrowLarge(Header* h, std::size_t size) {
+    const std::size_t old = h->size + sizeof(Header);
+    const std::size_t mapped = PageRound(size + sizeof(Header)) * 5 / 4 / 4096 * 4096;
+    if (!Charge(mapped - old)) return Fail();
+    Unlink(h);
+    void* moved = mremap(h, old, mapped, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) {
+      Link(h);
+      inUse -= mapped - old;
+      return Fail();
+    }
+    h = static_cast<Header*>(moved);
+    if (mapped >= kHugePage) madvise(h, mapped, MADV_HUGEPAGE);
+    h->size = mapped - sizeof(Header);
+    Link(h);
+    return Payload(h);
+  }
+
+  void* ResizeHeap(Header* h, std::size_t size) {
+    const std::size_t old = h->size;
+    if (size > old && !Charge(size - old)) return Fail();
+    Unlink(h);
+    auto* moved = static_cast<Header*>(std::realloc(h, sizeof(Header) + size));
+    if (moved == nullptr) {
+      Link(h);
+      if (size > old) inUse -= size - old;
+      return Fail();
+    }
+    if (size < old) inUse -= old - size;
+    moved->size = size;
+    Link(moved);
+    return Payload(moved);
+  }
+
+  void ReleaseAll() {
+    while (live != nullptr) Free(live);
+    while (regions != nullptr) {
+      Region* next = regions->next;
+      munmap(regions, kRegionSize);
+      regions = next;
+    }
+  }
+};
+
+namespace {
+
+thread_local ParseMemory::State* tActive = nullptr;
+
+void* SystemAllocate(std::size_t size) {
+  if (size > std::numeric_limits<std::size_t>::max() / 2) return nullptr;
+  auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+  if (h == nullptr) return nullptr;
+  h->size = size;
+  h->kind = Kind::System;
+  return Payload(h);
+}
+
+void* HookMalloc(std::size_t size) {
+  return tActive != nullptr ? tActive->Allocate(size) : SystemAllocate(size);
+}
+
+void HookFree(void* p) {
+  if (p == nullptr) return;
+  Header* h = HeaderOf(p);
+  if (tActive != nullptr) {
+    tActive->Free(h);
+  } else if (h->kind == Kind::System) {
+    std::free(h);
+  }  // a block of a memory already gone went back with it
+}
+
+void* HookRealloc(void* p, std::size_t size) {
+  if (p == nullptr) return HookMalloc(size);
+  Header* h = HeaderOf(p);
+  if (tActive != nullptr && h->kind != Kind::System) return tActive->Reallocate(h, size);
+  if (h->kind != Kind::System) return nullptr;
+  void* fresh = HookMalloc(size);
+  if (fresh == nullptr) return nullptr;
+  std::memcpy(fresh, p, h->size < size ? h->size : size);
+  std::free(h);
+  return fresh;
+}
+
+void* HookCalloc(std::size_t count, std::size_t size) {
+  if (size != 0 && count > std::numeric_limits<std::size_t>::max() / 4 / size) {
+    return tActive != nullptr ? tActive->Fail() : nullptr;
+  }
+  void* p = HookMalloc(count * size);
+  const bool zeroed = tActive != nullptr && tActive->lastFresh;
+  if (p != nullptr && !zeroed) std::memset(p, 0, count * size);
+  return p;
+}
+
+void InstallHooks() {
+  static std::once_flag once;
+  std::call_once(once, [] { lexbor_memory_setup(HookMalloc, HookRealloc, HookCalloc, HookFree); });
+}
+
+}  // namespace
+
+ParseMemory::ParseMemory(Source source, std::size_t limit) : state_(std::make_unique<State>()) {
+  InstallHooks();
+  state_->source = source;
+  state_->limit = limit != 0 ? limit : AvailableMemory();
+}
+
+ParseMemory::~ParseMemory() {
+  if (tActive == state_.get()) tActive = nullptr;
+  state_->ReleaseAll();
+}
+
+void ParseMemory::Activate() { tActive = state_.get(); }
+
+void ParseMemory::Deactivate() {
+  if (tActive == state_.get()) tActive = nullptr;
+}
+
+void ParseMemory::Guard(std::jmp_buf* onExhausted) { state_->guard = onExhausted; }
+
+std::size_t ParseMemory::bytes_in_use() const { return state_->inUse; }
+std::size_t ParseMemory::peak_bytes() const { return state_->peak; }
+
+ParseMemory::Source ParseMemory::DefaultSource() {
+#if defined(__SANITIZE_ADDRESS__)
+  return Source::Heap;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return Source::Heap;
+#else
+  return Source::HugePages;
+#endif
+#else
+  return Source::HugePages;
+#endif
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,134 @@
+#pragma once
+
+// What the front ends use of the engine: converting a document, the run's
+// options and outcome, the view a run talks to, the separator styles and the
+// names of what a run reads and writes. Nothing else of the engine is theirs.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace nimbrell {
+
+// How the items of a line are separated and quoted. Tab separates with a TAB;
+// the three others with a comma. CommaAllQuote quotes every item,
+// CommaAlphaQuote only the items that have letters.
+enum class SeparatorMode { Tab, Comma, CommaAllQuote, CommaAlphaQuote };
+
+// Everything a conversion run tells or asks its front end. The engine never
+// prints and never touches a window: it talks to the outside only through
+// this interface and through the files it writes.
+//
+// Calls are frequent (once per input line and once per table row), so an
+// implementation keeps them cheap and throttles its own repaints.
+//
+// A stop is an exception, not a status: when Yield() returns false, the
+// engine throws RunStopped (run_stopped.h) right there, and it unwinds up to
+// ConvertDocument, which returns RunOutcome::Stopped. Yields happen deep
+// inside the row loop of a table source; a status would have to be passed
+// up through every level of it, beside the RunFailure exceptions that a
+// failed write already sends the same way.
+class RunView {
+ public:
+  enum class Answer { Ok, Cancel };
+
+  virtual ~RunView() = default;
+
+  // The number of input lines read so far, after every line.
+  virtual void ShowLineCount(std::int64_t lines) = 0;
+
+  // The results list: emptied at the start of a run, one entry appended per
+  // table (with the name of the table's output file, kept beside the entry),
+  // then rewritten by 0-based index after every row of that table. Rewrites
+  // come once per row, so their text is handed over by swapping: a view that
+  // keeps the text swaps it with storage of its own (then the engine's
+  // string holds whatever that was), and the engine makes the next text in
+  // the storage it got back, without copying a long caption again.
+  virtual void ClearResults() = 0;
+  virtual void AddResult(const std::string& text, const std::string& fileName) = 0;
+  virtual void SetResult(std::size_t index, std::string& text) = 0;
+
+  // The wait pointer while a run works.
+  virtual void SetBusy(bool on) = 0;
+
+  // A modal OK/Cancel question; closing it counts as Cancel.
+  virtual Answer Confirm(const std::string& prompt, const std::string& title) = 0;
+
+  // A modal message with an OK button, titled with the program's name.
+  // Line ends in prompt are CR LF.
+  virtual void Report(const std::string& prompt) = 0;
+
+  // Lets the front end catch up (repaint, handle input). Returning false
+  // stops the run: its files are closed and nothing more is written.
+  virtual bool Yield() = 0;
+
+  // Read at the start of a run (TAB or comma) and again each time a caption
+  // or cell is quoted, so a change during a run affects the quoting of what
+  // follows, never the separator.
+  virtual SeparatorMode CurrentSeparatorMode() = 0;
+};
+
+// The path that names standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+// Which file a name leads to: its device and inode numbers. Two names of one
+// file (hard links, symbolic links, "a/../b") have the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file that path leads to, following symbolic links, or
+// nothing when there is no such file (or it cannot be looked up).
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+enum class RunOutcome {
+  Finished,   // every table written
+  Cancelled,  // the user declined to create the output directory
+  Failed,     // a failure was reported through RunView::Report
+  Stopped,    // the view asked to stop at a yield
+};
+
+// How the tables are read from the page (the TableSource of the run).
+enum class TableReading {
+  Classic,  // by searching for tag texts; one ".txt" file per table
+  Grid,     // parsed as a browser parses it; one ".csv" or ".tsv" grid per table
+};
+
+// How a run reads and what it must leave alone.
+struct RunOptions {
+  TableReading reading = TableReading::Classic;
+  // The inputs of the command the run belongs to (every page a converter
+  // was given, say): an output file that is one of them ends the run with
+  // the failure "Is an input of this command: FILE", before anything is
+  // written to it. An output file that is the run's own input is refused
+  // all the same ("Is the input file: FILE"); it need not be listed. The
+  // identities come from IdentityOf (file_identity.h).
+  std::set<FileIdentity> commandInputs;
+};
+
+// Converts the HTML file inputFile: every table goes to a text file of its
+// own in the directory outputDir (created after a confirmation when missing),
+// named after the input file and the table's number, and gets an entry in
+// the view's results list. The inputFile "-" is standard input, read to its
+// end, with the base name "stdin".
+RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
+                           RunView& view, const RunOptions& options);
+RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
+                           RunView& view, TableReading reading = TableReading::Classic);
+
+// The text as a front end prints it on a terminal: every control
+// character escaped, so that a page or a file name can neither move the
+// cursor, retitle the window nor forge a line: \n, \r and \t by those names,
+// the other C0 codes and DEL as \xHH (ESC is \x1b), the C1 codes (U+0080
+// to U+009F, and lone bytes 0x80 to 0x9F, which some terminals obey too) as
+// \u00HH and \xHH. Everything else, invalid UTF-8 included, is copied.
+std::string ShownText(std::string_view text);
+
+}  // namespace nimbrell

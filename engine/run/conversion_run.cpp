@@ -1,0 +1,204 @@
+#include "nimbrell/convert.h"
+
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "classic/classic_table_source.h"
+#include "classic/document.h"
+#include "grid/grid_table_source.h"
+#include "run/run_failure.h"
+#include "run/run_stopped.h"
+#include "run/table_source.h"
+#include "run/table_writer.h"
+#include "text/wide_input.h"
+
+namespace nimbrell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The input file's name without its last extension. The file must exist and
+// be a regular file; standard input may be anything and is named "stdin".
+std::string BaseNameOfRegularFile(const std::string& inputFile) {
+  if (inputFile == kStandardInputName) return "stdin";
+  std::error_code error;
+  const fs::file_status status = fs::status(inputFile, error);
+  if (status.type() == fs::file_type::not_found) {
+    throw RunFailure("File not found: " + inputFile);
+  }
+  if (error) throw SystemFailure(error.value(), inputFile);
+  if (status.type() != fs::file_type::regular) {
+    throw RunFailure("Not a regular file: " + inputFile);
+  }
+  const std::size_t slash = inputFile.rfind('/');
+  const std::string name = slash == std::string::npos ? inputFile : inputFile.substr(slash + 1);
+  return name.substr(0, name.rfind('.'));  // a name without "." is all base name
+}
+
+// The table source of the run. The separator (TAB or comma) is fixed here,
+// when the run begins. The classic quoting follows the view's mode as it
+// changes; the grid output keeps the style the run began with.
+std::unique_ptr<TableSource> MakeTableSource(TableReading reading, RunView& view) {
+  const char separator = view.CurrentSeparatorMode() == SeparatorMode::Tab ? '\t' : ',';
+  auto currentMode = [&view] { return view.CurrentSeparatorMode(); };
+  switch (reading) {
+    case TableReading::Classic: return std::make_unique<ClassicTableSource>(separator, currentMode);
+    case TableReading::Grid: return std::make_unique<GridTableSource>(view.CurrentSeparatorMode());
+  }
+  throw std::logic_error("no such way of reading tables");
+}
+
+class Run {
+ public:
+  Run(const std::string& inputFile, const std::string& outputDir, RunView& view,
+      const RunOptions& options)
+      : inputFile_(inputFile), outputDirText_(outputDir), view_(view), options_(options) {}
+
+  RunOutcome Execute();
+
+ private:
+  bool PrepareOutputDir();
+  void ReadDocument();
+  void CloseAll();
+  void ReportFailure(const char* description);
+
+  const std::string& inputFile_;
+  const std::string& outputDirText_;
+  RunView& view_;
+  const RunOptions& options_;
+
+  std::string outDir_;  // ends in "/"
+  std::unique_ptr<TableSource> source_;
+  std::optional<TableWriter> writer_;  // from the first table on
+};
+
+// The output directory must exist; a missing one is created, one level, once
+// the user agrees. Returns false when the user declines.
+bool Run::PrepareOutputDir() {
+  if (outputDirText_.empty()) throw RunFailure("No output directory was given");
+  outDir_ = outputDirText_;
+  if (outDir_.back() != '/') outDir_.push_back('/');
+  std::error_code error;
+  if (fs::is_directory(outDir_, error)) return true;
+  const std::string prompt = outDir_ + " directory does not exist. OK to create the directory, " +
+                             " Cancel to select another directory";
+  if (view_.Confirm(prompt, "Create the directory") != RunView::Answer::Ok) return false;
+  if (!fs::create_directory(outDir_, error) && error) throw SystemFailure(error.value(), outDir_);
+  return true;
+}
+
+// Whether the reading takes a page with a UTF-16 or UTF-32 byte order mark
+// in that encoding (wide_input.h) instead of byte by byte.
+bool ReadsWideInput(TableReading reading) {
+  switch (reading) {
+    case TableReading::Classic: return true;
+    case TableReading::Grid: return false;
+  }
+  return false;
+}
+
+// Hands the input file to the source while its lines are counted (by the
+// source, when it offers to): the view shows the count and is yielded to
+// after every line. A wide page's lines are counted in the text the source
+// takes.
+void Run::ReadDocument() {
+  auto showLines = [this](std::int64_t count) {
+    view_.ShowLineCount(count);
+    if (!view_.Yield()) throw RunStopped{};
+  };
+  const bool countHere = !source_->CountsLines(showLines);
+  LineCounter lines(showLines);
+  auto take = [this, &lines, countHere](std::string_view bytes) {
+    if (countHere) lines.Feed(bytes);
+    source_->TakeInput(bytes);
+  };
+  WideInput text(take);
+  const bool wide = ReadsWideInput(options_.reading);
+  ReadInputFile(
+      inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); },
+      [&](std::string_view bytes) {
+        if (wide) {
+          text.Feed(bytes);
+        } else {
+          take(bytes);
+        }
+      });
+  if (wide) text.Finish();
+  if (countHere) lines.Finish();
+  source_->EndInput();
+}
+
+void Run::CloseAll() {
+  if (writer_) writer_->Abandon();
+}
+
+// The message shows the row and cell taken last. Memory may have run out:
+// the table source, which holds the document, is let go before the message
+// is put together, and when even that row and cell find no room the
+// message goes without them.
+void Run::ReportFailure(const char* description) {
+  // The files are closed first, so that what was written is on disk while
+  // the message is shown.
+  CloseAll();
+  LastTaken taken;
+  try {
+    if (writer_) writer_->ShowRowsOnDisk();
+    if (source_) taken = source_->last_taken();
+  } catch (const std::bad_alloc&) {
+    taken = LastTaken{};
+  }
+  source_.reset();
+  const std::int64_t tableNo = writer_ ? writer_->table_no() : 0;
+  view_.Report("Go error " + std::string(description) + "\r\n" + " Table # = " + " " +
+               std::to_string(tableNo) + "\r\n" + " Row text = " + taken.RowText + "\r\n" +
+               " Cell text = " + taken.CellText);
+  view_.SetBusy(false);
+}
+
+RunOutcome Run::Execute() {
+  try {
+    if (!PrepareOutputDir()) return RunOutcome::Cancelled;
+    view_.SetBusy(true);
+    std::string baseName = BaseNameOfRegularFile(inputFile_);
+    view_.ClearResults();
+    source_ = MakeTableSource(options_.reading, view_);
+    ReadDocument();
+    const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
+    writer_.emplace(view_, outDir_, std::move(baseName), inputs);
+    while (source_->WriteNextTable(*writer_)) {
+    }
+    CloseAll();
+    view_.SetBusy(false);
+    return RunOutcome::Finished;
+  } catch (const RunStopped&) {
+    CloseAll();
+    view_.SetBusy(false);
+    return RunOutcome::Stopped;
+  } catch (const std::bad_alloc&) {
+    ReportFailure("Out of memory");
+  } catch (const std::exception& error) {
+    ReportFailure(error.what());
+  }
+  return RunOutcome::Failed;
+}
+
+}  // namespace
+
+RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
+                           RunView& view, const RunOptions& options) {
+  Run run(inputFile, outputDir, view, options);
+  return run.Execute();
+}
+
+RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
+                           RunView& view, TableReading reading) {
+  RunOptions options;
+  options.reading = reading;
+  return ConvertDocument(inputFile, outputDir, view, options);
+}
+
+}  // namespace nimbrell

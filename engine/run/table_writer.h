@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "run/output_file.h"
+#include "nimbrell/convert.h"
+
+namespace nimbrell {
+
+// What a table source tells the writer after the line of each row.
+struct FinishedRow {
+  std::int64_t row = 0;      // the row's number, 1 for the first row of the table
+  std::int64_t columns = 0;  // the column count the entry shows
+  bool captionLine = false;  // a caption line stands before the rows in the file
+  // The caption the entry shows (may be empty). It must stay valid until the
+  // next BeginTable: the writer shows it again when the table ends, when the
+  // run stops and after a failed write.
+  std::string_view caption;
+};
+
+// Writes the tables of a run, one at a time: owns each table's output file
+// and keeps its results entry up to date. A table source calls, per table:
+//
+//   BeginTable(extension)
+//   WriteLine(line) ...          the caption line, if any, then one per row,
+//   RowFinished({...})           after the line of every row
+//   EndTable()
+//
+// WriteLine and EndTable throw RunFailure when a write fails; RowFinished
+// throws RunStopped when the view asks to stop (run_stopped.h).
+class TableWriter {
+ public:
+  // outDir ends in "/"; baseName is the input file's name without its
+  // extension; no output file may be one of the inputs.
+  TableWriter(RunView& view, std::string outDir, std::string baseName, InputFiles inputs = {});
+
+  // Opens the next table's file (emptying an existing one), named after the
+  // base name and the table's number with at least two digits, followed by
+  // extension (".txt"), and appends the table's first entry: counts 0, no
+  // caption. A file that cannot be written (see OutputFile::Open) throws
+  // RunFailure before the entry is added.
+  void BeginTable(std::string_view extension);
+
+  // One line of the file; the CR LF is added.
+  void WriteLine(std::string_view line);
+
+  // Refreshes the entry to show the row, then yields to the view. An entry
+  // whose caption is long is refreshed only every so many rows, since
+  // rebuilding it costs its length; EndTable and a stop show the last row.
+  void RowFinished(const FinishedRow& row);
+
+  // Shows the entry as the row describes it, without yielding: for a table
+  // whose entry shows its caption part before any row is done.
+  void ShowEntry(const FinishedRow& row);
+  // Shows the last row in the entry if it is not shown yet and closes the
+  // file.
+  void EndTable();
+
+  // The number of the table in hand, or of the next table while none is.
+  std::int64_t table_no() const { return tableNo_; }
+
+  // The way out of a stop or a failure: closes the file without reporting,
+  // keeping the lines written so far.
+  void Abandon();
+
+  // After a failed write, with the file abandoned: sets the entry back to
+  // the last row that the file really holds (see below).
+  void ShowRowsOnDisk();
+
+ private:
+  void RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption);
+  void NoteColumns(std::int64_t row, std::int64_t columns);
+  std::size_t RefreshInterval(std::string_view caption) const;
+
+  RunView& view_;
+  const std::string outDir_;
+  const std::string baseName_;
+  const InputFiles inputs_;
+  std::int64_t tableNo_ = 1;
+  std::string fileName_;
+  static constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
+  std::string entry_;  // the entry shown last; its storage serves every refresh
+  OutputFile output_;
+  FinishedRow lastRow_;
+  std::size_t rowsSinceRefresh_ = 0;
+
+  // Rows on disk. The file of a table holds its caption line, if any, and
+  // then exactly one line per row, so after a failed write
+  //
+  //   rows in the file = lines on disk - caption lines.
+  //
+  // captionLines_ is -1 until the first row is finished (the entry then
+  // still shows counts 0). columnsByRow_ holds the column count after each
+  // row that may still wait in the output buffer, oldest first, so that the
+  // entry can show the rows the file really holds.
+  std::int64_t captionLines_ = -1;
+  std::deque<std::pair<std::int64_t, std::int64_t>> columnsByRow_;
+};
+
+}  // namespace nimbrell

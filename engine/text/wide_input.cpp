@@ -1,0 +1,134 @@
+#include "text/wide_input.h"
+
+#include <algorithm>
+
+#include "text/text.h"
+
+namespace nimbrell {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+// The longest mark: 00 00 FE FF and FF FE 00 00.
+constexpr std::size_t kLongestMark = 4;
+
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+  return bytes.substr(0, mark.size()) == mark;
+}
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+}  // namespace
+
+void WideInput::Feed(std::string_view bytes) {
+  if (encoding_ == Encoding::Undecided) {
+    const std::size_t taken = std::min(bytes.size(), kLongestMark - head_.size());
+    head_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (head_.size() < kLongestMark) return;
+    Decide();
+  }
+  Pass(bytes);
+}
+
+void WideInput::Finish() {
+  if (encoding_ == Encoding::Undecided) Decide();
+  // A lone high surrogate and a cut unit are a character each.
+  if (highSurrogate_ != 0) TakeCharacter(kReplacement);
+  if (cutLength_ > 0) TakeCharacter(kReplacement);
+  cutLength_ = 0;
+  highSurrogate_ = 0;
+  if (!out_.empty()) sink_(out_);
+  out_.clear();
+}
+
+// Tells the encoding from the first bytes (all of them when the page is
+// shorter than the longest mark) and hands those bytes on.
+void WideInput::Decide() {
+  using namespace std::string_view_literals;
+  if (StartsWith(head_, "\x00\x00\xFE\xFF"sv)) {
+    encoding_ = Encoding::Utf32Be;
+  } else if (StartsWith(head_, "\xFF\xFE\x00\x00"sv)) {
+    encoding_ = Encoding::Utf32Le;
+  } else if (StartsWith(head_, "\xFE\xFF"sv)) {
+    encoding_ = Encoding::Utf16Be;
+  } else if (StartsWith(head_, "\xFF\xFE"sv)) {
+    encoding_ = Encoding::Utf16Le;
+  } else {
+    encoding_ = Encoding::AsItIs;
+  }
+  const std::string head = std::move(head_);
+  head_.clear();
+  Pass(head);
+}
+
+void WideInput::Pass(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (encoding_ == Encoding::AsItIs) {
+    sink_(bytes);
+    return;
+  }
+  Transcode(bytes);
+  if (!out_.empty()) sink_(out_);
+  out_.clear();
+}
+
+std::size_t WideInput::unit_size() const {
+  return encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be ? 2 : 4;
+}
+
+void WideInput::Transcode(std::string_view bytes) {
+  const std::size_t unit = unit_size();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (cutLength_ > 0 && cutLength_ < sizeof cut_ && p < end) {
+    cut_[cutLength_++] = *p++;
+    if (cutLength_ == unit) {
+      TakeUnit(UnitAt(cut_));
+      cutLength_ = 0;
+    }
+  }
+  if (cutLength_ > 0) return;  // the piece did not complete the cut unit
+  out_.reserve(out_.size() + (end - p) / unit * 3);
+  for (; end - p >= static_cast<std::ptrdiff_t>(unit); p += unit) TakeUnit(UnitAt(p));
+  cutLength_ = static_cast<std::size_t>(end - p);
+  std::copy(p, end, cut_);
+}
+
+char32_t WideInput::UnitAt(const unsigned char* p) const {
+  switch (encoding_) {
+    case Encoding::Utf16Le: return p[0] | p[1] << 8;
+    case Encoding::Utf16Be: return p[0] << 8 | p[1];
+    case Encoding::Utf32Le:
+      return static_cast<char32_t>(p[0]) | p[1] << 8 | p[2] << 16 |
+             static_cast<char32_t>(p[3]) << 24;
+    default:
+      return static_cast<char32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 |
+             static_cast<char32_t>(p[3]);
+  }
+}
+
+// A code unit: UTF-16 pairs its surrogates, UTF-32 units are characters.
+void WideInput::TakeUnit(char32_t unit) {
+  if (unit_size() == 4) {
+    TakeCharacter(unit > 0x10FFFF || IsSurrogate(unit) ? kReplacement : unit);
+    return;
+  }
+  if (highSurrogate_ != 0) {
+    const char32_t high = highSurrogate_;
+    highSurrogate_ = 0;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      TakeCharacter(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+      return;
+    }
+    TakeCharacter(kReplacement);
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    highSurrogate_ = unit;
+  } else {
+    TakeCharacter(IsSurrogate(unit) ? kReplacement : unit);
+  }
+}
+
+void WideInput::TakeCharacter(char32_t c) { AppendUtf8(out_, c); }
+
+}  // namespace nimbrell
