@@ -1,8 +1,9 @@
 // Inputs that once broke the engine (most found by the fuzz targets) are kept
-// under tests/fixtures/regressions/. Each must now convert in every separator
-// mode: the run finishes without a failure, every table has its file and
-// entry, and every file holds only lines of TAB and codes 32 to 127 ended by
-// CR LF; cleaning the input as one text gives only such characters too.
+// under tests/fixtures/regressions/, each NAME.html beside the files it gives
+// in every separator style (NAME.expected/STYLE/), which fixture_pair_test.cpp
+// checks through a whole run. Whatever the page, those files may hold only
+// lines of TAB and codes 32 to 127 ended by CR LF; cleaning the input as one
+// text gives only such characters too.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "classic/clear_text.h"
-#include "nimbrell/convert.h"
 #include "recording_view.h"
 
 namespace nimbrell {
@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ReadFile;
-using test_support::RecordingView;
-using test_support::TempDir;
 
 const fs::path kRegressions = fs::path(NIMBRELL_FIXTURES) / "regressions";
 
@@ -44,35 +42,37 @@ std::vector<fs::path> KeptInputs() {
   std::vector<fs::path> inputs;
   if (fs::is_directory(kRegressions)) {
     for (const auto& entry : fs::directory_iterator(kRegressions)) {
-      if (entry.is_regular_file()) inputs.push_back(entry.path());
+      if (entry.is_regular_file() && entry.path().extension() == ".html") {
+        inputs.push_back(entry.path());
+      }
     }
   }
   std::sort(inputs.begin(), inputs.end());
   return inputs;
 }
 
-TEST(Regressions, EveryKeptInputConvertsInEveryMode) {
+TEST(Regressions, EveryKeptInputHasOutputTextInEveryStyle) {
   const std::vector<fs::path> inputs = KeptInputs();
   if (inputs.empty()) GTEST_SKIP() << "no input has broken the engine yet: " << kRegressions;
   for (const fs::path& input : inputs) {
-    SCOPED_TRACE(input.filename().string());
-    for (SeparatorMode mode : {SeparatorMode::Tab, SeparatorMode::Comma,
-                               SeparatorMode::CommaAllQuote, SeparatorMode::CommaAlphaQuote}) {
-      SCOPED_TRACE(static_cast<int>(mode));
-      TempDir out;
-      RecordingView view(mode);
-      EXPECT_EQ(ConvertDocument(input.string(), out.str(), view), RunOutcome::Finished);
-      EXPECT_EQ(view.reports, std::vector<std::string>{});
-      std::size_t files = 0;
-      for (const auto& file : fs::directory_iterator(out.path())) {
-        ++files;
+    fs::path expected = input;
+    expected.replace_extension(".expected");
+    for (const char* style : {"tab", "comma", "quote-all", "quote-alpha"}) {
+      SCOPED_TRACE(input.filename().string() + " in " + style);
+      ASSERT_TRUE(fs::is_directory(expected / style)) << "no expected files";
+      for (const auto& file : fs::directory_iterator(expected / style)) {
+        if (file.path().filename() == "entries") continue;
         EXPECT_TRUE(IsOutputFile(ReadFile(file.path()))) << file.path().filename();
       }
-      EXPECT_EQ(files, view.entries.size());
     }
+  }
+}
+
+TEST(Regressions, CleaningEveryKeptInputGivesOutputText) {
+  for (const fs::path& input : KeptInputs()) {
     std::string text = ReadFile(input);
     ClearTextInPlace(text);
-    EXPECT_TRUE(IsOutputText(text));
+    EXPECT_TRUE(IsOutputText(text)) << input.filename();
   }
 }
 

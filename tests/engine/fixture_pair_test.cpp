@@ -1,0 +1,123 @@
+// Pages beside their expected output, under tests/fixtures/FOLDER: each
+// NAME.html is converted by a whole run, with the reading the folder is for,
+// and its files and entries compared byte for byte with NAME.expected/. The
+// separator style is TAB unless NAME.expected/ holds one folder per style
+// (tab, comma, quote-all, quote-alpha), each with its own files.
+// tests/fixtures/README.md tells how to make a pair.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nimbrell/convert.h"
+#include "recording_view.h"
+
+namespace nimbrell {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+using test_support::RecordingView;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+struct FixtureFolder {
+  const char* name;
+  TableReading reading;
+};
+
+// Every folder of pairs, with the reading its pages are converted by.
+const FixtureFolder kFolders[] = {
+    {"classic", TableReading::Classic},
+    {"grid", TableReading::Grid},
+    {"regressions", TableReading::Classic},
+};
+
+const std::map<std::string, SeparatorMode> kStyles = {
+    {"tab", SeparatorMode::Tab},
+    {"comma", SeparatorMode::Comma},
+    {"quote-all", SeparatorMode::CommaAllQuote},
+    {"quote-alpha", SeparatorMode::CommaAlphaQuote},
+};
+
+// Converts the page into dir, then writes the run's entries, one a line,
+// into dir/entries. The run must not report anything.
+void Convert(const fs::path& page, TableReading reading, SeparatorMode mode, const fs::path& dir) {
+  RecordingView view(mode);
+  EXPECT_EQ(ConvertDocument(page.string(), dir.string(), view, reading), RunOutcome::Finished);
+  EXPECT_TRUE(view.reports.empty()) << view.reports.front();
+  std::string entries;
+  for (const std::string& entry : view.entries) entries += entry + "\n";
+  WriteFile(dir / "entries", entries);
+}
+
+std::map<std::string, std::string> FilesIn(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// Each page of the folder with the folders of expected files it is checked
+// against.
+std::vector<std::pair<fs::path, fs::path>> Cases(const fs::path& folder) {
+  std::vector<std::pair<fs::path, fs::path>> cases;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".html") continue;
+    fs::path expected = entry.path();
+    expected.replace_extension(".expected");
+    bool perStyle = false;
+    for (const auto& [style, mode] : kStyles) {
+      if (fs::is_directory(expected / style)) {
+        cases.emplace_back(entry.path(), expected / style);
+        perStyle = true;
+      }
+    }
+    if (!perStyle) cases.emplace_back(entry.path(), expected);
+  }
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+void ExpectSameFiles(const fs::path& actualDir, const fs::path& expectedDir) {
+  const auto actual = FilesIn(actualDir);
+  const auto wanted = FilesIn(expectedDir);
+  for (const auto& [name, bytes] : wanted) {
+    ASSERT_TRUE(actual.contains(name)) << name << " was not written";
+    EXPECT_EQ(actual.at(name), bytes) << name;
+  }
+  for (const auto& [name, bytes] : actual) {
+    EXPECT_TRUE(wanted.contains(name)) << name << " was written but not expected:\n" << bytes;
+  }
+}
+
+class FixturePairs : public testing::TestWithParam<FixtureFolder> {};
+
+TEST_P(FixturePairs, EveryPageGivesItsExpectedFilesAndEntries) {
+  const fs::path folder = fs::path(NIMBRELL_FIXTURES) / GetParam().name;
+  const auto cases = Cases(folder);
+  ASSERT_FALSE(cases.empty()) << folder;
+  for (const auto& [page, expected] : cases) {
+    const std::string style = expected.filename().string();
+    const SeparatorMode mode = kStyles.contains(style) ? kStyles.at(style) : SeparatorMode::Tab;
+    SCOPED_TRACE(page.filename().string() + " against " + expected.string());
+    TempDir out;
+    Convert(page, GetParam().reading, mode, out.path());
+    ASSERT_TRUE(fs::is_directory(expected)) << "no expected files";
+    ExpectSameFiles(out.path(), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FixturePairs, testing::ValuesIn(kFolders),
+                         [](const testing::TestParamInfo<FixtureFolder>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace nimbrell
