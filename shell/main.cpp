@@ -8,10 +8,11 @@
 #include <cstdio>
 
 #include "console_run_view.h"
-#include "nimbrell/convert.h"
+#include "desktop_notification.h"
 #include "desktop_services.h"
 #include "display_check.h"
 #include "main_window.h"
+#include "nimbrell/convert.h"
 #include "product_name.h"
 #include "settings_store.h"
 #include "start_up.h"
@@ -71,7 +72,9 @@ int RunWithoutDisplay(int argc, char** argv, const QByteArray& commandLine) {
   SetApplicationNames();
   WithoutDisplay host;
   // This host never lets the window be shown, so a status always comes back.
-  return nimbrell::FollowCommandLine(commandLine, host).value_or(1);
+  const int status = nimbrell::FollowCommandLine(commandLine, host).value_or(1);
+  nimbrell::ExitNowIfNotificationHangs(status);
+  return status;
 }
 
 }  // namespace
@@ -89,7 +92,10 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("nimbrell")));
 
   nimbrell::frmNimbrell window;
-  if (const std::optional<int> status = window.StartUp(commandLine)) return *status;
+  if (const std::optional<int> status = window.StartUp(commandLine)) {
+    nimbrell::ExitNowIfNotificationHangs(*status);
+    return *status;
+  }
   window.show();
   return QApplication::exec();
 }

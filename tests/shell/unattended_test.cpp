@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -15,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "fake_services.h"
 #include "home_folder.h"
@@ -96,6 +100,37 @@ class ServiceConnection {
   QDBusConnection connection_;
 };
 
+// A session bus that takes connections and never says a word: a listening
+// socket no one accepts from, so a client's handshake waits for ever.
+class MuteBus {
+ public:
+  explicit MuteBus(const QString& path) : path_(path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) return;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (socket_ >= 0 &&
+        (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+         ::listen(socket_, SOMAXCONN) != 0)) {
+      ::close(socket_);
+      socket_ = -1;
+    }
+  }
+  ~MuteBus() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  MuteBus(const MuteBus&) = delete;
+  MuteBus& operator=(const MuteBus&) = delete;
+  bool ok() const { return socket_ >= 0; }
+  QString address() const { return "unix:path=" + path_; }
+
+ private:
+  QString path_;
+  int socket_ = -1;
+};
+
 // A terminal whose far end the test reads: the program's standard output
 // goes to its near end (name()).
 class Terminal {
@@ -171,12 +206,13 @@ class UnattendedTest : public ShellTestWithFolder {
   }
 
   // Not on a terminal, the program sends one notification about the run to
-  // the session bus's notification service; without one, or when it never
-  // answers, it ends all the same, with the status of the run.
+  // the session bus's notification service; without one, when it never
+  // answers, or when the bus itself takes the connection and then says
+  // nothing, it ends all the same, with the status of the run.
   void notification_data() {
     QTest::addColumn<bool>("display");
     QTest::addColumn<QString>("page");     // tables, none, failing
-    QTest::addColumn<QString>("service");  // answers, silent, absent, no bus
+    QTest::addColumn<QString>("service");  // answers, silent, absent, no bus, mute bus
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("summary");  // DIR: the page's folder; "*" ends a prefix
     QTest::newRow("converted") << false << "tables"
@@ -195,6 +231,12 @@ class UnattendedTest : public ShellTestWithFolder {
                                              << "absent" << 0 << "";
     QTest::newRow("no bus") << false << "tables"
                             << "no bus" << 0 << "";
+    QTest::newRow("bus never answers") << false << "tables"
+                                       << "mute bus" << 0 << "";
+    QTest::newRow("bus never answers, failure") << false << "failing"
+                                                << "mute bus" << 1 << "";
+    QTest::newRow("bus never answers the window's process") << true << "tables"
+                                                            << "mute bus" << 0 << "";
   }
   void notification() {
     QFETCH(bool, display);
@@ -211,16 +253,20 @@ class UnattendedTest : public ShellTestWithFolder {
     const ServiceConnection connection(bus.address(),
                                        service == "absent" ? nullptr : &notifications);
     QVERIFY(connection.connected());
+    std::optional<MuteBus> muteBus;
+    if (service == "mute bus") QVERIFY(muteBus.emplace(dir_->filePath("mute-bus")).ok());
     QProcessEnvironment environment = ProgramEnvironment(display, dir_->filePath("home"));
     environment.insert("DBUS_SESSION_BUS_ADDRESS", service == "no bus"
                                                        ? "unix:path=" + dir_->filePath("no-bus")
-                                                       : bus.address());
+                                                   : service == "mute bus" ? muteBus->address()
+                                                                           : bus.address());
 
     const Finished run =
         RunToEnd(QStringLiteral(NIMBRELL_PROGRAM), {path}, environment, dir_->path());
 
     QCOMPARE(run.status, status);
     QCOMPARE(run.output, QByteArray());
+    if (page == "tables") QVERIFY(QFileInfo::exists(dir_->filePath("page02.txt")));
     if (summary.isEmpty()) {
       QCOMPARE(notifications.received, QStringList());
       return;
