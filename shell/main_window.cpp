@@ -36,24 +36,13 @@
 #include "separator_choice.h"
 #include "settings_store.h"
 #include "start_up.h"
+#include "window_controls.h"
 #include "window_layout.h"
 #include "window_run_view.h"
 
 namespace nimbrell {
 
 namespace {
-
-struct TwipsRect {
-  int left;
-  int top;
-  int width;
-  int height;
-};
-
-void Place(QWidget* widget, const TwipsScale& scale, TwipsRect rect) {
-  widget->setGeometry(scale.XToPixels(rect.left), scale.YToPixels(rect.top),
-                      scale.XToPixels(rect.width), scale.YToPixels(rect.height));
-}
 
 QFont NamedFont(const char* family, double points, int weight) {
   QFont font(QString::fromLatin1(family));
@@ -83,10 +72,45 @@ QFont ListFont() {
   return font;
 }
 
+// The control the table made under this name, as the kind of widget the
+// window keeps it as. A miss is a slip in the program, found at the first
+// start.
+template <typename Control>
+void FindControl(const QWidget* client, const char* name, Control*& member) {
+  member = client->findChild<Control*>(QLatin1String(name));
+  if (!member) qFatal("The window has no control %s of the kind it needs", name);
+}
+
+void StyleRowCounter(QLabel* counter) {
+  counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  counter->setFont(NamedFont("Lucida Sans Unicode", 8.25, QFont::Normal));
+}
+
+// The list of tables and its heading share one fixed-pitch font, so that
+// the heading's fields stand over the entries'; the heading wears the
+// tooltip colours.
+void StyleTableList(QListWidget* list, QLabel* heading) {
+  const QFont listFont = ListFont();
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setUniformItemSizes(true);
+  list->setFont(listFont);
+  heading->setFont(listFont);
+  heading->setFrameStyle(QFrame::Box | QFrame::Plain);
+  heading->setLineWidth(1);
+  heading->setAutoFillBackground(true);
+  QPalette colours = heading->palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
+  colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
+  heading->setPalette(colours);
+  // Start the heading's text where the list starts its entries' text.
+  const int entryTextLeft =
+      list->frameWidth() + list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) +
+      1;
+  heading->setIndent(std::max(0, entryTextLeft - heading->frameWidth()));
+}
+
 // Both choosers bear this title.
 const QString kDialogTitle = QStringLiteral("Open Directory");
-
-const QString kOpenFileTip = QStringLiteral("Browse to an HTML file");
 
 // A failure message as a run gives it, for a page that is not there: the
 // run is not started, so no table has been begun.
@@ -130,101 +154,36 @@ frmNimbrell::frmNimbrell(DesktopServices* services, QWidget* parent)
 frmNimbrell::~frmNimbrell() = default;
 
 void frmNimbrell::CreateControls() {
-  const TwipsScale scale(logicalDpiX(), logicalDpiY());
   auto* client = new QWidget(this);
   setCentralWidget(client);
+  CreateWindowControls(client, TwipsScale(logicalDpiX(), logicalDpiY()));
+  FindControl(client, "cmdOpenFile", cmdOpenFile_);
+  FindControl(client, "cmdOutputDir", cmdOutputDir_);
+  FindControl(client, "txtOutputDir", txtOutputDir_);
+  FindControl(client, "cmdStart", cmdStart_);
+  FindControl(client, "lblRowNum", lblRowNum_);
+  FindControl(client, "fraSeperator", fraSeperator_);
+  FindControl(client, "optTab", optTab_);
+  FindControl(client, "optComma", optComma_);
+  FindControl(client, "optCommaAllQuote", optCommaAllQuote_);
+  FindControl(client, "optCommaAlphaQuote", optCommaAlphaQuote_);
+  FindControl(client, "lblSeperator", lblSeperator_);
+  FindControl(client, "lisTables", lisTables_);
+  FindControl(client, "lblTables", lblTables_);
 
-  auto button = [&](QWidget* parent, const char* name, const char* caption, TwipsRect rect) {
-    auto* widget = new QPushButton(QString::fromUtf8(caption), parent);
-    widget->setObjectName(QLatin1String(name));
-    Place(widget, scale, rect);
-    return widget;
-  };
-  auto label = [&](QWidget* parent, const char* name, const char* caption, TwipsRect rect) {
-    auto* widget = new QLabel(QString::fromUtf8(caption), parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setTextFormat(Qt::PlainText);
-    Place(widget, scale, rect);
-    return widget;
-  };
-  auto option = [&](const char* name, const char* caption, TwipsRect rect) {
-    auto* widget = new QRadioButton(QString::fromUtf8(caption), fraSeperator_);
-    widget->setObjectName(QLatin1String(name));
-    Place(widget, scale, rect);
-    return widget;
-  };
-
-  cmdOpenFile_ = button(client, "cmdOpenFile", "&Read Web File", {120, 0, 1335, 495});
-  cmdOpenFile_->setToolTip(kOpenFileTip);
-  connect(cmdOpenFile_, &QPushButton::clicked, this, &frmNimbrell::ChooseInputFile);
-
-  cmdOutputDir_ = button(client, "cmdOutputDir", "Output Directory", {120, 600, 1335, 495});
-  cmdOutputDir_->setToolTip(QStringLiteral("Browse to an output directory"));
-  connect(cmdOutputDir_, &QPushButton::clicked, this, &frmNimbrell::ChooseOutputDir);
-
-  txtOutputDir_ = new QLineEdit(client);
-  txtOutputDir_->setObjectName(QStringLiteral("txtOutputDir"));
-  txtOutputDir_->setToolTip(QStringLiteral("Edit the output directory"));
-  Place(txtOutputDir_, scale, {1560, 720, 4935, 315});
-  txtOutputDir_->installEventFilter(this);
-
-  cmdStart_ = button(client, "cmdStart", "Start", {1560, 0, 1095, 495});
   cmdStart_->setFont(NamedFont("Times New Roman", 11.25, QFont::Bold));
-  connect(cmdStart_, &QPushButton::clicked, this, &frmNimbrell::Start);
-
-  lblRowNum_ = label(client, "lblRowNum", "0", {1560, 480, 1095, 255});
-  lblRowNum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblRowNum_->setFont(NamedFont("Lucida Sans Unicode", 8.25, QFont::Normal));
-
-  fraSeperator_ =
-      new QGroupBox(QStringLiteral("no quote   no quote    all quotes     alpha quote"), client);
-  fraSeperator_->setObjectName(QStringLiteral("fraSeperator"));
-  Place(fraSeperator_, scale, {2760, 0, 3735, 735});
-
-  // Radio buttons that share a parent form one group: turning one on turns
-  // the other three off.
-  optTab_ = option("optTab", "Tab", {120, 240, 615, 210});
-  optTab_->setToolTip(QStringLiteral("Separate items with a tab (best option)"));
+  StyleRowCounter(lblRowNum_);
+  StyleTableList(lisTables_, lblTables_);
   optTab_->setChecked(true);
-  optComma_ = option("optComma", "2 , A", {840, 240, 735, 210});
-  optComma_->setToolTip(QStringLiteral("Separate items with a comma"));
-  optCommaAllQuote_ = option("optCommaAllQuote", "\"2\",\"A\"", {1680, 240, 855, 210});
-  optCommaAllQuote_->setToolTip(
-      QStringLiteral("Seperate items with a comma and put quotes around all items"));
-  optCommaAlphaQuote_ = option("optCommaAlphaQuote", "2 , \"A\"", {2640, 240, 855, 210});
-  optCommaAlphaQuote_->setToolTip(
-      QStringLiteral("Seperate items with a comma and put quotes around alpha items"));
+  ConnectControls();
+}
 
-  lblSeperator_ = label(fraSeperator_, "lblSeperator",
-                        " Tab------     -------------------  Comma --------------------",
-                        {120, 480, 3375, 255});
-  lblSeperator_->setToolTip(QStringLiteral("Choose how to seperate items"));
-
-  const QFont listFont = ListFont();
-  lisTables_ = new QListWidget(client);
-  lisTables_->setObjectName(QStringLiteral("lisTables"));
-  lisTables_->setToolTip(QStringLiteral("Double-Click to launch Table File"));
-  lisTables_->setSelectionMode(QAbstractItemView::SingleSelection);
-  lisTables_->setUniformItemSizes(true);
-  lisTables_->setFont(listFont);
-  Place(lisTables_, scale, {120, 1320, 6375, 1500});
+void frmNimbrell::ConnectControls() {
+  connect(cmdOpenFile_, &QPushButton::clicked, this, &frmNimbrell::ChooseInputFile);
+  connect(cmdOutputDir_, &QPushButton::clicked, this, &frmNimbrell::ChooseOutputDir);
+  connect(cmdStart_, &QPushButton::clicked, this, &frmNimbrell::Start);
   connect(lisTables_, &QListWidget::itemDoubleClicked, this, &frmNimbrell::OpenResult);
-
-  lblTables_ = label(client, "lblTables", "  Rows  Cols - Output file = Caption or A1 cell",
-                     {120, 1080, 6375, 255});
-  lblTables_->setFont(listFont);
-  lblTables_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  lblTables_->setLineWidth(1);
-  lblTables_->setAutoFillBackground(true);
-  QPalette colours = lblTables_->palette();
-  colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
-  colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
-  lblTables_->setPalette(colours);
-  // Start the heading's text where the list starts its entries' text.
-  const int entryTextLeft =
-      lisTables_->frameWidth() +
-      style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lisTables_) + 1;
-  lblTables_->setIndent(std::max(0, entryTextLeft - lblTables_->frameWidth()));
+  txtOutputDir_->installEventFilter(this);
 
   QWidget* focusOrder[] = {cmdOpenFile_, cmdOutputDir_,     txtOutputDir_,       cmdStart_, optTab_,
                            optComma_,    optCommaAllQuote_, optCommaAlphaQuote_, lisTables_};
@@ -413,11 +372,12 @@ void frmNimbrell::ShowInputFile() {
   const QFileInfo page(inputFile_);
   if (!page.isFile()) {
     setWindowTitle(ProductName());
-    cmdOpenFile_->setToolTip(kOpenFileTip);
+    cmdOpenFile_->setToolTip(QString::fromUtf8(kOpenFileTip));
     return;
   }
   setWindowTitle(page.fileName() + QStringLiteral(" - ") + ProductName());
-  cmdOpenFile_->setToolTip(kOpenFileTip + QLatin1Char('\n') + page.absoluteFilePath());
+  cmdOpenFile_->setToolTip(QString::fromUtf8(kOpenFileTip) + QLatin1Char('\n') +
+                           page.absoluteFilePath());
 }
 
 void frmNimbrell::Start() {

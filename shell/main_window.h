@@ -106,6 +106,8 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
 
  private:
   void CreateControls();
+  // The controls' signals, the text box's Ctrl+X and the focus order.
+  void ConnectControls();
   void CreateMenu();
   void ApplySettings(const Settings& values, const Settings& defaults);
   Settings CurrentSettings() const;

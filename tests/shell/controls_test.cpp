@@ -88,6 +88,26 @@ class ControlsTest : public ShellTest {
     if (twips.height() >= 0) QCOMPARE(control->height(), scale.YToPixels(twips.height()));
   }
 
+  // Some controls overlap as designed: the heading covers the top of the
+  // list and the foot of Output Directory, the counter the foot of Start.
+  // A later sibling is drawn over an earlier one, so the order the controls
+  // are made in is part of the layout. Nothing else shares their parents.
+  void stackingOrder() {
+    const frmNimbrell window;
+    QCOMPARE(ChildNames(window.centralWidget()),
+             QStringList({"cmdOpenFile", "cmdOutputDir", "txtOutputDir", "cmdStart", "lblRowNum",
+                          "fraSeperator", "lisTables", "lblTables"}));
+    QCOMPARE(ChildNames(Child<QGroupBox>(window, "fraSeperator")),
+             QStringList(
+                 {"optTab", "optComma", "optCommaAllQuote", "optCommaAlphaQuote", "lblSeperator"}));
+  }
+
+  // The row count grows leftwards from the counter's right edge.
+  void rowCounterIsRightAligned() {
+    QCOMPARE(Child<QLabel>(frmNimbrell(), "lblRowNum")->alignment(),
+             Qt::AlignRight | Qt::AlignVCenter);
+  }
+
   void menu_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");  // object name, caption, shortcut
@@ -248,6 +268,14 @@ class ControlsTest : public ShellTest {
   }
 
  private:
+  static QStringList ChildNames(const QWidget* parent) {
+    QStringList names;
+    for (const QObject* child : parent->children()) {
+      if (child->isWidgetType()) names << child->objectName();
+    }
+    return names;
+  }
+
   static QStringList CheckedOptions(const frmNimbrell& window) {
     QStringList on;
     for (const QRadioButton* option : window.findChildren<QRadioButton*>()) {
