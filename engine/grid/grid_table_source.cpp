@@ -34,7 +34,7 @@ void GridTableSource::EndInput() {
 bool GridTableSource::WriteNextTable(TableWriter& writer) {
   GridTable* table = page_->NextTable();
   if (table == nullptr) return false;
-  writer.BeginTable(GridExtension(mode_));
+  writer.BeginTable();
   caption_ = GridField(table->Caption(), mode_);
   std::int64_t row = 0;
   while (table->NextRow(fields_)) {

@@ -113,6 +113,26 @@ struct RunOptions {
   std::set<FileIdentity> commandInputs;
 };
 
+// The names of what a run writes. A run names its tables' files by these
+// alone, and a front end that foresees those names (to refuse two inputs
+// that would overwrite each other's tables, say) asks them too.
+
+// The part of an input's name that its table files begin with: the name
+// after the last "/" without its last extension ("page" for
+// "pages.d/page.htm", "a.b" for "a.b.htm", "" for ".htm"); "stdin" for
+// standard input.
+std::string InputBaseName(const std::string& inputFile);
+
+// The extension of a run's table files: ".txt" for the classic reading; for
+// the grid, ".tsv" with the TAB style and ".csv" with a comma style (the
+// style the run begins with).
+std::string_view TableFileExtension(TableReading reading, SeparatorMode mode);
+
+// The file name of a run's table: the base name, the table's number with at
+// least two digits, the extension ("page01.txt", "page100.txt").
+std::string TableFileName(std::string_view baseName, std::int64_t tableNo,
+                          std::string_view extension);
+
 // Converts the HTML file inputFile: every table goes to a text file of its
 // own in the directory outputDir (created after a confirmation when missing),
 // named after the input file and the table's number, and gets an entry in
