@@ -1,8 +1,9 @@
 #pragma once
 
 // What the front ends use of the engine: converting a document, the run's
-// options and outcome, the view a run talks to, the separator styles and the
-// names of what a run reads and writes. Nothing else of the engine is theirs.
+// options and outcome, the view a run talks to, the separator styles, the
+// names of what a run reads and writes, the home folder and the text shown
+// on a terminal. Nothing else of the engine is theirs.
 
 #include <compare>
 #include <cstddef>
@@ -142,6 +143,15 @@ RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outp
                            RunView& view, const RunOptions& options);
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
                            RunView& view, TableReading reading = TableReading::Classic);
+
+// The user's home folder: $HOME, or the password entry's home when HOME is
+// unset or empty; "" when neither names one.
+std::string HomeFolder();
+
+// The path with a leading "~" expanded as a shell expands it: "~" and
+// "~/..." from HomeFolder, "~name" and "~name/..." from that user's password
+// entry. Any other path, and one whose "~" names no home, stays as it is.
+std::string ExpandHome(const std::string& path);
 
 // The text as a front end prints it on a terminal: every control
 // character escaped, so that a page or a file name can neither move the
