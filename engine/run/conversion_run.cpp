@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // The input file's base name (InputBaseName). The file must exist and be a
 // regular file; standard input may be anything.
 std::string BaseNameOfRegularFile(const std::string& inputFile) {
-  if (inputFile == kStandardInputName) return "stdin";
+  if (inputFile == kStandardInputName) return InputBaseName(inputFile);
   std::error_code error;
   const fs::file_status status = fs::status(inputFile, error);
   if (status.type() == fs::file_type::not_found) {
