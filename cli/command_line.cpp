@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "home_folder.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 namespace {
@@ -102,7 +102,7 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
       }
       return UsageError("unknown separator style '" + std::string(value) + "'");
     case 'g': options.reading = TableReading::Grid; break;
-    case 'o': options.outputDir = ExpandHomeFolder(value); break;
+    case 'o': options.outputDir = ExpandHome(value); break;
     case 'j':
       if (const auto jobs = ParseJobs(value)) {
         options.jobs = *jobs;

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "nimbrell/convert.h"
-#include "nimbrell/convert.h"
 #include "output_names.h"
 #include "process_setup.h"
-#include "nimbrell/convert.h"
 #include "standard_output.h"
 #include "terminal_view.h"
 
@@ -139,21 +137,23 @@ RunOptions RunOptionsOf(const Options& options) {
   return runOptions;
 }
 
-std::string TableFileExtension(const Options& options) {
-  if (options.reading == TableReading::Classic) return ".txt";
-  return options.mode == SeparatorMode::Tab ? ".tsv" : ".csv";
+// The refusal of two FILEs that would write the same files, named by the
+// first of them (every run begins with the mode of the command).
+void ReportClash(const Options& options, const OutputClash& clash) {
+  const std::string firstFile =
+      TableFileName(clash.baseName, 1, TableFileExtension(options.reading, options.mode));
+  std::fprintf(stderr,
+               "nimbrell-convert: %s and %s would both write %s, ... into %s; "
+               "nothing was converted\n",
+               ShownText(clash.first).c_str(), ShownText(clash.second).c_str(),
+               ShownText(firstFile).c_str(), ShownText(clash.folder).c_str());
 }
 
 }  // namespace
 
 int ConvertFiles(const Options& options) {
   if (const auto clash = FindOutputClash(options.files, options.outputDir)) {
-    std::fprintf(stderr,
-                 "nimbrell-convert: %s and %s would both write %s01%s, ... into %s; "
-                 "nothing was converted\n",
-                 ShownText(clash->first).c_str(), ShownText(clash->second).c_str(),
-                 ShownText(clash->baseName).c_str(), TableFileExtension(options).c_str(),
-                 ShownText(clash->folder).c_str());
+    ReportClash(options, *clash);
     return 1;
   }
   const unsigned jobs = JobCount(options);

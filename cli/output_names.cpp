@@ -12,15 +12,6 @@
 namespace nimbrell {
 namespace {
 
-// The engine's base name: the name after the last "/" without its last
-// extension; "stdin" for standard input.
-std::string BaseNameOf(const std::string& file) {
-  if (file == kStandardInputName) return "stdin";
-  const std::size_t slash = file.rfind('/');
-  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-  return name.substr(0, name.rfind('.'));
-}
-
 // What tells two folders apart: device and inode, or the absolute name of
 // a folder that does not exist yet.
 std::string FolderIdentity(const std::string& folder) {
@@ -50,7 +41,7 @@ std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files
   std::map<std::pair<std::string, std::string>, const std::string*> seen;
   for (const std::string& file : files) {
     const std::string folder = OutputFolderOf(file, outputDir);
-    std::string baseName = BaseNameOf(file);
+    std::string baseName = InputBaseName(file);
     const auto [place, fresh] = seen.try_emplace({FolderIdentity(folder), baseName}, &file);
     if (!fresh) return OutputClash{*place->second, file, folder, std::move(baseName)};
   }

@@ -11,7 +11,7 @@ namespace nimbrell {
 std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir);
 
 // Two FILEs of one command that would write files of the same names
-// (the same base name) into the same folder.
+// (the same InputBaseName) into the same folder.
 struct OutputClash {
   std::string first;
   std::string second;

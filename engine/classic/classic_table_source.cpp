@@ -29,7 +29,7 @@ bool ClassicTableSource::WriteNextTable(TableWriter& writer) {
   if (lastTableDone_) return false;
   const IsolatedTable table = isolation_->IsolateNextTable();
   if (!table.found) return false;
-  writer.BeginTable(".txt");
+  writer.BeginTable();
   writer_ = &writer;
   extraction_.ExtractTable(table.TableText);
   writer.EndTable();

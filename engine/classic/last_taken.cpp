@@ -1,5 +1,7 @@
 #include "classic/last_taken.h"
 
+#include "text/text_head.h"
+
 namespace nimbrell {
 
 LastTakenTracker::LastTakenTracker() {
@@ -47,15 +49,8 @@ LastTaken LastTakenTracker::Get(std::string_view caption) const {
 void LastTakenTracker::KeepInto(std::string& kept, std::string_view text, bool quoted) noexcept {
   kept.clear();
   if (quoted) kept.push_back('"');
-  if (text.size() <= kLimit) {
-    kept.append(text);
-    if (quoted) kept.push_back('"');
-    return;
-  }
-  std::size_t end = kLimit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  kept.append(text.substr(0, end));
-  kept.append("...");
+  const bool cut = AppendTextHead(kept, text, kLimit);
+  if (quoted && !cut) kept.push_back('"');
 }
 
 }  // namespace nimbrell

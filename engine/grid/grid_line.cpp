@@ -53,8 +53,4 @@ void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
   }
 }
 
-std::string_view GridExtension(SeparatorMode mode) {
-  return mode == SeparatorMode::Tab ? ".tsv" : ".csv";
-}
-
 }  // namespace nimbrell

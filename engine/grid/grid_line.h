@@ -1,6 +1,7 @@
 #pragma once
 
-// The text forms of the grid output: fields, lines, file names, entries.
+// The text forms of the grid output: fields and lines. (A table's entry
+// shows its caption as a GridField.)
 
 #include <span>
 #include <string>
@@ -19,9 +20,5 @@ std::string GridField(std::string_view text, SeparatorMode mode);
 std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode);
 // The same, appended to out.
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode);
-
-// The extension of a grid file: ".tsv" for the TAB style, ".csv" for the
-// comma styles. (A table's entry shows its caption as a GridField.)
-std::string_view GridExtension(SeparatorMode mode);
 
 }  // namespace nimbrell

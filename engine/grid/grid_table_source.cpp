@@ -4,17 +4,13 @@
 
 #include "grid/grid_line.h"
 #include "speed/huge_pages.h"
+#include "text/text_head.h"
 
 namespace nimbrell {
 namespace {
 
 // The failure message shows at most this much of the last row and field.
 constexpr std::size_t kKeptText = 64 * 1024;
-
-void KeepHead(std::string& kept, std::string_view text) {
-  kept.assign(text.substr(0, kKeptText));
-  if (text.size() > kKeptText) kept.append("...");
-}
 
 }  // namespace
 
@@ -34,7 +30,7 @@ void GridTableSource::EndInput() {
 bool GridTableSource::WriteNextTable(TableWriter& writer) {
   GridTable* table = page_->NextTable();
   if (table == nullptr) return false;
-  writer.BeginTable(GridExtension(mode_));
+  writer.BeginTable();
   caption_ = GridField(table->Caption(), mode_);
   std::int64_t row = 0;
   while (table->NextRow(fields_)) {
@@ -55,8 +51,8 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
 
 LastTaken GridTableSource::last_taken() const {
   LastTaken taken;
-  KeepHead(taken.RowText, line_);
-  KeepHead(taken.CellText, lastField_);
+  AppendTextHead(taken.RowText, line_, kKeptText);
+  AppendTextHead(taken.CellText, lastField_, kKeptText);
   return taken;
 }
 

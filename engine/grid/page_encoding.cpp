@@ -9,14 +9,14 @@
 #include <string>
 #include <utility>
 
-#include "speed/byte_scan.h"
 #include "grid/encoding_labels.h"
+#include "speed/byte_scan.h"
 #include "text/text.h"
+#include "text/utf16_decoder.h"
 
 namespace nimbrell {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::size_t kPrescanWindow = 1024;
 
 // ---- The prescan -------------------------------------------------------
@@ -218,7 +218,7 @@ std::string DecodeUtf8(std::string_view bytes) {
       low = 0x80;
       high = 0xBF;
     }
-    AppendUtf8(out, kReplacement);
+    AppendUtf8(out, kReplacementCharacter);
   }
   return out;
 }
@@ -240,25 +240,9 @@ std::string KeepOrDecodeUtf8(std::string bytes, std::size_t validPrefix) {
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size());
-  const auto unit = [&](std::size_t i) -> char32_t {
-    const auto a = static_cast<unsigned char>(bytes[i]);
-    const auto b = static_cast<unsigned char>(bytes[i + 1]);
-    return bigEndian ? (a << 8) | b : (b << 8) | a;
-  };
-  std::size_t i = 0;
-  for (; i + 1 < bytes.size(); i += 2) {
-    const char32_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-      const char32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
-  }
-  if (i < bytes.size()) AppendUtf8(out, kReplacement);
+  Utf16Decoder decoder(bigEndian);
+  decoder.Decode(bytes, out);
+  decoder.Finish(out);
   return out;
 }
 
@@ -343,7 +327,7 @@ std::optional<std::string> DecodeWithIconv(std::string_view bytes, const WebEnco
       }
     }
     if (taken == 0) {
-      AppendUtf8(out, kReplacement);
+      AppendUtf8(out, kReplacementCharacter);
       taken = error == EINVAL ? bytes.size() - at : 1;
     }
     at += taken;

@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The input file's name without its last extension. The file must exist and
-// be a regular file; standard input may be anything and is named "stdin".
+// The input file's base name (InputBaseName). The file must exist and be a
+// regular file; standard input may be anything.
 std::string BaseNameOfRegularFile(const std::string& inputFile) {
-  if (inputFile == kStandardInputName) return "stdin";
+  if (inputFile == kStandardInputName) return InputBaseName(inputFile);
   std::error_code error;
   const fs::file_status status = fs::status(inputFile, error);
   if (status.type() == fs::file_type::not_found) {
@@ -34,20 +34,19 @@ std::string BaseNameOfRegularFile(const std::string& inputFile) {
   if (status.type() != fs::file_type::regular) {
     throw RunFailure("Not a regular file: " + inputFile);
   }
-  const std::size_t slash = inputFile.rfind('/');
-  const std::string name = slash == std::string::npos ? inputFile : inputFile.substr(slash + 1);
-  return name.substr(0, name.rfind('.'));  // a name without "." is all base name
+  return InputBaseName(inputFile);
 }
 
-// The table source of the run. The separator (TAB or comma) is fixed here,
-// when the run begins. The classic quoting follows the view's mode as it
-// changes; the grid output keeps the style the run began with.
-std::unique_ptr<TableSource> MakeTableSource(TableReading reading, RunView& view) {
-  const char separator = view.CurrentSeparatorMode() == SeparatorMode::Tab ? '\t' : ',';
+// The table source of the run. The separator (TAB or comma) is fixed by the
+// mode the run begins with. The classic quoting follows the view's mode as
+// it changes; the grid output keeps the style the run began with.
+std::unique_ptr<TableSource> MakeTableSource(TableReading reading, SeparatorMode startMode,
+                                             RunView& view) {
+  const char separator = startMode == SeparatorMode::Tab ? '\t' : ',';
   auto currentMode = [&view] { return view.CurrentSeparatorMode(); };
   switch (reading) {
     case TableReading::Classic: return std::make_unique<ClassicTableSource>(separator, currentMode);
-    case TableReading::Grid: return std::make_unique<GridTableSource>(view.CurrentSeparatorMode());
+    case TableReading::Grid: return std::make_unique<GridTableSource>(startMode);
   }
   throw std::logic_error("no such way of reading tables");
 }
@@ -165,10 +164,12 @@ RunOutcome Run::Execute() {
     view_.SetBusy(true);
     std::string baseName = BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
-    source_ = MakeTableSource(options_.reading, view_);
+    const SeparatorMode startMode = view_.CurrentSeparatorMode();
+    source_ = MakeTableSource(options_.reading, startMode, view_);
     ReadDocument();
     const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
-    writer_.emplace(view_, outDir_, std::move(baseName), inputs);
+    writer_.emplace(view_, outDir_, std::move(baseName),
+                    TableFileExtension(options_.reading, startMode), inputs);
     while (source_->WriteNextTable(*writer_)) {
     }
     CloseAll();

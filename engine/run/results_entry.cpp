@@ -98,13 +98,4 @@ std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::strin
 
 std::string FirstTableEntry(const std::string& fileName) { return Counts(0, 0, fileName); }
 
-std::string TableFileName(const std::string& baseName, std::int64_t tableNo,
-                          std::string_view extension) {
-  std::string name = baseName;
-  if (tableNo >= 0 && tableNo < 10) name.push_back('0');
-  name += std::to_string(tableNo);
-  name += extension;
-  return name;
-}
-
 }  // namespace nimbrell

@@ -25,9 +25,4 @@ bool UpdateEntryCounts(std::string& entry, std::int64_t rows, std::int64_t colum
 // caption part.
 std::string FirstTableEntry(const std::string& fileName);
 
-// The name of a table's output file: the base name, the table number with at
-// least two digits, the extension (".txt" for the classic output).
-std::string TableFileName(const std::string& baseName, std::int64_t tableNo,
-                          std::string_view extension);
-
 }  // namespace nimbrell

@@ -5,14 +5,16 @@
 
 namespace nimbrell {
 
-TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName, InputFiles inputs)
+TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName,
+                         std::string_view extension, InputFiles inputs)
     : view_(view),
       outDir_(std::move(outDir)),
       baseName_(std::move(baseName)),
+      extension_(extension),
       inputs_(std::move(inputs)) {}
 
-void TableWriter::BeginTable(std::string_view extension) {
-  fileName_ = TableFileName(baseName_, tableNo_, extension);
+void TableWriter::BeginTable() {
+  fileName_ = TableFileName(baseName_, tableNo_, extension_);
   output_.Open(outDir_ + fileName_, inputs_);
   view_.AddResult(FirstTableEntry(fileName_), fileName_);
   lastRow_ = FinishedRow{};

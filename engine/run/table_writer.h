@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "run/output_file.h"
 #include "nimbrell/convert.h"
+#include "run/output_file.h"
 
 namespace nimbrell {
 
@@ -26,7 +26,7 @@ struct FinishedRow {
 // Writes the tables of a run, one at a time: owns each table's output file
 // and keeps its results entry up to date. A table source calls, per table:
 //
-//   BeginTable(extension)
+//   BeginTable()
 //   WriteLine(line) ...          the caption line, if any, then one per row,
 //   RowFinished({...})           after the line of every row
 //   EndTable()
@@ -35,16 +35,17 @@ struct FinishedRow {
 // throws RunStopped when the view asks to stop (run_stopped.h).
 class TableWriter {
  public:
-  // outDir ends in "/"; baseName is the input file's name without its
-  // extension; no output file may be one of the inputs.
-  TableWriter(RunView& view, std::string outDir, std::string baseName, InputFiles inputs = {});
+  // outDir ends in "/"; baseName (InputBaseName) and extension
+  // (TableFileExtension) name the files; no output file may be one of the
+  // inputs.
+  TableWriter(RunView& view, std::string outDir, std::string baseName, std::string_view extension,
+              InputFiles inputs = {});
 
-  // Opens the next table's file (emptying an existing one), named after the
-  // base name and the table's number with at least two digits, followed by
-  // extension (".txt"), and appends the table's first entry: counts 0, no
+  // Opens the next table's file (emptying an existing one), named by
+  // TableFileName, and appends the table's first entry: counts 0, no
   // caption. A file that cannot be written (see OutputFile::Open) throws
   // RunFailure before the entry is added.
-  void BeginTable(std::string_view extension);
+  void BeginTable();
 
   // One line of the file; the CR LF is added.
   void WriteLine(std::string_view line);
@@ -80,6 +81,7 @@ class TableWriter {
   RunView& view_;
   const std::string outDir_;
   const std::string baseName_;
+  const std::string extension_;
   const InputFiles inputs_;
   std::int64_t tableNo_ = 1;
   std::string fileName_;

@@ -24,6 +24,9 @@ namespace nimbrell {
 
 inline constexpr std::size_t kNotFound = std::string_view::npos;
 
+// What stands for bytes or code units that form no character: U+FFFD.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 // Byte length of the canonical UTF-8 character whose first byte is lead.
 constexpr std::size_t CharLength(unsigned char lead) {
   return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;

@@ -7,7 +7,6 @@
 namespace nimbrell {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 // The longest mark: 00 00 FE FF and FF FE 00 00.
 constexpr std::size_t kLongestMark = 4;
 
@@ -33,10 +32,9 @@ void WideInput::Feed(std::string_view bytes) {
 void WideInput::Finish() {
   if (encoding_ == Encoding::Undecided) Decide();
   // A lone high surrogate and a cut unit are a character each.
-  if (highSurrogate_ != 0) TakeCharacter(kReplacement);
-  if (cutLength_ > 0) TakeCharacter(kReplacement);
+  if (utf16_) utf16_->Finish(out_);
+  if (cutLength_ > 0) AppendUtf8(out_, kReplacementCharacter);
   cutLength_ = 0;
-  highSurrogate_ = 0;
   if (!out_.empty()) sink_(out_);
   out_.clear();
 }
@@ -56,6 +54,9 @@ void WideInput::Decide() {
   } else {
     encoding_ = Encoding::AsItIs;
   }
+  if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
+    utf16_.emplace(encoding_ == Encoding::Utf16Be);
+  }
   const std::string head = std::move(head_);
   head_.clear();
   Pass(head);
@@ -72,63 +73,43 @@ void WideInput::Pass(std::string_view bytes) {
   out_.clear();
 }
 
-std::size_t WideInput::unit_size() const {
-  return encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be ? 2 : 4;
+void WideInput::Transcode(std::string_view bytes) {
+  if (utf16_) {
+    out_.reserve(out_.size() + bytes.size() / 2 * 3);
+    utf16_->Decode(bytes, out_);
+  } else {
+    TranscodeUtf32(bytes);
+  }
 }
 
-void WideInput::Transcode(std::string_view bytes) {
-  const std::size_t unit = unit_size();
+void WideInput::TranscodeUtf32(std::string_view bytes) {
+  constexpr std::size_t unit = sizeof cut_;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
-  while (cutLength_ > 0 && cutLength_ < sizeof cut_ && p < end) {
+  while (cutLength_ > 0 && cutLength_ < unit && p < end) {
     cut_[cutLength_++] = *p++;
     if (cutLength_ == unit) {
-      TakeUnit(UnitAt(cut_));
+      TakeUtf32Unit(Utf32UnitAt(cut_));
       cutLength_ = 0;
     }
   }
   if (cutLength_ > 0) return;  // the piece did not complete the cut unit
   out_.reserve(out_.size() + (end - p) / unit * 3);
-  for (; end - p >= static_cast<std::ptrdiff_t>(unit); p += unit) TakeUnit(UnitAt(p));
+  for (; end - p >= static_cast<std::ptrdiff_t>(unit); p += unit) TakeUtf32Unit(Utf32UnitAt(p));
   cutLength_ = static_cast<std::size_t>(end - p);
   std::copy(p, end, cut_);
 }
 
-char32_t WideInput::UnitAt(const unsigned char* p) const {
-  switch (encoding_) {
-    case Encoding::Utf16Le: return p[0] | p[1] << 8;
-    case Encoding::Utf16Be: return p[0] << 8 | p[1];
-    case Encoding::Utf32Le:
-      return static_cast<char32_t>(p[0]) | p[1] << 8 | p[2] << 16 |
-             static_cast<char32_t>(p[3]) << 24;
-    default:
-      return static_cast<char32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 |
-             static_cast<char32_t>(p[3]);
+char32_t WideInput::Utf32UnitAt(const unsigned char* p) const {
+  if (encoding_ == Encoding::Utf32Le) {
+    return static_cast<char32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<char32_t>(p[3]) << 24;
   }
+  return static_cast<char32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | static_cast<char32_t>(p[3]);
 }
 
-// A code unit: UTF-16 pairs its surrogates, UTF-32 units are characters.
-void WideInput::TakeUnit(char32_t unit) {
-  if (unit_size() == 4) {
-    TakeCharacter(unit > 0x10FFFF || IsSurrogate(unit) ? kReplacement : unit);
-    return;
-  }
-  if (highSurrogate_ != 0) {
-    const char32_t high = highSurrogate_;
-    highSurrogate_ = 0;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      TakeCharacter(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
-      return;
-    }
-    TakeCharacter(kReplacement);
-  }
-  if (unit >= 0xD800 && unit <= 0xDBFF) {
-    highSurrogate_ = unit;
-  } else {
-    TakeCharacter(IsSurrogate(unit) ? kReplacement : unit);
-  }
+// A UTF-32 unit is a character when it names one.
+void WideInput::TakeUtf32Unit(char32_t unit) {
+  AppendUtf8(out_, unit > 0x10FFFF || IsSurrogate(unit) ? kReplacementCharacter : unit);
 }
-
-void WideInput::TakeCharacter(char32_t c) { AppendUtf8(out_, c); }
 
 }  // namespace nimbrell

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "text/utf16_decoder.h"
 
 namespace nimbrell {
 
@@ -36,18 +39,17 @@ class WideInput {
   void Decide();
   void Pass(std::string_view bytes);
   void Transcode(std::string_view bytes);
-  char32_t UnitAt(const unsigned char* p) const;
-  void TakeUnit(char32_t unit);
-  void TakeCharacter(char32_t c);
-  std::size_t unit_size() const;
+  void TranscodeUtf32(std::string_view bytes);
+  char32_t Utf32UnitAt(const unsigned char* p) const;
+  void TakeUtf32Unit(char32_t unit);
 
   Sink sink_;
   Encoding encoding_ = Encoding::Undecided;
-  std::string head_;           // the first bytes, until the encoding is known
-  unsigned char cut_[4] = {};  // the start of a unit that the end of a piece cut
+  std::string head_;                   // the first bytes, until the encoding is known
+  std::optional<Utf16Decoder> utf16_;  // for a UTF-16 page
+  unsigned char cut_[4] = {};          // the start of a UTF-32 unit that the end of a piece cut
   std::size_t cutLength_ = 0;
-  char32_t highSurrogate_ = 0;  // of UTF-16, waiting for its low surrogate
-  std::string out_;             // the UTF-8 of the piece in hand
+  std::string out_;  // the UTF-8 of the piece in hand
 };
 
 }  // namespace nimbrell

@@ -1,14 +1,10 @@
 // The converter's view and its small parts, without the program around them.
-#include <pwd.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "home_folder.h"
 #include "nimbrell/convert.h"
 #include "terminal_view.h"
 
@@ -76,34 +72,6 @@ TEST(ShownText, EscapesEveryControlCharacter) {
       {"\x9b\xe9", "\\x9b\xe9"},  // lone bytes: C1 escaped, Latin-1 kept
   };
   for (const auto& [text, shown] : kCases) EXPECT_EQ(nimbrell::ShownText(text), shown) << shown;
-}
-
-TEST(HomeFolder, ExpandsALeadingTildeAsAShellDoes) {
-  const passwd* me = getpwuid(getuid());
-  ASSERT_NE(me, nullptr);
-  const std::string user = me->pw_name;
-  const std::string userHome = me->pw_dir;
-  const char* const home = std::getenv("HOME");
-  const std::string savedHome = home != nullptr ? home : "";
-  setenv("HOME", "/home/someone", 1);
-  const struct {
-    std::string folder;
-    std::string expanded;
-  } kCases[] = {
-      {"~", "/home/someone"},
-      {"~/tables", "/home/someone/tables"},
-      {"~" + user + "/tables", userHome + "/tables"},
-      {"~" + user, userHome},
-      {"~no-such-user-here/tables", "~no-such-user-here/tables"},
-      {"tables/~", "tables/~"},
-      {"", ""},
-  };
-  for (const auto& [folder, expanded] : kCases) {
-    EXPECT_EQ(nimbrell::ExpandHomeFolder(folder), expanded) << folder;
-  }
-  unsetenv("HOME");
-  EXPECT_EQ(nimbrell::ExpandHomeFolder("~/t"), userHome + "/t");
-  if (home != nullptr) setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

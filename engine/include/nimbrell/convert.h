@@ -1,8 +1,9 @@
 #pragma once
 
 // What the front ends use of the engine: converting a document, the run's
-// options and outcome, the view a run talks to, the separator styles and the
-// names of what a run reads and writes. Nothing else of the engine is theirs.
+// options and outcome, the view a run talks to, the separator styles, the
+// names of what a run reads and writes, the home folder and the text shown
+// on a terminal. Nothing else of the engine is theirs.
 
 #include <compare>
 #include <cstddef>
@@ -113,6 +114,26 @@ struct RunOptions {
   std::set<FileIdentity> commandInputs;
 };
 
+// The names of what a run writes. A run names its tables' files by these
+// alone, and a front end that foresees those names (to refuse two inputs
+// that would overwrite each other's tables, say) asks them too.
+
+// The part of an input's name that its table files begin with: the name
+// after the last "/" without its last extension ("page" for
+// "pages.d/page.htm", "a.b" for "a.b.htm", "" for ".htm"); "stdin" for
+// standard input.
+std::string InputBaseName(const std::string& inputFile);
+
+// The extension of a run's table files: ".txt" for the classic reading; for
+// the grid, ".tsv" with the TAB style and ".csv" with a comma style (the
+// style the run begins with).
+std::string_view TableFileExtension(TableReading reading, SeparatorMode mode);
+
+// The file name of a run's table: the base name, the table's number with at
+// least two digits, the extension ("page01.txt", "page100.txt").
+std::string TableFileName(std::string_view baseName, std::int64_t tableNo,
+                          std::string_view extension);
+
 // Converts the HTML file inputFile: every table goes to a text file of its
 // own in the directory outputDir (created after a confirmation when missing),
 // named after the input file and the table's number, and gets an entry in
@@ -122,6 +143,15 @@ RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outp
                            RunView& view, const RunOptions& options);
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
                            RunView& view, TableReading reading = TableReading::Classic);
+
+// The user's home folder: $HOME, or the password entry's home when HOME is
+// unset or empty; "" when neither names one.
+std::string HomeFolder();
+
+// The path with a leading "~" expanded as a shell expands it: "~" and
+// "~/..." from HomeFolder, "~name" and "~name/..." from that user's password
+// entry. Any other path, and one whose "~" names no home, stays as it is.
+std::string ExpandHome(const std::string& path);
 
 // The text as a front end prints it on a terminal: every control
 // character escaped, so that a page or a file name can neither move the
