@@ -9,7 +9,6 @@
 
 #include "console_run_view.h"
 #include "nimbrell/convert.h"
-#include "desktop_services.h"
 #include "display_check.h"
 #include "main_window.h"
 #include "product_name.h"
@@ -45,7 +44,7 @@ class WithoutDisplay final : public nimbrell::CommandLineHost {
   // There is no window to go on with: the question is shown, and answered
   // with Cancel.
   bool AskToShowWindow(const QString& title, const QString& prompt) override {
-    PrintError(title + QLatin1Char('\n') + nimbrell::WithLineFeeds(prompt));
+    PrintError(title + QLatin1Char('\n') + prompt);
     return false;
   }
 

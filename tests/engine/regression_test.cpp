@@ -62,7 +62,7 @@ TEST(Regressions, EveryKeptInputConvertsInEveryMode) {
       TempDir out;
       RecordingView view(mode);
       EXPECT_EQ(ConvertDocument(input.string(), out.str(), view), RunOutcome::Finished);
-      EXPECT_EQ(view.reports, std::vector<std::string>{});
+      EXPECT_EQ(view.reports, std::vector<FailureReport>{});
       std::size_t files = 0;
       for (const auto& file : fs::directory_iterator(out.path())) {
         ++files;
