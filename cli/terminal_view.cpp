@@ -1,5 +1,6 @@
 #include "terminal_view.h"
 
+#include <string>
 #include <utility>
 
 #include "process_setup.h"
@@ -51,22 +52,19 @@ void TerminalView::SetResult(std::size_t /*index*/, std::string& text) {
 
 void TerminalView::SetBusy(bool /*on*/) {}
 
-RunView::Answer TerminalView::Confirm(const std::string& /*prompt*/, const std::string& /*title*/) {
+RunView::Answer TerminalView::Confirm(const MissingOutputDirectory& /*question*/) {
   return Answer::Ok;
 }
 
-// The message's lines (CR LF between them) each shown escaped; the first
-// follows the prefix.
-void TerminalView::Report(const std::string& prompt) {
-  std::string text;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t end = prompt.find("\r\n", from);
-    if (from > 0) text.push_back('\n');
-    text += ShownText(std::string_view(prompt).substr(from, end - from));
-    if (end == std::string::npos) break;
-    from = end + 2;
-  }
+// "Go error DESCRIPTION", then the table the run was writing and the row and
+// cell it took last, each on a line of its own and only when there is one:
+// a failure before the first table (a missing page, an output folder that
+// cannot be made) names none of them.
+void TerminalView::Report(const FailureReport& failure) {
+  std::string text = "Go error " + ShownText(failure.description);
+  if (failure.tableNo > 0) text += "\n Table # =  " + std::to_string(failure.tableNo);
+  if (!failure.rowText.empty()) text += "\n Row text = " + ShownText(failure.rowText);
+  if (!failure.cellText.empty()) text += "\n Cell text = " + ShownText(failure.cellText);
   Tell(text);
 }
 

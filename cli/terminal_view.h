@@ -10,7 +10,8 @@ namespace nimbrell {
 
 // The converter's view of one FILE: the final entry of each table goes to
 // standard output as soon as the table is done, failures to standard error
-// as "nimbrell-convert: FILE: message", and a progress line on standard
+// as "nimbrell-convert: FILE: message" (with the table, row and cell the
+// run was at on lines of their own), and a progress line on standard
 // error when that is a terminal and the run takes a while (erased before
 // anything else is printed). Control characters are shown escaped. A missing
 // output directory is created without asking; a stop signal stops the run
@@ -28,8 +29,8 @@ class TerminalView final : public RunView {
   void AddResult(const std::string& text, const std::string& fileName) override;
   void SetResult(std::size_t index, std::string& text) override;
   void SetBusy(bool on) override;
-  Answer Confirm(const std::string& prompt, const std::string& title) override;
-  void Report(const std::string& prompt) override;
+  Answer Confirm(const MissingOutputDirectory& question) override;
+  void Report(const FailureReport& failure) override;
   bool Yield() override;
   SeparatorMode CurrentSeparatorMode() override { return mode_; }
 

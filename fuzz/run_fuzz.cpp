@@ -39,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace nimbrell;
 using fuzz::Require;
+using nimbrell::test_support::Described;
 using nimbrell::test_support::ReadFile;
 using nimbrell::test_support::RecordingView;
 using nimbrell::test_support::TempDir;
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(outcome == RunOutcome::Finished ||
               (outcome == RunOutcome::Stopped && view.stopAfterYields.has_value()),
           "a readable file is converted to the end or to the stop",
-          view.reports.empty() ? std::string() : view.reports.front());
+          view.reports.empty() ? std::string() : Described(view.reports.front()));
   Require(view.reports.empty(), "a run without a failure reports nothing");
   Require(view.busy == std::vector<bool>{true, false}, "the wait pointer is set and restored");
   Require(view.confirms.empty(), "an existing output directory needs no confirmation");

@@ -9,10 +9,11 @@
 
 namespace nimbrell {
 
-// The view of a run that has no window to show: its reports go to standard
-// error, and its one question, whether to create a missing output
-// directory, is answered with OK. It keeps the entries and the first
-// report for telling the user afterwards.
+// The view of a run that has no window to show: its failure goes to
+// standard error in the window's words (run_messages.h), and so does its one
+// question, whether to create a missing output directory, which is answered
+// with OK. It keeps the entries and the first failure message for telling
+// the user afterwards.
 class ConsoleRunView final : public RunView {
  public:
   ConsoleRunView(SeparatorMode mode, std::FILE* messages) : mode_(mode), messages_(messages) {}
@@ -27,13 +28,13 @@ class ConsoleRunView final : public RunView {
     if (index < entries_.size()) entries_[index].swap(text);
   }
   void SetBusy(bool) override {}
-  Answer Confirm(const std::string& prompt, const std::string& title) override;
-  void Report(const std::string& prompt) override;
+  Answer Confirm(const MissingOutputDirectory& question) override;
+  void Report(const FailureReport& failure) override;
   bool Yield() override { return true; }
   SeparatorMode CurrentSeparatorMode() override { return mode_; }
 
  private:
-  void Print(const std::string& text);
+  void Print(std::string text);
 
   SeparatorMode mode_;
   std::FILE* messages_;

@@ -52,10 +52,4 @@ bool QtDesktopServices::OpenUrl(const QUrl& url) {
   return QDesktopServices::openUrl(url);
 }
 
-QString WithLineFeeds(QString text) {
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
-
 }  // namespace nimbrell

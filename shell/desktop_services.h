@@ -63,8 +63,4 @@ class QtDesktopServices final : public DesktopServices {
   bool OpenUrl(const QUrl& url) override;
 };
 
-// Our messages end their lines with CR LF, some with a lone CR; a message
-// box breaks lines at "\n".
-QString WithLineFeeds(QString text);
-
 }  // namespace nimbrell

@@ -46,7 +46,7 @@ class WithoutDisplay final : public nimbrell::CommandLineHost {
   // There is no window to go on with: the question is shown, and answered
   // with Cancel.
   bool AskToShowWindow(const QString& title, const QString& prompt) override {
-    PrintError(title + QLatin1Char('\n') + nimbrell::WithLineFeeds(prompt));
+    PrintError(title + QLatin1Char('\n') + prompt);
     return false;
   }
 

@@ -33,6 +33,7 @@
 #include "home_folder.h"
 #include "output_folder.h"
 #include "product_name.h"
+#include "run_messages.h"
 #include "separator_choice.h"
 #include "settings_store.h"
 #include "start_up.h"
@@ -112,14 +113,6 @@ void StyleTableList(QListWidget* list, QLabel* heading) {
 // Both choosers bear this title.
 const QString kDialogTitle = QStringLiteral("Open Directory");
 
-// A failure message as a run gives it, for a page that is not there: the
-// run is not started, so no table has been begun.
-QString MissingPageMessage(const QString& page) {
-  return QStringLiteral("Go error The page ") + page +
-         QStringLiteral(
-             " does not exist. Choose the page to convert with Read Web File (or File > Input "
-             "File), then Start again.\n Table # =  0\n Row text = \n Cell text = ");
-}
 
 }  // namespace
 
@@ -345,7 +338,7 @@ std::optional<int> frmNimbrell::StartUp(const QString& commandLine) {
 bool frmNimbrell::CanShowWindow() { return true; }
 
 bool frmNimbrell::AskToShowWindow(const QString& title, const QString& prompt) {
-  return services_->Question(this, title, WithLineFeeds(prompt));
+  return services_->Question(this, title, prompt);
 }
 
 UnattendedRun frmNimbrell::ConvertUnattended(const QByteArray& file, const QByteArray& outputDir) {

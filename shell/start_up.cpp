@@ -51,9 +51,9 @@ QString MissingFileTitle() {
 
 QString MissingFilePrompt(const QString& commandLine) {
   return commandLine + QStringLiteral(
-                           "\r\n\r\nNote: include the full path in the command line file name."
-                           "\r\n\r\nOK to first go to interactive mode, Cancel to quit back to "
-                           "the command line\r\n");
+                           "\n\nNote: include the full path in the command line file name."
+                           "\n\nOK to first go to interactive mode, Cancel to quit back to "
+                           "the command line\n");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class CommandLineHost {
   virtual bool CanShowWindow() = 0;
 
   // The command line names no existing regular file: asks whether to go on
-  // with the window (the prompt ends its lines with CR LF); true for OK.
+  // with the window (the prompt breaks its lines with "\n"); true for OK.
   virtual bool AskToShowWindow(const QString& title, const QString& prompt) = 0;
 
   // Converts the file, unattended, into outputDir (both paths as the file

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "desktop_notification.h"
@@ -22,9 +23,9 @@ void Print(std::FILE* stream, const QString& line) {
 
 QString NotificationText(const QString& pageName, const QString& folder, const UnattendedRun& run) {
   if (!run.failure.isEmpty()) {
-    QString text = run.failure;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), '\n');
-    return text.section(QLatin1Char('\n'), 0, 0);
+    // "Go error " and what failed: a line break in a file's name ends it too.
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    return run.failure.section(lineEnd, 0, 0);
   }
   if (run.outcome != RunOutcome::Finished) return pageName + QStringLiteral(" was not converted");
   const qsizetype tables = run.entries.size();

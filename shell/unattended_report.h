@@ -11,7 +11,7 @@ namespace nimbrell {
 struct UnattendedRun {
   RunOutcome outcome = RunOutcome::Failed;
   QStringList entries;  // the results list as the run left it
-  QString failure;      // the failure message the run reported; empty when none
+  QString failure;      // the run's failure message (run_messages.h); empty when none
 };
 
 // The one line a desktop notification gives about the run of the page

@@ -9,6 +9,7 @@
 
 #include "desktop_services.h"
 #include "product_name.h"
+#include "run_messages.h"
 #include "separator_choice.h"
 
 namespace nimbrell {
@@ -19,8 +20,6 @@ QString FromEngine(const std::string& text) {
   return QFile::decodeName(
       QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
 }
-
-QString MessageText(const std::string& prompt) { return WithLineFeeds(FromEngine(prompt)); }
 
 }  // namespace
 
@@ -86,17 +85,19 @@ void WindowRunView::SetBusy(bool on) {
   }
 }
 
-RunView::Answer WindowRunView::Confirm(const std::string& prompt, const std::string& title) {
+RunView::Answer WindowRunView::Confirm(const MissingOutputDirectory& question) {
   Flush();
-  return controls_.services->Question(controls_.window, FromEngine(title), MessageText(prompt))
+  return controls_.services->Question(controls_.window, FromEngine(CreateDirectoryTitle()),
+                                      FromEngine(CreateDirectoryPrompt(question)))
              ? Answer::Ok
              : Answer::Cancel;
 }
 
-void WindowRunView::Report(const std::string& prompt) {
-  if (firstReport_.empty()) firstReport_ = prompt;
+void WindowRunView::Report(const FailureReport& failure) {
+  const std::string message = FailureMessage(failure);
+  if (firstReport_.empty()) firstReport_ = message;
   Flush();
-  controls_.services->Message(controls_.window, ProductName(), MessageText(prompt));
+  controls_.services->Message(controls_.window, ProductName(), FromEngine(message));
 }
 
 bool WindowRunView::Yield() {

@@ -62,8 +62,8 @@ class WindowRunView final : public RunView {
   // window calls it when a run has returned.
   void Flush();
 
-  // The first failure message of the run, as the run gave it; empty when
-  // there was none.
+  // The first failure message of the run, as the window showed it
+  // (run_messages.h) in the run's bytes; empty when there was none.
   const std::string& FirstReport() const { return firstReport_; }
 
   void ShowLineCount(std::int64_t lines) override;
@@ -71,8 +71,8 @@ class WindowRunView final : public RunView {
   void AddResult(const std::string& text, const std::string& fileName) override;
   void SetResult(std::size_t index, std::string& text) override;
   void SetBusy(bool on) override;
-  Answer Confirm(const std::string& prompt, const std::string& title) override;
-  void Report(const std::string& prompt) override;
+  Answer Confirm(const MissingOutputDirectory& question) override;
+  void Report(const FailureReport& failure) override;
   bool Yield() override;
   SeparatorMode CurrentSeparatorMode() override;
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "classic/classic_table_source.h"
 #include "classic/document.h"
@@ -83,9 +84,7 @@ bool Run::PrepareOutputDir() {
   if (outDir_.back() != '/') outDir_.push_back('/');
   std::error_code error;
   if (fs::is_directory(outDir_, error)) return true;
-  const std::string prompt = outDir_ + " directory does not exist. OK to create the directory, " +
-                             " Cancel to select another directory";
-  if (view_.Confirm(prompt, "Create the directory") != RunView::Answer::Ok) return false;
+  if (view_.Confirm(MissingOutputDirectory{outDir_}) != RunView::Answer::Ok) return false;
   if (!fs::create_directory(outDir_, error) && error) throw SystemFailure(error.value(), outDir_);
   return true;
 }
@@ -135,26 +134,29 @@ void Run::CloseAll() {
   if (writer_) writer_->Abandon();
 }
 
-// The message shows the row and cell taken last. Memory may have run out:
-// the table source, which holds the document, is let go before the message
-// is put together, and when even that row and cell find no room the
-// message goes without them.
+// The failure names the row and cell taken last. Memory may have run out:
+// the table source, which holds the document, is let go before the failure
+// is handed on, and when even that row and cell find no room it goes
+// without them.
 void Run::ReportFailure(const char* description) {
   // The files are closed first, so that what was written is on disk while
-  // the message is shown.
+  // the view tells of the failure.
   CloseAll();
-  LastTaken taken;
+  FailureReport failure;
   try {
     if (writer_) writer_->ShowRowsOnDisk();
-    if (source_) taken = source_->last_taken();
+    if (source_) {
+      LastTaken taken = source_->last_taken();
+      failure.rowText = std::move(taken.RowText);
+      failure.cellText = std::move(taken.CellText);
+    }
   } catch (const std::bad_alloc&) {
-    taken = LastTaken{};
+    // The failure goes without the row and cell.
   }
   source_.reset();
-  const std::int64_t tableNo = writer_ ? writer_->table_no() : 0;
-  view_.Report("Go error " + std::string(description) + "\r\n" + " Table # = " + " " +
-               std::to_string(tableNo) + "\r\n" + " Row text = " + taken.RowText + "\r\n" +
-               " Cell text = " + taken.CellText);
+  failure.tableNo = writer_ ? writer_->table_no() : 0;
+  failure.description = description;
+  view_.Report(failure);
   view_.SetBusy(false);
 }
 

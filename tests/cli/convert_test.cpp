@@ -184,8 +184,8 @@ TEST_F(ConvertProgram, SeveralFilesGoOnAfterAFailureInOrder) {
                               " <==\n\n==> " + nested + " <==\n" +
                               "     1     1 - nested01.txt = B\n     1     2 - nested02.txt = A\n"
                               "     1     1 - nested03.txt = C\n");
-    EXPECT_EQ(result.err, "nimbrell-convert: " + missing + ": Go error File not found: " + missing +
-                              "\n Table # =  0\n Row text = \n Cell text = \n");
+    EXPECT_EQ(result.err,
+              "nimbrell-convert: " + missing + ": Go error File not found: " + missing + "\n");
     EXPECT_EQ(Read(dir_ / "out" / "large400.txt"), "t400\r\n");
   }
 }
@@ -199,6 +199,61 @@ TEST_F(ConvertProgram, AFailureKeepsTheEntriesPrintedBeforeIt) {
   EXPECT_EQ(result.out, "     1     1 - page01.txt = one\n");
   EXPECT_NE(result.err.find("Go error Is a directory: "), std::string::npos);
   EXPECT_NE(result.err.find("\n Table # =  2\n"), std::string::npos);
+}
+
+// A failure's message names the table, the row and the cell the run was at,
+// each on a line of its own, only when there is one: none before the first
+// table, no row while a table's file is being opened. Page text in it is
+// shown escaped like everything else.
+TEST_F(ConvertProgram, AFailureNamesOnlyTheTableRowAndCellThereAre) {
+  const std::string page =
+      Write("page.html", "<table><tr><td>one</td></tr></table><table><tr><td>two</td></tr></table>")
+          .string();
+  fs::create_directory(dir_ / "folder.html");
+  // A table that does not fit the file size limit (a few blocks), written
+  // out as it ends: the failure comes with its last row. The message goes to
+  // a file under the same limit, so the paths in it are kept short.
+  std::string rows;
+  for (int i = 0; i < 5; ++i) rows += "<tr><td>" + std::string(250, 'A') + "</td></tr>";
+  Write("big.html", "<table>" + rows + "<tr><td>last</td><td>x\x1b[2Jy</td></tr></table>");
+  const std::string d = dir_.string();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    Shell shell;
+    fs::path inTheWay;  // a folder where the first table's file goes
+    std::string message;
+  } kCases[] = {
+      {"an output folder that cannot be made",
+       {"-o", d + "/a/b", page},
+       {},
+       {},
+       page + ": Go error No such file or directory: " + d + "/a/b/\n"},
+      {"a page that is not a regular file",
+       {d + "/folder.html"},
+       {},
+       {},
+       d + "/folder.html: Go error Not a regular file: " + d + "/folder.html\n"},
+      {"a table's file that is a folder",
+       {page},
+       {},
+       dir_ / "page01.txt",
+       page + ": Go error Is a directory: " + d + "/page01.txt\n Table # =  1\n"},
+      {"a write that fails inside a table",
+       {"-o", "out", "big.html"},
+       {.before = "cd '" + d + "' && ulimit -f 1;"},
+       {},
+       "big.html: Go error File too large: out/big01.txt\n Table # =  1\n Row text = "
+       "<td>last</td><td>x\\x1b[2Jy</td>\n Cell text = x\\x1b[2Jy\n"},
+  };
+  for (const auto& [name, args, shell, inTheWay, message] : kCases) {
+    SCOPED_TRACE(name);
+    if (!inTheWay.empty()) fs::create_directory(inTheWay);
+    const Result result = Run(args, shell);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nimbrell-convert: " + message);
+    if (!inTheWay.empty()) fs::remove(inTheWay);
+  }
 }
 
 // "-" reads the page from standard input, a file or a pipe; its files are
@@ -387,7 +442,7 @@ TEST_F(ConvertProgram, ControlCharactersAreShownEscaped) {
                             "/m\\x1b[2J.htm <==\n");
   EXPECT_EQ(result.err, "nimbrell-convert: " + shownDir +
                             "/m\\x1b[2J.htm: Go error File not found: " + shownDir +
-                            "/m\\x1b[2J.htm\n Table # =  0\n Row text = \n Cell text = \n");
+                            "/m\\x1b[2J.htm\n");
   EXPECT_EQ(Read(dir_ / "x\x1b]0;t\x07y\nz01.txt"), "t1\r\n");
 }
 

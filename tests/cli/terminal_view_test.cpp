@@ -48,7 +48,7 @@ TEST(TerminalView, ErasesTheProgressLineBeforePrinting) {
   yieldUntilDrawn();
   view.AddResult("second", "page02.txt");
   yieldUntilDrawn();
-  view.Report("Go error Broken\r\n Table # =  2");
+  view.Report({"Broken", 2, "", ""});
   view.Finish();
   const std::string progress = "\r\033[K7 lines read, table ";
   const std::string erase = "\r\033[K";

@@ -135,17 +135,12 @@ TEST(ConversionRun, OutputDirectoryWithOrWithoutSlashIsTheSame) {
 TEST(ConversionRun, AsksBeforeCreatingAMissingOutputDirectory) {
   TempDir dir;
   const std::string missing = (dir.path() / "out").string();
-  const std::string prompt = missing +
-                             "/ directory does not exist. OK to create the directory,  Cancel to "
-                             "select another directory";
 
   RecordingView cancelled;
   cancelled.entries = {"earlier entry"};
   cancelled.answer = RunView::Answer::Cancel;
   EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, cancelled), RunOutcome::Cancelled);
-  ASSERT_EQ(cancelled.confirms.size(), 1u);
-  EXPECT_EQ(cancelled.confirms[0].first, prompt);
-  EXPECT_EQ(cancelled.confirms[0].second, "Create the directory");
+  EXPECT_EQ(cancelled.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(cancelled.busy.empty());
   EXPECT_EQ(cancelled.entries, std::vector<std::string>{"earlier entry"});
@@ -155,12 +150,11 @@ TEST(ConversionRun, AsksBeforeCreatingAMissingOutputDirectory) {
   EXPECT_TRUE(fs::exists(fs::path(missing) / "fruit01.txt"));
 }
 
-// The failure message: "Go error ", the description, the table number, the
-// last row and cell taken.
-std::string Message(const std::string& description, int table, const std::string& row = "",
-                    const std::string& cell = "") {
-  return "Go error " + description + "\r\n Table # =  " + std::to_string(table) +
-         "\r\n Row text = " + row + "\r\n Cell text = " + cell;
+// A failure: what failed, the table being written, the last row and cell
+// taken.
+FailureReport Failure(const std::string& description, int table, const std::string& row = "",
+                      const std::string& cell = "") {
+  return {description, table, row, cell};
 }
 
 TEST(ConversionRun, ReportsFailuresBeforeTheTablesWithTableZero) {
@@ -189,7 +183,7 @@ TEST(ConversionRun, ReportsFailuresBeforeTheTablesWithTableZero) {
     view.entries = {"earlier entry"};
     view.fileNames = {"earlier.txt"};
     EXPECT_EQ(ConvertDocument(c.input, c.outputDir, view), RunOutcome::Failed) << c.name;
-    EXPECT_EQ(view.reports, std::vector<std::string>{Message(c.description, 0)}) << c.name;
+    EXPECT_EQ(view.reports, std::vector<FailureReport>{Failure(c.description, 0)}) << c.name;
     EXPECT_EQ(view.entries.empty(), c.listCleared) << c.name;
     ASSERT_FALSE(view.busy.empty()) << c.name;
     EXPECT_FALSE(view.busy.back()) << c.name;
@@ -208,8 +202,8 @@ TEST(ConversionRun, AFailedTableKeepsWhatWasWrittenBefore) {
   EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
             RunOutcome::Failed);
   EXPECT_EQ(view.reports,
-            std::vector<std::string>{
-                Message("Is a directory: " + dir.str() + "/page02.txt", 2, "<td>one</td>", "one")});
+            std::vector<FailureReport>{
+                Failure("Is a directory: " + dir.str() + "/page02.txt", 2, "<td>one</td>", "one")});
   EXPECT_EQ(view.entries, std::vector<std::string>{"     1     1 - page01.txt = one"});
   EXPECT_EQ(ReadFile(dir.path() / "page01.txt"), "one\r\n");
   EXPECT_FALSE(fs::exists(dir.path() / "page03.txt"));

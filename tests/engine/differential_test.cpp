@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ref = nimbrell::reference;
 using nimbrell::SeparatorMode;
+using nimbrell::test_support::Described;
 using nimbrell::test_support::ModeName;
 using nimbrell::test_support::ReadFile;
 using nimbrell::test_support::RecordingView;
@@ -163,15 +164,15 @@ std::string FirstDifference(const ref::Result& want, const EngineRun& got) {
   if (!got.exception.empty()) return "the engine threw: " + got.exception;
   if (got.outcome != nimbrell::RunOutcome::Finished) {
     out << "the run did not finish (outcome " << static_cast<int>(got.outcome) << ")";
-    for (const auto& report : got.view.reports) out << "\n  " << Literal(report);
+    for (const auto& report : got.view.reports) out << "\n  " << Literal(Described(report));
     return out.str();
   }
   if (!got.view.confirms.empty()) {
-    out << "the engine asked: " << Literal(got.view.confirms.front().first);
+    out << "the engine asked to create " << Literal(got.view.confirms.front().directory);
     return out.str();
   }
   if (!got.view.reports.empty()) {
-    out << "the engine reported: " << Literal(got.view.reports.front());
+    out << "the engine reported: " << Literal(Described(got.view.reports.front()));
     return out.str();
   }
   if (got.view.busy.empty() || got.view.busy.back()) {

@@ -86,10 +86,9 @@ std::string LongEntry(int rows) {
 const std::string kEarlierName = "page05.txt";
 const std::string kEarlierFile = "from an earlier run\r\n";
 
-std::string Message(const std::string& description, int table, const std::string& row = "",
-                    const std::string& cell = "") {
-  return "Go error " + description + "\r\n Table # =  " + std::to_string(table) +
-         "\r\n Row text = " + row + "\r\n Cell text = " + cell;
+FailureReport Failure(const std::string& description, int table, const std::string& row = "",
+                      const std::string& cell = "") {
+  return {description, table, row, cell};
 }
 
 // The input directory holds page.html, the output directory the file of an
@@ -178,7 +177,7 @@ struct ChildSetup {
 struct ChildResult {
   std::string skipped;  // why the case could not be set up, or empty
   RunOutcome outcome = RunOutcome::Finished;
-  std::vector<std::string> reports;
+  std::vector<FailureReport> reports;
   std::vector<std::string> entries;
   std::vector<bool> busy;
 };
@@ -209,6 +208,27 @@ std::vector<std::string> TakeList(const std::string& in, std::size_t& pos) {
   std::vector<std::string> list(std::stoul(Take(in, pos)));
   for (std::string& text : list) text = Take(in, pos);
   return list;
+}
+
+void PutFailures(std::string& out, const std::vector<FailureReport>& failures) {
+  Put(out, std::to_string(failures.size()));
+  for (const FailureReport& failure : failures) {
+    Put(out, failure.description);
+    Put(out, std::to_string(failure.tableNo));
+    Put(out, failure.rowText);
+    Put(out, failure.cellText);
+  }
+}
+
+std::vector<FailureReport> TakeFailures(const std::string& in, std::size_t& pos) {
+  std::vector<FailureReport> failures(std::stoul(Take(in, pos)));
+  for (FailureReport& failure : failures) {
+    failure.description = Take(in, pos);
+    failure.tableNo = std::stoll(Take(in, pos));
+    failure.rowText = Take(in, pos);
+    failure.cellText = Take(in, pos);
+  }
+  return failures;
 }
 
 // Why the child cannot take the setup, or empty when it has taken it.
@@ -251,7 +271,7 @@ ChildResult ConvertInChild(const std::string& input, const std::string& outputDi
     if (skipped.empty()) {
       const RunOutcome outcome = ConvertDocument(input, outputDir, view, options);
       Put(answer, std::to_string(static_cast<int>(outcome)));
-      PutList(answer, view.reports);
+      PutFailures(answer, view.reports);
       PutList(answer, view.entries);
       std::string busy;
       for (bool on : view.busy) busy.push_back(on ? '1' : '0');
@@ -291,7 +311,7 @@ ChildResult ConvertInChild(const std::string& input, const std::string& outputDi
   result.skipped = Take(answer, pos);
   if (!result.skipped.empty()) return result;
   result.outcome = static_cast<RunOutcome>(std::stoi(Take(answer, pos)));
-  result.reports = TakeList(answer, pos);
+  result.reports = TakeFailures(answer, pos);
   result.entries = TakeList(answer, pos);
   for (char on : Take(answer, pos)) result.busy.push_back(on == '1');
   return result;
@@ -394,7 +414,7 @@ TEST(RunFaults, InputFaultsEndTheRunBeforeAnyFileIsWritten) {
     }
 
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
-    EXPECT_EQ(result.reports, std::vector<std::string>{Message(dirs.Expand(c.description), 0)});
+    EXPECT_EQ(result.reports, std::vector<FailureReport>{Failure(dirs.Expand(c.description), 0)});
     EXPECT_EQ(result.entries.empty(), c.listCleared);
     EXPECT_EQ(result.busy, (std::vector<bool>{true, false}));
     ExpectFiles(dirs.OutputFiles(), {{kEarlierName, kEarlierFile}});
@@ -529,8 +549,8 @@ TEST(RunFaults, AnOutputFileThatCannotOrMustNotBeWrittenEndsTheRunAtItsTable) {
     const FailedAt failed = AtTable(c.table);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_EQ(result.reports,
-              std::vector<std::string>{
-                  Message(dirs.Expand(c.description), failed.table, failed.row, failed.cell)});
+              std::vector<FailureReport>{
+                  Failure(dirs.Expand(c.description), failed.table, failed.row, failed.cell)});
     EXPECT_EQ(result.entries, failed.entries);
     EXPECT_EQ(result.busy, (std::vector<bool>{true, false}));
     Files files = failed.filesBefore;
@@ -577,12 +597,11 @@ TEST(RunFaults, AFullDiskKeepsTheLinesWrittenBeforeTheFailure) {
   EXPECT_EQ(result.outcome, RunOutcome::Failed);
   ASSERT_EQ(result.reports.size(), 1u);
   // The row being written when the disk filled up.
-  const std::string& report = result.reports[0];
-  const std::size_t rowAt = report.find(" Row text = <td>");
-  ASSERT_NE(rowAt, std::string::npos) << report;
-  const int failedRow = std::atoi(report.c_str() + rowAt + 16);
-  ASSERT_GE(failedRow, 1) << report;
-  EXPECT_EQ(report, Message(dirs.Expand("File too large: OUT/page02.txt"), 2,
+  const FailureReport& report = result.reports[0];
+  ASSERT_TRUE(report.rowText.starts_with("<td>")) << report.rowText;
+  const int failedRow = std::atoi(report.rowText.c_str() + 4);
+  ASSERT_GE(failedRow, 1) << report.rowText;
+  EXPECT_EQ(report, Failure(dirs.Expand("File too large: OUT/page02.txt"), 2,
                             LongRowText(failedRow), Filler(failedRow)));
 
   const std::string kept = WholeLinesWithin(longFile, limit);
@@ -611,8 +630,8 @@ TEST(RunFaults, AFullDiskAtATablesLastWriteFailsThatTable) {
 
   EXPECT_EQ(result.outcome, RunOutcome::Failed);
   EXPECT_EQ(result.reports,
-            std::vector<std::string>{Message(dirs.Expand("File too large: OUT/page01.txt"), 1,
-                                             "<td>c</td><td>d</td>", "d")});
+            std::vector<FailureReport>{Failure(dirs.Expand("File too large: OUT/page01.txt"), 1,
+                                               "<td>c</td><td>d</td>", "d")});
   ExpectFiles(dirs.OutputFiles(), {{"page01.txt", "First\r\n"}, {kEarlierName, kEarlierFile}});
   ASSERT_EQ(result.entries.size(), 1u);
   // Only the caption line reached the file: the entry shows no row.

@@ -50,7 +50,7 @@ const std::map<std::string, SeparatorMode> kStyles = {
 void Convert(const fs::path& page, TableReading reading, SeparatorMode mode, const fs::path& dir) {
   RecordingView view(mode);
   EXPECT_EQ(ConvertDocument(page.string(), dir.string(), view, reading), RunOutcome::Finished);
-  EXPECT_TRUE(view.reports.empty()) << view.reports.front();
+  EXPECT_TRUE(view.reports.empty()) << test_support::Described(view.reports.front());
   std::string entries;
   for (const std::string& entry : view.entries) entries += entry + "\n";
   WriteFile(dir / "entries", entries);

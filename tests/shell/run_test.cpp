@@ -289,6 +289,40 @@ class RunTest : public ShellTestWithFolder {
     QCOMPARE(Entries(window).size(), ok ? 2 : 1);
   }
 
+  // A run's failure is told in the words the window has always used: the
+  // table it was writing and the row and cell it took last, or table 0 and
+  // empty texts when it failed before the first table.
+  void runFailureMessage_data() {
+    QTest::addColumn<QString>("outputDir");  // OUT: the test's folder
+    QTest::addColumn<QString>("inTheWay");   // a folder made where a file should go
+    QTest::addColumn<QString>("message");
+    QTest::newRow("before the first table")
+        << "OUT/a/b"
+        << ""
+        << "Go error No such file or directory: OUT/a/b/\n Table # =  0\n Row text = \n "
+           "Cell text = ";
+    QTest::newRow("in the second table")
+        << "OUT"
+        << "OUT/two_tables02.txt"
+        << "Go error Is a directory: OUT/two_tables02.txt\n Table # =  2\n Row text = "
+           "<td>Pears</td><td>2.05</td>\n Cell text = 2.05";
+  }
+  void runFailureMessage() {
+    QFETCH(QString, outputDir);
+    QFETCH(QString, inTheWay);
+    QFETCH(QString, message);
+    outputDir.replace("OUT", dir_->path());
+    message.replace("OUT", dir_->path());
+    if (!inTheWay.isEmpty()) QVERIFY(QDir().mkdir(inTheWay.replace("OUT", dir_->path())));
+    FakeServices services;
+    frmNimbrell window(&services);
+    Prepare(window, DataFile("two_tables.html"), outputDir);
+
+    window.Start();
+
+    QCOMPARE(services.messages, QStringList{"Nimbrell|" + message});
+  }
+
   // A failure is reported in a box titled with the program's name, its
   // lines as the run wrote them.
   void failureIsReported() {

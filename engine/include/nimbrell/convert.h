@@ -20,6 +20,28 @@ namespace nimbrell {
 // CommaAlphaQuote only the items that have letters.
 enum class SeparatorMode { Tab, Comma, CommaAllQuote, CommaAlphaQuote };
 
+// A failure that ended a run, as the run has it: what failed and where the
+// run was. The front end words the message; the engine writes no message
+// text of its own.
+struct FailureReport {
+  std::string description;   // what failed: "File not found: page.html", "Out of memory", ...
+  std::int64_t tableNo = 0;  // the table being written, from 1; 0 when none had begun
+  // The row and the cell taken last, as the page has them (long ones cut
+  // short); empty when there are none, or no memory was left to keep them.
+  std::string rowText;
+  std::string cellText;
+
+  friend bool operator==(const FailureReport&, const FailureReport&) = default;
+};
+
+// The run's one question: the output directory is missing; may the run
+// create it (one level)?
+struct MissingOutputDirectory {
+  std::string directory;  // as the run was given it, with a "/" added when it had none
+
+  friend bool operator==(const MissingOutputDirectory&, const MissingOutputDirectory&) = default;
+};
+
 // Everything a conversion run tells or asks its front end. The engine never
 // prints and never touches a window: it talks to the outside only through
 // this interface and through the files it writes.
@@ -56,12 +78,13 @@ class RunView {
   // The wait pointer while a run works.
   virtual void SetBusy(bool on) = 0;
 
-  // A modal OK/Cancel question; closing it counts as Cancel.
-  virtual Answer Confirm(const std::string& prompt, const std::string& title) = 0;
+  // Whether to create the missing output directory; the run goes on only
+  // on Ok (a window asks with OK and Cancel, closing it counts as Cancel).
+  virtual Answer Confirm(const MissingOutputDirectory& question) = 0;
 
-  // A modal message with an OK button, titled with the program's name.
-  // Line ends in prompt are CR LF.
-  virtual void Report(const std::string& prompt) = 0;
+  // The failure that ends the run; the view tells the user, in its own
+  // words. It comes at most once per run, with the files already closed.
+  virtual void Report(const FailureReport& failure) = 0;
 
   // Lets the front end catch up (repaint, handle input). Returning false
   // stops the run: its files are closed and nothing more is written.

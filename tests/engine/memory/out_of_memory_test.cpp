@@ -81,7 +81,7 @@ Ending ConvertWithin(const fs::path& page, const fs::path& out, long long budget
       gBudget = -1;
       if (outcome == RunOutcome::Finished && view.reports.empty()) status = 0;
       if (outcome == RunOutcome::Failed && view.reports.size() == 1 &&
-          view.reports[0].starts_with("Go error Out of memory\r\n")) {
+          view.reports[0].description == "Out of memory") {
         status = 1;
       }
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,11 @@ class RecordingView : public RunView {
     ++refreshes;
   }
   void SetBusy(bool on) override { busy.push_back(on); }
-  Answer Confirm(const std::string& prompt, const std::string& title) override {
-    confirms.push_back({prompt, title});
+  Answer Confirm(const MissingOutputDirectory& question) override {
+    confirms.push_back(question);
     return answer;
   }
-  void Report(const std::string& prompt) override { reports.push_back(prompt); }
+  void Report(const FailureReport& failure) override { reports.push_back(failure); }
   bool Yield() override {
     ++yields;
     return !stopAfterYields || yields < *stopAfterYields;
@@ -57,12 +58,18 @@ class RecordingView : public RunView {
   std::vector<std::string> entries;
   std::vector<std::string> fileNames;
   std::vector<bool> busy;
-  std::vector<std::pair<std::string, std::string>> confirms;
-  std::vector<std::string> reports;
+  std::vector<MissingOutputDirectory> confirms;
+  std::vector<FailureReport> reports;
   long yields = 0;
   long refreshes = 0;
   int clears = 0;
 };
+
+// A failure on one line, for a test's message: its fields in brackets.
+inline std::string Described(const FailureReport& failure) {
+  return "[" + failure.description + "] table " + std::to_string(failure.tableNo) + " row [" +
+         failure.rowText + "] cell [" + failure.cellText + "]";
+}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -96,3 +103,15 @@ class TempDir {
 };
 
 }  // namespace nimbrell::test_support
+
+namespace nimbrell {
+
+// How GoogleTest shows a failure that differs from the one expected.
+inline void PrintTo(const FailureReport& failure, std::ostream* out) {
+  *out << test_support::Described(failure);
+}
+inline void PrintTo(const MissingOutputDirectory& question, std::ostream* out) {
+  *out << "missing " << question.directory;
+}
+
+}  // namespace nimbrell

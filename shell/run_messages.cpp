@@ -1,0 +1,30 @@
+#include "run_messages.h"
+
+#include <QFile>
+
+namespace nimbrell {
+
+std::string FailureMessage(const FailureReport& failure) {
+  return "Go error " + failure.description + "\n Table # =  " + std::to_string(failure.tableNo) +
+         "\n Row text = " + failure.rowText + "\n Cell text = " + failure.cellText;
+}
+
+QString MissingPageMessage(const QString& page) {
+  FailureReport failure;
+  failure.description = QFile::encodeName(QStringLiteral("The page ") + page +
+                                          QStringLiteral(" does not exist. Choose the page to "
+                                                         "convert with Read Web File (or File > "
+                                                         "Input File), then Start again."))
+                            .toStdString();
+  return QFile::decodeName(QByteArray::fromStdString(FailureMessage(failure)));
+}
+
+std::string CreateDirectoryTitle() { return "Create the directory"; }
+
+std::string CreateDirectoryPrompt(const MissingOutputDirectory& question) {
+  return question.directory +
+         " directory does not exist. OK to create the directory,  Cancel to select another "
+         "directory";
+}
+
+}  // namespace nimbrell
