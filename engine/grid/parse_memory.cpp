@@ -241,7 +241,6 @@ struct ParseMemory::State {
       return Fail();
     }
     h = static_cast<Header*>(moved);
-    if (mapped >= kHugePage) madvise(h, mapped, MADV_HUGEPAGE);
     h->size = mapped - sizeof(Header);
     Link(h);
     return Payload(h);

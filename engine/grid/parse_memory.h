@@ -3,8 +3,7 @@
 // The memory the HTML parser works in. While a ParseMemory is active on a
 // thread, every allocation the parser makes on that thread comes from it, and
 // all of it goes back at once when the ParseMemory ends: the parsed tree needs
-// no teardown of its own. Large regions are marked for huge pages, so that
-// the parser does not pay a page fault per 4 KiB of fresh memory.
+// no teardown of its own.
 //
 // When the memory runs out (the system refuses, or the limit is reached), the
 // parser is not left to cope with a null pointer: control jumps back to the
@@ -19,7 +18,7 @@ namespace nimbrell {
 class ParseMemory {
  public:
   enum class Source {
-    HugePages,  // regions of our own, faulted in as huge pages where the system allows
+    HugePages,  // regions of our own, on 2 MiB boundaries
     Heap,       // one C-library block per allocation (for comparisons and sanitizers)
   };
 

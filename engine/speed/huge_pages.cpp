@@ -78,11 +78,7 @@ void* MapAligned(std::size_t size, std::size_t alignment, bool noReserve) {
   if (aligned > start) munmap(raw, aligned - start);
   const std::uintptr_t end = start + span;
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
-  void* region = reinterpret_cast<void*>(aligned);
-#if defined(MADV_HUGEPAGE)
-  if (size >= kHugePage) madvise(region, size, MADV_HUGEPAGE);
-#endif
-  return region;
+  return reinterpret_cast<void*>(aligned);
 #else
   (void)size;
   (void)alignment;
@@ -95,6 +91,7 @@ void* AllocateInHugePages(std::size_t size) {
   if (PlacesInHugePages(size)) {
     void* buffer = MapAligned(RoundUp(size), kHugePage, false);
     if (buffer == nullptr) throw std::bad_alloc();
+    AdviseHugePages(buffer, RoundUp(size));
     return buffer;
   }
   return ::operator new(size);

@@ -25,9 +25,10 @@ void AdviseHugePages(void* data, std::size_t size);
 void ReserveInHugePages(std::string& text, std::size_t capacity);
 
 // A fresh mapping of size bytes (whole pages) that starts on a multiple of
-// alignment (a power of two), advised for huge pages when it is at least one
-// huge page long; nullptr when the system refuses. noReserve maps it
-// without reserving swap space for it (memory that may stay unused).
+// alignment (a power of two); nullptr when the system refuses. noReserve
+// maps it without reserving swap space for it (memory that may stay unused).
+// It is not advised for huge pages: the parser's regions, filled here and
+// there, came out slower in them (a whole 2 MiB cleared for every fault).
 void* MapAligned(std::size_t size, std::size_t alignment, bool noReserve);
 
 // Memory for a buffer of size bytes that starts on a huge page boundary and
