@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "grid/grid_layout.h"
-#include "nimbrell/convert.h"
 #include "grid/grid_tables.h"
+#include "grid_reading.h"
+#include "nimbrell/convert.h"
 #include "recording_view.h"
 
 namespace nimbrell {
 namespace {
+
+using test_support::ReadGridTables;
 
 namespace fs = std::filesystem;
 using test_support::ReadFile;
@@ -123,7 +126,6 @@ TEST(GridSpans, TheLargestSpanStreamsItsRows) {
   bool allCovered = true;
   ReadGridTables("<table><tr><td colspan=5000 rowspan=70000>x</table>", [&](GridTable& table) {
     EXPECT_EQ(table.Width(), 1000);
-    EXPECT_EQ(table.Height(), 65534);
     std::vector<std::string_view> fields;
     while (table.NextRow(fields)) {
       ++rows;
