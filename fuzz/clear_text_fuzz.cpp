@@ -1,8 +1,7 @@
-// Fuzzes ClearText and DecodeEntity.
+// Fuzzes ClearTextInPlace and DecodeEntity.
 //
 // Properties:
 // - the result holds only TAB and codes 32 to 127, whatever the input bytes;
-// - the returned copy equals the argument cleaned in place;
 // - the result has at most as many characters as the text;
 // - a text without "<" and "&" only has each character other than TAB and
 //   codes 32 to 127 turned into one blank;
@@ -18,14 +17,21 @@
 #include <string_view>
 
 #include "classic/clear_text.h"
-#include "classic/document.h"
 #include "properties.h"
 #include "text/text.h"
+#include "whole_text.h"
 
 namespace {
 
 using namespace nimbrell;
 using fuzz::Require;
+
+// The number of characters of canonical text.
+std::size_t CharCount(std::string_view text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
 
 // Whether cleaning would find nothing to remove or decode in the text.
 bool HasNoTagOrEntity(std::string_view text) {
@@ -61,8 +67,7 @@ bool IsEntityCharacter(char32_t c) {
 
 void CheckCleaning(const std::string& text) {
   std::string cleaned = text;
-  const std::string returned = ClearText(cleaned);
-  Require(returned == cleaned, "ClearText returns its argument as cleaned", text);
+  ClearTextInPlace(cleaned);
   Require(fuzz::IsOutputText(cleaned), "cleaned text holds only TAB and codes 32 to 127", cleaned);
   Require(cleaned.size() <= CharCount(text), "cleaning never lengthens a text", text);
 
@@ -97,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(fuzz::IsOutputText(raw), "cleaned bytes hold only TAB and codes 32 to 127", bytes);
 
   // Text as the engine holds it after reading.
-  const std::string text = DocTextFromBytes(bytes);
+  const std::string text = test_support::DocTextFromBytes(bytes);
   CheckCleaning(text);
 
   // The first entity name of the text, or the whole text as a name.

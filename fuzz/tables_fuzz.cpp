@@ -9,7 +9,8 @@
 //   tables than "<" characters, so the loop always ends;
 // - every line written holds only TAB and codes 32 to 127;
 // - a table writes one line per row plus at most one caption line, and its
-//   values count the rows it refreshed.
+//   entry shows the rows handed to the writer, its widest row and its
+//   caption.
 // The separator mode the extraction asks for changes from call to call, as
 // when the user switches it during a run.
 
@@ -21,11 +22,16 @@
 #include <string_view>
 #include <vector>
 
-#include "classic/document.h"
-#include "properties.h"
+#include "classic/doc_text.h"
+#include "classic/doc_text_reader.h"
 #include "classic/table_extraction.h"
 #include "classic/table_isolation.h"
+#include "properties.h"
+#include "run/line_counter.h"
+#include "table_entry.h"
+#include "table_files.h"
 #include "text/text.h"
+#include "whole_text.h"
 
 namespace {
 
@@ -33,7 +39,7 @@ using namespace nimbrell;
 using fuzz::Require;
 
 // Reads the bytes in pieces of the given size, as a run hands them over,
-// counting their lines on the way.
+// counting their lines on the way as the run's counter does.
 std::string ReadInPieces(std::string_view bytes, std::size_t chunkSize, std::int64_t& lines) {
   DocTextReader reader;
   std::int64_t lastSeen = 0;
@@ -46,7 +52,7 @@ std::string ReadInPieces(std::string_view bytes, std::size_t chunkSize, std::int
     counter.Feed(bytes.substr(pos, chunkSize));
   }
   counter.Finish();
-  lines = counter.lines();
+  lines = lastSeen;
   const DocString text = reader.Finish();
   return std::string(text.data(), text.size());
 }
@@ -74,28 +80,14 @@ bool IsWellFormedUtf8(std::string_view text) {
   return true;
 }
 
-class Host final : public ExtractionHost {
+// The separator modes a run's view reports, changing from call to call: two
+// bits of the choice byte per call, round and round.
+class ChangingMode {
  public:
-  explicit Host(unsigned char modes) : modes_(modes) {}
-
-  SeparatorMode CurrentSeparatorMode() override {
-    // Two bits of the choice byte per call, round and round.
-    const auto mode = static_cast<SeparatorMode>((modes_ >> (2 * (calls_++ % 4))) & 3);
-    return mode;
+  explicit ChangingMode(unsigned char modes) : modes_(modes) {}
+  SeparatorMode operator()() {
+    return static_cast<SeparatorMode>((modes_ >> (2 * (calls_++ % 4))) & 3);
   }
-  void WriteLine(std::string_view line) override {
-    Require(fuzz::IsOutputText(line), "output lines hold only TAB and codes 32 to 127", line);
-    ++lines;
-  }
-  void RowFinished(const FinishedRow& row) override {
-    Require(row.row == rows + 1, "rows are handed over numbered one by one");
-    ++rows;
-    Require(lines == rows + (row.captionLine ? 1 : 0),
-            "the file holds the caption line, if one was written, and a line per row");
-  }
-
-  std::int64_t lines = 0;
-  std::int64_t rows = 0;
 
  private:
   unsigned char modes_;
@@ -113,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int64_t lines = 0;
   std::string text = ReadInPieces(bytes, chunkSize, lines);
-  const std::string whole = DocTextFromBytes(bytes);
+  const std::string whole = test_support::DocTextFromBytes(bytes);
   Require(text == whole, "reading in pieces gives the text read at once", bytes);
   Require(IsWellFormedUtf8(text), "the text read is well-formed UTF-8", bytes);
   Require(lines == LinesSeen(bytes), "LF, CR LF and a lone CR each end one line", bytes);
@@ -121,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t maxTables = static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
   DocText doc(std::move(text));
   TableIsolation isolation(doc);
+  test_support::TableFiles files;
+  TableExtraction tableExtraction(tabSeparator ? '\t' : ',', ChangingMode(modes));
   std::size_t tables = 0;
   while (true) {
     const std::size_t before = doc.size();
@@ -131,16 +125,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(table.IsLastTable || doc.size() < before, "cutting a table out shortens the document",
             bytes);
 
-    Host host(modes);
-    TableExtraction tableExtraction(tabSeparator ? '\t' : ',', host);
-    tableExtraction.ExtractTable(table.TableText);
-    const TableValues& values = tableExtraction.values();
-    Require(host.lines == host.rows || host.lines == host.rows + 1,
+    const test_support::WrittenTable written = files.Write(
+        [&](TableWriter& writer) { tableExtraction.ExtractTable(table.TableText, writer); });
+    for (const std::string& line : written.lines) {
+      Require(fuzz::IsOutputText(line), "output lines hold only TAB and codes 32 to 127", line);
+    }
+    const auto rows = static_cast<std::size_t>(written.rowsHandedOver);
+    Require(written.lines.size() == rows || written.lines.size() == rows + 1,
             "a table writes a line per row and at most one caption line", table.TableText);
-    Require(values.RowsShown == host.rows, "the row count shown is the number of rows",
-            table.TableText);
+    const TableValues& values = tableExtraction.values();
     Require(values.MaxCols >= 0 && fuzz::IsOutputText(values.TableCaption),
             "the caption is cleaned", table.TableText);
+    if (rows > 0) {
+      Require(written.entry == test_support::TableEntry(written.rowsHandedOver, values.MaxCols,
+                                                        written.fileName, values.TableCaption),
+              "the entry shows the rows, the widest row and the caption", table.TableText);
+    }
     if (table.IsLastTable) break;
   }
   return 0;

@@ -4,9 +4,6 @@
 
 namespace nimbrell {
 
-ClassicTableSource::ClassicTableSource(char separator, std::function<SeparatorMode()> currentMode)
-    : currentMode_(std::move(currentMode)), extraction_(separator, *this) {}
-
 // The reader finds every line end anyway.
 bool ClassicTableSource::CountsLines(std::function<void(std::int64_t lines)> onLine) {
   onLine_ = std::move(onLine);
@@ -30,8 +27,7 @@ bool ClassicTableSource::WriteNextTable(TableWriter& writer) {
   const IsolatedTable table = isolation_->IsolateNextTable();
   if (!table.found) return false;
   writer.BeginTable();
-  writer_ = &writer;
-  extraction_.ExtractTable(table.TableText);
+  extraction_.ExtractTable(table.TableText, writer);
   writer.EndTable();
   lastTableDone_ = table.IsLastTable;
   return true;

@@ -111,11 +111,6 @@ void ClearTextInPlace(std::string& text) {
   DecodeEntitiesAndBlank(text);
 }
 
-std::string ClearText(std::string& FullText) {
-  ClearTextInPlace(FullText);
-  return FullText;
-}
-
 char32_t DecodeEntity(std::string_view EntityName) {
   struct Named {
     std::string_view name;

@@ -12,12 +12,7 @@ namespace nimbrell {
 // stays, with everything after it), then every character other than TAB and
 // codes 32 to 127 becomes one blank. Because tags go first, a "<" made by
 // decoding is never taken for a tag; because blanking comes last, it also
-// applies to decoded characters.
-//
-// FullText is cleaned in place; the result is also returned as a copy.
-std::string ClearText(std::string& FullText);
-
-// The same cleaning without the copy, for the engine's own use.
+// applies to decoded characters. The text is cleaned in place.
 void ClearTextInPlace(std::string& text);
 
 // The character an entity name stands for: nbsp, lt, gt, amp, quot, emdash,

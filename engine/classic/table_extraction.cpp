@@ -86,7 +86,7 @@ void TableExtraction::MakeLineRoom(std::size_t more) {
 }
 
 bool TableExtraction::Quoted(std::string_view text) {
-  switch (host_.CurrentSeparatorMode()) {
+  switch (currentMode_()) {
     case SeparatorMode::CommaAllQuote: return true;
     case SeparatorMode::CommaAlphaQuote: return HasLetters(text);
     case SeparatorMode::Tab:
@@ -95,7 +95,7 @@ bool TableExtraction::Quoted(std::string_view text) {
   return false;
 }
 
-void TableExtraction::WriteCaption(std::string_view table) {
+void TableExtraction::WriteCaption(std::string_view table, TableWriter& writer) {
   const std::size_t open = FindCaseless(table, 0, kCaption);
   if (open == kNotFound) return;
   const std::size_t tagEnd = FindByte(table, open + kCaption.size(), '>');
@@ -107,7 +107,7 @@ void TableExtraction::WriteCaption(std::string_view table) {
   // The caption is tested for letters after cleaning.
   std::string caption;
   AppendItem(caption, cleaned, Quoted(cleaned));
-  host_.WriteLine(caption);
+  writer.WriteLine(caption);
   captionLine_ = true;
   values_.TableCaption = std::move(caption);
 }
@@ -230,7 +230,7 @@ std::optional<TableExtraction::Row> TableExtraction::FindRow(std::string_view ta
 
 // Builds the row's line slot by slot, writes it and hands the row over.
 void TableExtraction::WriteRow(std::string_view table, Row& row, Searches& search,
-                               std::int64_t rowNo) {
+                               std::int64_t rowNo, TableWriter& writer) {
   const std::size_t start = std::min(row.start, table.size());
   lastTaken_.NoteRow(table.substr(start, row.end - start));
   lineText_.clear();
@@ -246,18 +246,17 @@ void TableExtraction::WriteRow(std::string_view table, Row& row, Searches& searc
     values_.MaxCols = std::max(values_.MaxCols, colNo);
   }
   ClearTextInPlace(lineText_);
-  host_.WriteLine(lineText_);
+  writer.WriteLine(lineText_);
   // A huge line (one giant cell) is not kept around while the entry is
   // refreshed: the caption may hold the same text once more.
   if (lineText_.capacity() > kKeptLineCapacity) std::string().swap(lineText_);
-  host_.RowFinished({.row = rowNo,
-                     .columns = values_.MaxCols,
-                     .captionLine = captionLine_,
-                     .caption = values_.TableCaption});
-  values_.RowsShown = std::max(values_.RowsShown, rowNo);
+  writer.RowFinished({.row = rowNo,
+                      .columns = values_.MaxCols,
+                      .captionLine = captionLine_,
+                      .caption = values_.TableCaption});
 }
 
-void TableExtraction::ExtractTable(std::string_view TableText) {
+void TableExtraction::ExtractTable(std::string_view TableText, TableWriter& writer) {
   const LastTakenTracker::Keeper keeper(lastTaken_);
   lastTaken_.BeginTable(values_.TableCaption);
   values_ = TableValues{};
@@ -265,14 +264,14 @@ void TableExtraction::ExtractTable(std::string_view TableText) {
   rowSpanLeft_.clear();
 
   const std::string_view table = TableText;
-  WriteCaption(table);
+  WriteCaption(table, writer);
   Searches search(tagScan_, table);
   std::size_t rowPos = 0;
   for (std::int64_t rowNo = 1;; ++rowNo) {
     std::optional<Row> row = FindRow(table, search, rowPos, rowNo == 1);
     if (!row) break;
     rowPos = row->next;
-    WriteRow(table, *row, search, rowNo);
+    WriteRow(table, *row, search, rowNo, writer);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,24 +14,10 @@
 
 namespace nimbrell {
 
-// What extraction needs from the run it works for.
-class ExtractionHost {
- public:
-  virtual ~ExtractionHost() = default;
-  // Asked each time a caption or a cell is quoted.
-  virtual SeparatorMode CurrentSeparatorMode() = 0;
-  // Writes one line of the table's output file (the line end is added).
-  virtual void WriteLine(std::string_view line) = 0;
-  // After the line of every row: the run refreshes the table's entry and
-  // yields (TableWriter::RowFinished).
-  virtual void RowFinished(const FinishedRow& row) = 0;
-};
-
 // The values of the table in hand that its results entry shows.
 struct TableValues {
   std::string TableCaption;
-  std::int64_t MaxCols = 0;    // the largest slot number completed in any row
-  std::int64_t RowsShown = 0;  // the row count last handed to the entry
+  std::int64_t MaxCols = 0;  // the largest slot number completed in any row
 };
 
 // Writes the lines of one table: an optional caption line, then one line per
@@ -38,11 +25,18 @@ struct TableValues {
 // TABs standing in for the places of row spans and the extra columns of
 // column spans; every line cleaned. Rows, cells, the caption and the spans
 // are found by caseless searches for fixed tag texts, not by parsing.
+//
+// The lines go to the writer (table_writer.h), the table's file having been
+// begun; after the line of each row the writer is told of the row.
 class TableExtraction {
  public:
-  TableExtraction(char separator, ExtractionHost& host) : separator_(separator), host_(host) {}
+  // separator: TAB or comma, fixed for the run; currentMode is asked each
+  // time a caption or a cell is quoted, so that quoting follows the mode as
+  // the user changes it.
+  TableExtraction(char separator, std::function<SeparatorMode()> currentMode)
+      : separator_(separator), currentMode_(std::move(currentMode)) {}
 
-  void ExtractTable(std::string_view TableText);
+  void ExtractTable(std::string_view TableText, TableWriter& writer);
 
   const TableValues& values() const { return values_; }
   // The last row and cell taken, once a table is done or has failed.
@@ -51,10 +45,11 @@ class TableExtraction {
  private:
   struct Row;
   class Searches;
-  void WriteCaption(std::string_view table);
+  void WriteCaption(std::string_view table, TableWriter& writer);
   std::optional<Row> FindRow(std::string_view table, Searches& search, std::size_t rowPos,
                              bool firstRow) const;
-  void WriteRow(std::string_view table, Row& row, Searches& search, std::int64_t rowNo);
+  void WriteRow(std::string_view table, Row& row, Searches& search, std::int64_t rowNo,
+                TableWriter& writer);
   bool TakeCell(std::string_view table, Row& row, Searches& search, std::int64_t colNo,
                 bool firstRow);
   void ApplySpans(std::string_view attrs, std::int64_t colNo);
@@ -62,7 +57,7 @@ class TableExtraction {
   void MakeLineRoom(std::size_t more);
 
   const char separator_;
-  ExtractionHost& host_;
+  const std::function<SeparatorMode()> currentMode_;
   TableValues values_;
   bool captionLine_ = false;  // a caption line was written for the table in hand
   LastTakenTracker lastTaken_;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "classic/document.h"
+#include "classic/doc_text.h"
 
 namespace nimbrell {
 

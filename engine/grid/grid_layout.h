@@ -47,7 +47,6 @@ class GridLayout {
 
   bool keeps_text() const { return keepsText_; }
   std::int64_t width() const { return width_; }
-  std::int64_t height() const { return height_; }
   // The current row's slots: the text of the cell covering each, or null.
   const std::vector<const std::string*>& slots() const { return slots_; }
 

@@ -38,12 +38,6 @@ std::string GridField(std::string_view text, SeparatorMode mode) {
   return out;
 }
 
-std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode) {
-  std::string line;
-  AppendGridLine(line, fields, mode);
-  return line;
-}
-
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
                     SeparatorMode mode) {
   const char separator = mode == SeparatorMode::Tab ? '\t' : ',';

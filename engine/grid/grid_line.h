@@ -16,9 +16,7 @@ namespace nimbrell {
 // field in CommaAllQuote and every field with letters in CommaAlphaQuote.
 std::string GridField(std::string_view text, SeparatorMode mode);
 
-// The fields joined by TAB or ",", each by GridField; no line end.
-std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode);
-// The same, appended to out.
+// Appends the fields joined by TAB or ",", each by GridField; no line end.
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode);
 
 }  // namespace nimbrell

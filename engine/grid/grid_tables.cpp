@@ -254,7 +254,6 @@ class LexborTable final : public GridTable {
     while (measure.Next()) {
     }
     width_ = counting.width();
-    height_ = counting.height();
     layout_.Widen(width_);
     for (Node* child = table->first_child; child != nullptr; child = child->next) {
       if (IsElement(child, LXB_TAG_CAPTION)) {
@@ -266,7 +265,6 @@ class LexborTable final : public GridTable {
   }
 
   std::int64_t Width() const override { return width_; }
-  std::int64_t Height() const override { return height_; }
   const std::string& Caption() const override { return caption_; }
 
   bool NextRow(std::vector<std::string_view>& fields) override {
@@ -298,7 +296,6 @@ class LexborTable final : public GridTable {
   GridLayout layout_;
   RowCursor cursor_;
   std::int64_t width_ = 0;
-  std::int64_t height_ = 0;
   std::string caption_;
 };
 
@@ -405,7 +402,6 @@ Node* PostOrderNext(Node* node, Node* root) {
 }  // namespace
 
 struct GridPage::State {
-  explicit State(ParseMemory::Source source) : memory(source) {}
   ParseMemory memory;  // holds the parsed document; it goes with it
   Node* root = nullptr;
   Node* next = nullptr;  // the next node to look at in post-order
@@ -413,8 +409,7 @@ struct GridPage::State {
   std::optional<LexborTable> table;
 };
 
-GridPage::GridPage(std::string pageBytes, ParseMemory::Source source)
-    : state_(std::make_unique<State>(source)) {
+GridPage::GridPage(std::string pageBytes) : state_(std::make_unique<State>()) {
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
   try {
@@ -446,12 +441,6 @@ GridTable* GridPage::NextTable() {
     }
   }
   return nullptr;
-}
-
-void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
-                    ParseMemory::Source source) {
-  GridPage page(std::string(pageBytes), source);
-  while (GridTable* table = page.NextTable()) visit(*table);
 }
 
 }  // namespace nimbrell

@@ -5,13 +5,10 @@
 // and every table element becomes a grid of slots by the HTML table model.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "grid/parse_memory.h"
 
 namespace nimbrell {
 
@@ -20,9 +17,8 @@ namespace nimbrell {
 class GridTable {
  public:
   virtual ~GridTable() = default;
-  // The widest row of slots, and the rows, those only spans reach included.
+  // The widest row of slots, those only spans reach included.
   virtual std::int64_t Width() const = 0;
-  virtual std::int64_t Height() const = 0;
   // The text of the table's first caption child, or when that is missing or
   // empty, the grid's first field; unquoted.
   virtual const std::string& Caption() const = 0;
@@ -38,9 +34,7 @@ class GridTable {
 class GridPage {
  public:
   // Throws RunFailure("Out of memory") when the page does not fit in memory.
-  // The parser's memory comes from the given source (for comparisons).
-  explicit GridPage(std::string pageBytes,
-                    ParseMemory::Source memory = ParseMemory::DefaultSource());
+  explicit GridPage(std::string pageBytes);
   GridPage(const GridPage&) = delete;
   GridPage& operator=(const GridPage&) = delete;
   ~GridPage();
@@ -53,12 +47,5 @@ class GridPage {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-using GridTableVisitor = std::function<void(GridTable& table)>;
-
-// Visits every table of the page in post-order; what the visitor throws
-// passes through.
-void ReadGridTables(std::string_view pageBytes, const GridTableVisitor& visit,
-                    ParseMemory::Source memory = ParseMemory::DefaultSource());
 
 }  // namespace nimbrell

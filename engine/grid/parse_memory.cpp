@@ -66,13 +66,30 @@ std::size_t AvailableMemory() {
 
 std::size_t PageRound(std::size_t bytes) { return (bytes + 4095) & ~std::size_t{4095}; }
 
+enum class Source {
+  HugePages,  // regions of our own, faulted in as huge pages where the system allows
+  Heap,       // one C-library block per allocation
+};
+
+// HugePages, except in sanitizer builds, which must see every block.
+constexpr Source kSource =
+#if defined(__SANITIZE_ADDRESS__)
+    Source::Heap;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    Source::Heap;
+#else
+    Source::HugePages;
+#endif
+#else
+    Source::HugePages;
+#endif
+
 }  // namespace
 
 struct ParseMemory::State {
-  Source source;
-  std::size_t limit;
+  std::size_t limit = AvailableMemory();
   std::size_t inUse = 0;
-  std::size_t peak = 0;
   std::jmp_buf* guard = nullptr;
   Header* live = nullptr;  // Large and Heap blocks
   Header* freeLists[kClasses] = {};
@@ -97,7 +114,6 @@ struct ParseMemory::State {
   bool Charge(std::size_t bytes) {
     if (bytes > limit || inUse > limit - bytes) return false;
     inUse += bytes;
-    if (inUse > peak) peak = inUse;
     return true;
   }
 
@@ -119,7 +135,7 @@ struct ParseMemory::State {
   void* Allocate(std::size_t size) {
     lastFresh = false;
     if (size > std::numeric_limits<std::size_t>::max() / 2) return Fail();
-    if (source == Source::Heap) return AllocateHeap(size);
+    if (kSource == Source::Heap) return AllocateHeap(size);
     const int sizeClass = ClassFor(size + sizeof(Header));
     return sizeClass < kClasses ? AllocateSmall(sizeClass, size + sizeof(Header))
                                 : AllocateLarge(size);
@@ -328,11 +344,7 @@ void InstallHooks() {
 
 }  // namespace
 
-ParseMemory::ParseMemory(Source source, std::size_t limit) : state_(std::make_unique<State>()) {
-  InstallHooks();
-  state_->source = source;
-  state_->limit = limit != 0 ? limit : AvailableMemory();
-}
+ParseMemory::ParseMemory() : state_(std::make_unique<State>()) { InstallHooks(); }
 
 ParseMemory::~ParseMemory() {
   if (tActive == state_.get()) tActive = nullptr;
@@ -346,22 +358,5 @@ void ParseMemory::Deactivate() {
 }
 
 void ParseMemory::Guard(std::jmp_buf* onExhausted) { state_->guard = onExhausted; }
-
-std::size_t ParseMemory::bytes_in_use() const { return state_->inUse; }
-std::size_t ParseMemory::peak_bytes() const { return state_->peak; }
-
-ParseMemory::Source ParseMemory::DefaultSource() {
-#if defined(__SANITIZE_ADDRESS__)
-  return Source::Heap;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return Source::Heap;
-#else
-  return Source::HugePages;
-#endif
-#else
-  return Source::HugePages;
-#endif
-}
 
 }  // namespace nimbrell

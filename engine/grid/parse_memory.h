@@ -17,14 +17,9 @@ namespace nimbrell {
 
 class ParseMemory {
  public:
-  enum class Source {
-    HugePages,  // regions of our own, on 2 MiB boundaries
-    Heap,       // one C-library block per allocation (for comparisons and sanitizers)
-  };
-
-  // limit: the most bytes the parse may take; 0 means the memory the system
-  // reports as available when the parse begins.
-  explicit ParseMemory(Source source = DefaultSource(), std::size_t limit = 0);
+  // May take the memory the system reports as available when the parse
+  // begins, no more.
+  ParseMemory();
   ParseMemory(const ParseMemory&) = delete;
   ParseMemory& operator=(const ParseMemory&) = delete;
   // Returns every byte; deactivates it if it is still active.
@@ -37,12 +32,6 @@ class ParseMemory {
   // Where to jump (with value 1) when memory runs out, or nullptr to have
   // the allocation return null instead.
   void Guard(std::jmp_buf* onExhausted);
-
-  std::size_t bytes_in_use() const;
-  std::size_t peak_bytes() const;
-
-  // HugePages, except in sanitizer builds, which must see every block.
-  static Source DefaultSource();
 
   struct State;
 

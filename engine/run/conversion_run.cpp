@@ -9,8 +9,9 @@
 #include <utility>
 
 #include "classic/classic_table_source.h"
-#include "classic/document.h"
 #include "grid/grid_table_source.h"
+#include "run/input_file.h"
+#include "run/line_counter.h"
 #include "run/run_failure.h"
 #include "run/run_stopped.h"
 #include "run/table_source.h"
@@ -89,16 +90,6 @@ bool Run::PrepareOutputDir() {
   return true;
 }
 
-// Whether the reading takes a page with a UTF-16 or UTF-32 byte order mark
-// in that encoding (wide_input.h) instead of byte by byte.
-bool ReadsWideInput(TableReading reading) {
-  switch (reading) {
-    case TableReading::Classic: return true;
-    case TableReading::Grid: return false;
-  }
-  return false;
-}
-
 // Hands the input file to the source while its lines are counted (by the
 // source, when it offers to): the view shows the count and is yielded to
 // after every line. A wide page's lines are counted in the text the source
@@ -115,7 +106,7 @@ void Run::ReadDocument() {
     source_->TakeInput(bytes);
   };
   WideInput text(take);
-  const bool wide = ReadsWideInput(options_.reading);
+  const bool wide = source_->ReadsWideInput();
   ReadInputFile(
       inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); },
       [&](std::string_view bytes) {

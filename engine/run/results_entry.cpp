@@ -89,13 +89,6 @@ bool UpdateEntryCounts(std::string& entry, std::int64_t rows, std::int64_t colum
   return true;
 }
 
-std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                       std::string_view caption) {
-  std::string entry;
-  FormatTableEntry(entry, rows, columns, fileName, caption);
-  return entry;
-}
-
 std::string FirstTableEntry(const std::string& fileName) { return Counts(0, 0, fileName); }
 
 }  // namespace nimbrell

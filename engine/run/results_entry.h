@@ -6,13 +6,10 @@
 
 namespace nimbrell {
 
-// A table's line in the results list: the row count right-aligned in 6
-// characters, a blank, the column count right-aligned in 5, " - ", the output
-// file's name, then " = " and the caption. A count too wide for its field
-// widens the entry.
-std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                       std::string_view caption);
-// The same entry, written over entry (its storage is reused).
+// Writes a table's line in the results list over entry (its storage is
+// reused): the row count right-aligned in 6 characters, a blank, the column
+// count right-aligned in 5, " - ", the output file's name, then " = " and the
+// caption. A count too wide for its field widens the entry.
 void FormatTableEntry(std::string& entry, std::int64_t rows, std::int64_t columns,
                       const std::string& fileName, std::string_view caption);
 // Makes entry show rows and columns by rewriting its counts in place, when

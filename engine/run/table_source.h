@@ -20,22 +20,27 @@ namespace nimbrell {
 //
 // The input's lines are counted, and shown, while the run reads: by the
 // source as it takes the bytes when it offers to (CountsLines), else by the
-// run itself. The classic reading takes a page with a UTF-16 or UTF-32 byte
-// order mark in UTF-8 (wide_input.h); otherwise the bytes are the file's. Any call may throw
-// RunFailure (a failed write, a failure of the source's own); WriteNextTable lets RunStopped from
-// the writer pass.
+// run itself. A source that reads wide input (ReadsWideInput) takes a page
+// with a UTF-16 or UTF-32 byte order mark in UTF-8 (wide_input.h);
+// otherwise the bytes are the file's. Any call may throw RunFailure (a
+// failed write, a failure of the source's own); WriteNextTable lets
+// RunStopped from the writer pass.
 class TableSource {
  public:
   virtual ~TableSource() = default;
 
   // Whether the source counts the input's lines itself, by the rule of
-  // LineCounter (document.h), while it takes the bytes: it then calls onLine
+  // line_ends.h, while it takes the bytes: it then calls onLine
   // with the count after every line, and a throw from onLine passes out of
   // TakeInput or EndInput. Asked once, before BeginInput.
   virtual bool CountsLines(std::function<void(std::int64_t lines)> onLine) {
     (void)onLine;
     return false;
   }
+
+  // Whether the source takes a page with a UTF-16 or UTF-32 byte order mark
+  // in UTF-8 instead of byte by byte. Asked once, before BeginInput.
+  virtual bool ReadsWideInput() const { return false; }
 
   // size: the input file's size in bytes when it is known, else 0; a hint
   // for making room.

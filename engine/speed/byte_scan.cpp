@@ -214,14 +214,6 @@ const char* Scan(const char* p, const char* end) {
 
 const char* FindLineEndOrIllFormed(const char* p, const char* end) { return Scan<true>(p, end); }
 
-const char* FindLineEndOrIllFormedBySequence(const char* p, const char* end) {
-  return ScanBySequence<true>(p, end);
-}
-
 const char* FindIllFormed(const char* p, const char* end) { return Scan<false>(p, end); }
-
-const char* FindIllFormedBySequence(const char* p, const char* end) {
-  return ScanBySequence<false>(p, end);
-}
 
 }  // namespace nimbrell

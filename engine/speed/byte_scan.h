@@ -17,9 +17,4 @@ const char* FindLineEndOrIllFormed(const char* p, const char* end);
 // sequence lying wholly within [p, end), or end.
 const char* FindIllFormed(const char* p, const char* end);
 
-// The same two, always one sequence at a time: what they answer, found
-// without checking sixteen bytes at once.
-const char* FindLineEndOrIllFormedBySequence(const char* p, const char* end);
-const char* FindIllFormedBySequence(const char* p, const char* end);
-
 }  // namespace nimbrell

@@ -11,12 +11,6 @@ std::size_t AdvanceChars(std::string_view text, std::size_t pos, std::size_t cou
   return pos < text.size() ? pos : text.size();
 }
 
-std::size_t CharCount(std::string_view text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 double NumberPrefix(std::string_view text) {
   double value = 0;
   double scale = 0.1;  // of the next fraction digit

@@ -35,9 +35,6 @@ constexpr std::size_t CharLength(unsigned char lead) {
 // The position count characters after pos, at most text.size().
 std::size_t AdvanceChars(std::string_view text, std::size_t pos, std::size_t count);
 
-// Number of characters in text.
-std::size_t CharCount(std::string_view text);
-
 // ASCII letters compared without regard to case; every other byte exactly.
 constexpr unsigned char FoldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;

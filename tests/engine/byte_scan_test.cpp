@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "reference_scans.h"
+
 namespace nimbrell {
 namespace {
+
+using test_support::FindIllFormedBySequence;
+using test_support::FindLineEndOrIllFormedBySequence;
 
 // The answers, as offsets, of both ways of scanning, with and without
 // stopping at line ends.

@@ -18,8 +18,7 @@ class ClearTextExamples : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(ClearTextExamples, GivesTheCleanedTextAndLeavesItInPlace) {
   std::string text = GetParam().input;
-  const std::string returned = ClearText(text);
-  EXPECT_EQ(returned, GetParam().expected);
+  ClearTextInPlace(text);
   EXPECT_EQ(text, GetParam().expected);
 }
 
@@ -56,30 +55,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClearText, HasNoLengthLimit) {
   std::string text = std::string(40000, 'x') + "<b>" + std::string(40000, 'y') + "&amp;";
-  ClearText(text);
+  ClearTextInPlace(text);
   EXPECT_EQ(text, std::string(40000, 'x') + std::string(40000, 'y') + "&");
-}
-
-TEST(ClearText, ReturnsACopySeparateFromTheText) {
-  std::string text = "<i>a</i>";
-  std::string copy = ClearText(text);
-  copy[0] = 'z';
-  EXPECT_EQ(text, "a");
 }
 
 TEST(ClearText, DecodesOneLevelPerCall) {
   std::string text = "&amp;lt;";
-  ClearText(text);
+  ClearTextInPlace(text);
   EXPECT_EQ(text, "&lt;");
-  ClearText(text);
+  ClearTextInPlace(text);
   EXPECT_EQ(text, "<");
 }
 
 TEST(ClearText, IsIdempotentWithoutDelimiters) {
   std::string text = "plain \x01 text caf\xC3\xA9 \t end";
-  ClearText(text);
+  ClearTextInPlace(text);
   const std::string once = text;
-  ClearText(text);
+  ClearTextInPlace(text);
   EXPECT_EQ(text, once);
 }
 

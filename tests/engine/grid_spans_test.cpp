@@ -9,9 +9,12 @@
 
 #include "grid/grid_layout.h"
 #include "grid/grid_tables.h"
+#include "grid_reading.h"
 
 namespace nimbrell {
 namespace {
+
+using test_support::ReadGridTables;
 
 TEST(GridSpans, ValuesFollowTheRulesForNonNegativeIntegers) {
   struct Case {
@@ -46,7 +49,6 @@ TEST(GridSpans, TheLargestSpanStreamsItsRows) {
   bool allCovered = true;
   ReadGridTables("<table><tr><td colspan=5000 rowspan=70000>x</table>", [&](GridTable& table) {
     EXPECT_EQ(table.Width(), 1000);
-    EXPECT_EQ(table.Height(), 65534);
     std::vector<std::string_view> fields;
     while (table.NextRow(fields)) {
       ++rows;

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "classic/document.h"
+#include "classic/doc_text.h"
+#include "whole_text.h"
 
 namespace nimbrell {
 namespace {
@@ -40,7 +41,7 @@ TEST(HugePages, ADocumentTextGrowsAcrossTheSizeOfAHugePage) {
   ASSERT_GT(text.size(), 2 * kHugePage);
   EXPECT_TRUE(std::string_view(text.data(), text.size()) == expected);
   const DocText doc(std::move(text));
-  EXPECT_EQ(doc.str(), expected);
+  EXPECT_EQ(test_support::WholeText(doc), expected);
 }
 
 }  // namespace

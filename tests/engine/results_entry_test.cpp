@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "table_entry.h"
+
 namespace nimbrell {
 namespace {
+
+using test_support::TableEntry;
 
 struct Counts {
   std::int64_t rows;

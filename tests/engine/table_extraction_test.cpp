@@ -6,63 +6,41 @@
 #include <string>
 #include <vector>
 
-#include "classic/document.h"
-#include "recording_view.h"
+#include "classic/doc_text.h"
 #include "classic/table_isolation.h"
+#include "recording_view.h"
+#include "table_entry.h"
+#include "table_files.h"
 #include "test_names.h"
+#include "whole_text.h"
 
 namespace nimbrell {
 namespace {
 
-// Collects the lines of one table and the entry values after every row.
-class FakeHost : public ExtractionHost {
- public:
-  explicit FakeHost(SeparatorMode mode) : mode(mode) {}
-  SeparatorMode CurrentSeparatorMode() override {
-    ++modeReads;
-    if (switchAfterReads && modeReads == *switchAfterReads) mode = switchTo;
-    return mode;
-  }
-  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
-  void RowFinished(const FinishedRow& row) override {
-    refreshes.push_back({row.row, row.columns, std::string(row.caption), row.captionLine});
-  }
-
-  struct Refresh {
-    std::int64_t rows;
-    std::int64_t columns;
-    std::string caption;
-    bool captionLine;
-    bool operator==(const Refresh&) const = default;
-  };
-
-  SeparatorMode mode;
-  int modeReads = 0;
-  std::optional<int> switchAfterReads;
-  SeparatorMode switchTo = SeparatorMode::Tab;
-  std::vector<std::string> lines;
-  std::vector<Refresh> refreshes;
-};
+using test_support::TableEntry;
+using test_support::TableFiles;
+using test_support::WrittenTable;
 
 struct Extracted {
-  std::vector<std::string> lines;
+  WrittenTable written;
   std::string caption;
   std::int64_t maxCols;
-  std::vector<FakeHost::Refresh> refreshes;
 };
 
+// One table extracted through a writer, as a run extracts it.
 Extracted Extract(const std::string& tableText, SeparatorMode mode) {
-  FakeHost host(mode);
-  TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', host);
-  extraction.ExtractTable(tableText);
-  return {host.lines, extraction.values().TableCaption, extraction.values().MaxCols,
-          host.refreshes};
+  TableFiles files(mode);
+  TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', [mode] { return mode; });
+  const WrittenTable written =
+      files.Write([&](TableWriter& writer) { extraction.ExtractTable(tableText, writer); });
+  return {written, extraction.values().TableCaption, extraction.values().MaxCols};
 }
 
 // The fruit page's table, and its file in each separator style as the
 // fixture pair tests/fixtures/fruit.html, fruit.expected/STYLE/ holds it.
 std::string FruitTable() {
-  DocText doc(DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
+  DocText doc(
+      test_support::DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
   return std::string(TableIsolation(doc).IsolateNextTable().TableText);
 }
 
@@ -89,11 +67,13 @@ TEST(TableExtraction, WritesCaptionRowsAndSpansInEveryMode) {
     const std::vector<std::string> lines = ExpectedFruitLines(style);
     ASSERT_EQ(lines.size(), 4u);
     const Extracted result = Extract(table, mode);
-    EXPECT_EQ(result.lines, lines);
+    EXPECT_EQ(result.written.lines, lines);
     EXPECT_EQ(result.caption, lines[0]);
-    const std::vector<FakeHost::Refresh> refreshes = {
-        {1, 3, lines[0], true}, {2, 3, lines[0], true}, {3, 3, lines[0], true}};
-    EXPECT_EQ(result.refreshes, refreshes);
+    const std::string& file = result.written.fileName;
+    const std::vector<std::string> shown = {TableEntry(1, 3, file, lines[0]),
+                                            TableEntry(2, 3, file, lines[0]),
+                                            TableEntry(3, 3, file, lines[0])};
+    EXPECT_EQ(result.written.shown, shown);
   }
 }
 
@@ -111,17 +91,17 @@ class ExtractionRules : public ::testing::TestWithParam<LinesCase> {};
 TEST_P(ExtractionRules, GiveTheseLines) {
   const LinesCase& c = GetParam();
   const Extracted result = Extract(c.table, c.mode);
-  EXPECT_EQ(result.lines, c.lines);
+  const WrittenTable& written = result.written;
+  EXPECT_EQ(written.lines, c.lines);
   EXPECT_EQ(result.caption, c.caption);
   EXPECT_EQ(result.maxCols, c.maxCols);
-  // Rows are handed over numbered 1, 2, ..., and the file holds one line
-  // per row after the caption line, when there is one.
-  for (std::size_t i = 0; i < result.refreshes.size(); ++i) {
-    EXPECT_EQ(result.refreshes[i].rows, static_cast<std::int64_t>(i) + 1);
-  }
-  if (!result.refreshes.empty()) {
-    const FakeHost::Refresh& last = result.refreshes.back();
-    EXPECT_EQ(result.lines.size(), static_cast<std::size_t>(last.rows) + last.captionLine);
+  // The file holds one line per row after the caption line, when there is
+  // one, and the entry counts every row.
+  const auto rows = static_cast<std::size_t>(written.rowsHandedOver);
+  EXPECT_TRUE(written.lines.size() == rows || written.lines.size() == rows + 1);
+  if (rows > 0) {
+    EXPECT_EQ(written.entry,
+              TableEntry(written.rowsHandedOver, c.maxCols, written.fileName, c.caption));
   }
 }
 
@@ -314,33 +294,36 @@ TEST(TableExtraction, RowsAndSlotsHaveNoFixedLimit) {
   std::string wide = "<tr>";
   for (int i = 0; i < 1500; ++i) wide += "<td>" + std::to_string(i % 10) + "</td>";
   const Extracted row = Extract(wide, kTab);
-  ASSERT_EQ(row.lines.size(), 1u);
+  ASSERT_EQ(row.written.lines.size(), 1u);
   EXPECT_EQ(row.maxCols, 1500);
-  EXPECT_EQ(row.lines[0].size(), 1500u * 2 - 1);
+  EXPECT_EQ(row.written.lines[0].size(), 1500u * 2 - 1);
 
   std::string tall;
   for (int i = 0; i < 100005; ++i) tall += "<tr><td>r</td></tr>";
-  EXPECT_EQ(Extract(tall, kTab).lines.size(), 100005u);
+  EXPECT_EQ(Extract(tall, kTab).written.lines.size(), 100005u);
 }
 
 TEST(TableExtraction, QuotingFollowsAModeChangeDuringTheTable) {
-  FakeHost host(kAll);
-  host.switchAfterReads = 3;  // caption, first cell, then the switch
-  host.switchTo = kComma;
-  TableExtraction extraction(',', host);
-  extraction.ExtractTable("<caption>c</caption><tr><td>a</td><td>b</td><td>d</td></tr>");
-  EXPECT_EQ(host.lines, (std::vector<std::string>{"\"c\"", "\"a\",b,d"}));
+  int modeReads = 0;  // caption, first cell, then the switch
+  TableExtraction extraction(',', [&modeReads] { return ++modeReads < 3 ? kAll : kComma; });
+  const WrittenTable written = TableFiles().Write([&](TableWriter& writer) {
+    extraction.ExtractTable("<caption>c</caption><tr><td>a</td><td>b</td><td>d</td></tr>", writer);
+  });
+  EXPECT_EQ(written.lines, (std::vector<std::string>{"\"c\"", "\"a\",b,d"}));
 }
 
 TEST(TableExtraction, RemembersTheLastRowAndCellAcrossTables) {
-  FakeHost host(kAll);
-  TableExtraction extraction(',', host);
-  extraction.ExtractTable("<tr><td>a</td></tr><tr><td>b</td><td>c</td></tr>");
+  TableFiles files(kAll);
+  TableExtraction extraction(',', [] { return kAll; });
+  auto extract = [&](std::string_view table) {
+    files.Write([&](TableWriter& writer) { extraction.ExtractTable(table, writer); });
+  };
+  extract("<tr><td>a</td></tr><tr><td>b</td><td>c</td></tr>");
   EXPECT_EQ(extraction.last_taken().RowText, "<td>b</td><td>c</td>");
   EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
-  extraction.ExtractTable("no rows");
+  extract("no rows");
   EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
-  extraction.ExtractTable("<tr><td>&amp;x</td></tr>");
+  extract("<tr><td>&amp;x</td></tr>");
   EXPECT_EQ(extraction.last_taken().CellText, "\"&x\"");  // the caption cell, cleaned
 }
 
@@ -351,15 +334,16 @@ namespace nimbrell {
 namespace {
 
 TEST(TableExtraction, KeepsOnlyTheStartOfAGiantRowForTheFailureMessage) {
-  FakeHost host(SeparatorMode::Tab);
-  TableExtraction extraction('\t', host);
+  TableExtraction extraction('\t', [] { return SeparatorMode::Tab; });
   const std::string big(100000, 'x');
-  extraction.ExtractTable("<tr><td>a</td><td>" + big + "</td></tr>");
+  const WrittenTable written = test_support::TableFiles().Write([&](TableWriter& writer) {
+    extraction.ExtractTable("<tr><td>a</td><td>" + big + "</td></tr>", writer);
+  });
   const LastTaken taken = extraction.last_taken();
   EXPECT_EQ(taken.CellText, big.substr(0, 65536) + "...");
   EXPECT_EQ(taken.RowText.substr(0, 18), "<td>a</td><td>xxxx");
   EXPECT_EQ(taken.RowText.size(), 65536u + 3);
-  EXPECT_EQ(host.lines, std::vector<std::string>{"a\t" + big});
+  EXPECT_EQ(written.lines, std::vector<std::string>{"a\t" + big});
 }
 
 }  // namespace

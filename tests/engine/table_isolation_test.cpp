@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "whole_text.h"
+
 namespace nimbrell {
 namespace {
+
+using test_support::WholeText;
 
 struct Handed {
   std::string text;
@@ -47,10 +51,10 @@ TEST(TableIsolation, HandsOutInnermostFirstAndCutsEachTableOut) {
     ASSERT_TRUE(table.found);
     EXPECT_EQ(table.TableText, step.text);
     EXPECT_FALSE(table.IsLastTable);
-    EXPECT_EQ(doc.str(), step.docAfter);
+    EXPECT_EQ(WholeText(doc), step.docAfter);
   }
   EXPECT_FALSE(isolation.IsolateNextTable().found);
-  EXPECT_EQ(doc.str(), "  ");
+  EXPECT_EQ(WholeText(doc), "  ");
 }
 
 TEST(TableIsolation, EdgeCases) {
@@ -128,7 +132,7 @@ TEST(TableIsolation, LeavesTheRestAfterAMultiByteCut) {
   DocText doc(" <table>a</table\xC3\xA9z");
   TableIsolation isolation(doc);
   ASSERT_TRUE(isolation.IsolateNextTable().found);
-  EXPECT_EQ(doc.str(), " z");
+  EXPECT_EQ(WholeText(doc), " z");
 }
 
 TEST(TableIsolation, HandlesThousandsOfTablesSideBySideAndNested) {

@@ -1,12 +1,13 @@
-#include "classic/document.h"
+#include "classic/doc_text_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "recording_view.h"
-#include "run/run_failure.h"
+#include "run/line_counter.h"
 
 namespace nimbrell {
 namespace {
@@ -18,7 +19,8 @@ struct ReadCase {
 };
 
 // Reads the bytes in pieces of the given size, counting their lines too:
-// the reader's own count must be the counter's, line by line.
+// the reader's own count, made while it converts, must be the run's
+// counter's, line by line.
 std::string ReadInChunks(const std::string& bytes, std::size_t chunk, std::int64_t& lines) {
   std::vector<std::int64_t> counted, readerCounted;
   DocTextReader reader(0, [&](std::int64_t n) { readerCounted.push_back(n); });
@@ -28,7 +30,7 @@ std::string ReadInChunks(const std::string& bytes, std::size_t chunk, std::int64
     counter.Feed(std::string_view(bytes).substr(at, chunk));
   }
   counter.Finish();
-  lines = counter.lines();
+  lines = counted.empty() ? 0 : counted.back();
   const DocString text = reader.Finish();
   EXPECT_EQ(readerCounted, counted) << "'" << bytes << "' in pieces of " << chunk;
   return std::string(text.data(), text.size());
@@ -75,48 +77,6 @@ TEST(LineCounter, ReportsEveryLineAsItEnds) {
   EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
   counter.Finish();
   EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
-}
-
-TEST(ReadInputFile, HandsOverTheRawBytesAfterTheSize) {
-  test_support::TempDir dir;
-  const std::string bytes = "a\r\n\xE9\xC3\xA9" + std::string(3u << 20, 'x');  // several reads
-  test_support::WriteFile(dir.path() / "page.html", bytes);
-  std::vector<std::uintmax_t> sizes;
-  std::string read;
-  ReadInputFile((dir.path() / "page.html").string(),
-                [&](std::uintmax_t size) { sizes.push_back(size); },
-                [&](std::string_view piece) {
-                  EXPECT_EQ(sizes.size(), 1u);
-                  read += piece;
-                });
-  EXPECT_EQ(sizes, std::vector<std::uintmax_t>{bytes.size()});
-  EXPECT_TRUE(read == bytes);
-  EXPECT_THROW(ReadInputFile((dir.path() / "gone.html").string(), [](std::uintmax_t) {},
-                             [](std::string_view) {}),
-               RunFailure);
-}
-
-TEST(DocText, CutsTablesWithoutDisturbingWhatIsLeft) {
-  DocText doc(" abc<x>def<y>ghi");
-  EXPECT_EQ(doc.Contiguous(4, 7), "<x>");
-  doc.Cut(4, 7);
-  EXPECT_EQ(doc.str(), " abcdef<y>ghi");
-  EXPECT_EQ(doc.rest(), "def<y>ghi");
-  doc.Cut(4, 10);  // through the rest
-  EXPECT_EQ(doc.str(), " abcghi");
-  EXPECT_EQ(doc.size(), 7u);
-  EXPECT_EQ(doc.AroundHeadEnd(2), "bcgh");
-
-  // Dropping the head keeps its last bytes in front of the untouched rest.
-  EXPECT_EQ(doc.DropHead(2), 2u);
-  EXPECT_EQ(doc.str(), "bcghi");
-  EXPECT_EQ(doc.head_size(), 2u);
-  EXPECT_EQ(doc.rest(), "ghi");
-  EXPECT_EQ(doc.Contiguous(1, 4), "cgh");
-  doc.Cut(1, 3);
-  EXPECT_EQ(doc.str(), "bhi");
-  EXPECT_EQ(doc.DropHead(5), 0u);  // more than the head keeps all of it
-  EXPECT_EQ(doc.str(), "bhi");
 }
 
 }  // namespace

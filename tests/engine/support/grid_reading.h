@@ -1,0 +1,31 @@
+#pragma once
+
+// The grid reading of a whole page at once, for checks that look at every
+// table and line.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "grid/grid_line.h"
+#include "grid/grid_tables.h"
+
+namespace nimbrell::test_support {
+
+// Visits every table of the page in post-order; what the visitor throws
+// passes through.
+inline void ReadGridTables(std::string_view pageBytes,
+                           const std::function<void(GridTable& table)>& visit) {
+  GridPage page{std::string(pageBytes)};
+  while (GridTable* table = page.NextTable()) visit(*table);
+}
+
+// The fields joined as a line of the grid output; no line end.
+inline std::string GridLine(std::span<const std::string_view> fields, SeparatorMode mode) {
+  std::string line;
+  AppendGridLine(line, fields, mode);
+  return line;
+}
+
+}  // namespace nimbrell::test_support
