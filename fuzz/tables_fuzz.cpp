@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "classic/document.h"
-#include "properties.h"
 #include "classic/table_extraction.h"
 #include "classic/table_isolation.h"
+#include "properties.h"
 #include "text/text.h"
 
 namespace {
@@ -128,20 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!table.found) break;
     ++tables;
     Require(tables <= maxTables, "there are no more tables than \"<\" characters", bytes);
-    Require(table.IsLastTable || doc.size() < before, "cutting a table out shortens the document",
+    Require(table.isLastTable || doc.size() < before, "cutting a table out shortens the document",
             bytes);
 
     Host host(modes);
     TableExtraction tableExtraction(tabSeparator ? '\t' : ',', host);
-    tableExtraction.ExtractTable(table.TableText);
+    tableExtraction.ExtractTable(table.tableText);
     const TableValues& values = tableExtraction.values();
     Require(host.lines == host.rows || host.lines == host.rows + 1,
-            "a table writes a line per row and at most one caption line", table.TableText);
-    Require(values.RowsShown == host.rows, "the row count shown is the number of rows",
-            table.TableText);
-    Require(values.MaxCols >= 0 && fuzz::IsOutputText(values.TableCaption),
-            "the caption is cleaned", table.TableText);
-    if (table.IsLastTable) break;
+            "a table writes a line per row and at most one caption line", table.tableText);
+    Require(values.rowsShown == host.rows, "the row count shown is the number of rows",
+            table.tableText);
+    Require(values.maxCols >= 0 && fuzz::IsOutputText(values.tableCaption),
+            "the caption is cleaned", table.tableText);
+    if (table.isLastTable) break;
   }
   return 0;
 }

@@ -31,9 +31,9 @@ bool ClassicTableSource::WriteNextTable(TableWriter& writer) {
   if (!table.found) return false;
   writer.BeginTable(".txt");
   writer_ = &writer;
-  extraction_.ExtractTable(table.TableText);
+  extraction_.ExtractTable(table.tableText);
   writer.EndTable();
-  lastTableDone_ = table.IsLastTable;
+  lastTableDone_ = table.isLastTable;
   return true;
 }
 

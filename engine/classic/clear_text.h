@@ -14,8 +14,8 @@ namespace nimbrell {
 // decoding is never taken for a tag; because blanking comes last, it also
 // applies to decoded characters.
 //
-// FullText is cleaned in place; the result is also returned as a copy.
-std::string ClearText(std::string& FullText);
+// fullText is cleaned in place; the result is also returned as a copy.
+std::string ClearText(std::string& fullText);
 
 // The same cleaning without the copy, for the engine's own use.
 void ClearTextInPlace(std::string& text);
@@ -23,6 +23,6 @@ void ClearTextInPlace(std::string& text);
 // The character an entity name stands for: nbsp, lt, gt, amp, quot, emdash,
 // copy and reg (case-sensitive); a bare number above 133 and below 256,
 // rounded half to even, is that Windows-1252 code; anything else a blank.
-char32_t DecodeEntity(std::string_view EntityName);
+char32_t DecodeEntity(std::string_view entityName);
 
 }  // namespace nimbrell

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "classic/last_taken.h"
-#include "nimbrell/convert.h"
 #include "classic/table_tag_scan.h"
+#include "nimbrell/convert.h"
 #include "run/table_writer.h"
 
 namespace nimbrell {
@@ -28,9 +28,9 @@ class ExtractionHost {
 
 // The values of the table in hand that its results entry shows.
 struct TableValues {
-  std::string TableCaption;
-  std::int64_t MaxCols = 0;    // the largest slot number completed in any row
-  std::int64_t RowsShown = 0;  // the row count last handed to the entry
+  std::string tableCaption;
+  std::int64_t maxCols = 0;    // the largest slot number completed in any row
+  std::int64_t rowsShown = 0;  // the row count last handed to the entry
 };
 
 // Writes the lines of one table: an optional caption line, then one line per
@@ -42,11 +42,11 @@ class TableExtraction {
  public:
   TableExtraction(char separator, ExtractionHost& host) : separator_(separator), host_(host) {}
 
-  void ExtractTable(std::string_view TableText);
+  void ExtractTable(std::string_view tableText);
 
   const TableValues& values() const { return values_; }
   // The last row and cell taken, once a table is done or has failed.
-  LastTaken last_taken() const { return lastTaken_.Get(values_.TableCaption); }
+  LastTaken last_taken() const { return lastTaken_.Get(values_.tableCaption); }
 
  private:
   struct Row;

@@ -55,8 +55,8 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
 
 LastTaken GridTableSource::last_taken() const {
   LastTaken taken;
-  KeepHead(taken.RowText, line_);
-  KeepHead(taken.CellText, lastField_);
+  KeepHead(taken.rowText, line_);
+  KeepHead(taken.cellText, lastField_);
   return taken;
 }
 

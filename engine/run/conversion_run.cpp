@@ -154,8 +154,8 @@ void Run::ReportFailure(const char* description) {
   source_.reset();
   const std::int64_t tableNo = writer_ ? writer_->table_no() : 0;
   view_.Report("Go error " + std::string(description) + "\r\n" + " Table # = " + " " +
-               std::to_string(tableNo) + "\r\n" + " Row text = " + taken.RowText + "\r\n" +
-               " Cell text = " + taken.CellText);
+               std::to_string(tableNo) + "\r\n" + " Row text = " + taken.rowText + "\r\n" +
+               " Cell text = " + taken.cellText);
   view_.SetBusy(false);
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "classic/document.h"
-#include "recording_view.h"
 #include "classic/table_isolation.h"
+#include "recording_view.h"
 #include "test_names.h"
 
 namespace nimbrell {
@@ -55,7 +55,7 @@ Extracted Extract(const std::string& tableText, SeparatorMode mode) {
   FakeHost host(mode);
   TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', host);
   extraction.ExtractTable(tableText);
-  return {host.lines, extraction.values().TableCaption, extraction.values().MaxCols,
+  return {host.lines, extraction.values().tableCaption, extraction.values().maxCols,
           host.refreshes};
 }
 
@@ -63,7 +63,7 @@ Extracted Extract(const std::string& tableText, SeparatorMode mode) {
 // fixture pair tests/fixtures/fruit.html, fruit.expected/STYLE/ holds it.
 std::string FruitTable() {
   DocText doc(DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
-  return std::string(TableIsolation(doc).IsolateNextTable().TableText);
+  return std::string(TableIsolation(doc).IsolateNextTable().tableText);
 }
 
 std::vector<std::string> ExpectedFruitLines(const char* style) {
@@ -336,12 +336,12 @@ TEST(TableExtraction, RemembersTheLastRowAndCellAcrossTables) {
   FakeHost host(kAll);
   TableExtraction extraction(',', host);
   extraction.ExtractTable("<tr><td>a</td></tr><tr><td>b</td><td>c</td></tr>");
-  EXPECT_EQ(extraction.last_taken().RowText, "<td>b</td><td>c</td>");
-  EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
+  EXPECT_EQ(extraction.last_taken().rowText, "<td>b</td><td>c</td>");
+  EXPECT_EQ(extraction.last_taken().cellText, "\"c\"");
   extraction.ExtractTable("no rows");
-  EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
+  EXPECT_EQ(extraction.last_taken().cellText, "\"c\"");
   extraction.ExtractTable("<tr><td>&amp;x</td></tr>");
-  EXPECT_EQ(extraction.last_taken().CellText, "\"&x\"");  // the caption cell, cleaned
+  EXPECT_EQ(extraction.last_taken().cellText, "\"&x\"");  // the caption cell, cleaned
 }
 
 }  // namespace
@@ -356,9 +356,9 @@ TEST(TableExtraction, KeepsOnlyTheStartOfAGiantRowForTheFailureMessage) {
   const std::string big(100000, 'x');
   extraction.ExtractTable("<tr><td>a</td><td>" + big + "</td></tr>");
   const LastTaken taken = extraction.last_taken();
-  EXPECT_EQ(taken.CellText, big.substr(0, 65536) + "...");
-  EXPECT_EQ(taken.RowText.substr(0, 18), "<td>a</td><td>xxxx");
-  EXPECT_EQ(taken.RowText.size(), 65536u + 3);
+  EXPECT_EQ(taken.cellText, big.substr(0, 65536) + "...");
+  EXPECT_EQ(taken.rowText.substr(0, 18), "<td>a</td><td>xxxx");
+  EXPECT_EQ(taken.rowText.size(), 65536u + 3);
   EXPECT_EQ(host.lines, std::vector<std::string>{"a\t" + big});
 }
 
