@@ -1,5 +1,6 @@
 # The one entry point for a newcomer: `make run`, `make test`; also
-# `make check` (build and CTest only: the quick loop while working),
+# `make check` (build, CTest and the naming check: the quick loop while
+# working), `make lint` (the naming check alone),
 # `make bench`, `make fuzz`, `make screenshot`, `make install` and
 # `make uninstall`.
 BUILD ?= build
@@ -12,7 +13,7 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a minute in `make test`, three in `make fuzz`.
 FUZZ_SECONDS ?=
 
-.PHONY: all deps build run check test fuzz bench screenshot install uninstall clean
+.PHONY: all deps build run check lint test fuzz bench screenshot install uninstall clean
 
 all: build
 
@@ -34,6 +35,10 @@ endif
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/lint $(BUILD) $(JOBS)
+
+lint: deps $(BUILD)/build.ninja
+	scripts/lint $(BUILD) $(JOBS)
 
 test: check
 	scripts/sanitizer-tests $(ASAN_BUILD) $(JOBS)

@@ -122,26 +122,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!table.found) break;
     ++tables;
     Require(tables <= maxTables, "there are no more tables than \"<\" characters", bytes);
-    Require(table.IsLastTable || doc.size() < before, "cutting a table out shortens the document",
+    Require(table.isLastTable || doc.size() < before, "cutting a table out shortens the document",
             bytes);
 
     const test_support::WrittenTable written = files.Write(
-        [&](TableWriter& writer) { tableExtraction.ExtractTable(table.TableText, writer); });
+        [&](TableWriter& writer) { tableExtraction.ExtractTable(table.tableText, writer); });
     for (const std::string& line : written.lines) {
       Require(fuzz::IsOutputText(line), "output lines hold only TAB and codes 32 to 127", line);
     }
     const auto rows = static_cast<std::size_t>(written.rowsHandedOver);
     Require(written.lines.size() == rows || written.lines.size() == rows + 1,
-            "a table writes a line per row and at most one caption line", table.TableText);
+            "a table writes a line per row and at most one caption line", table.tableText);
     const TableValues& values = tableExtraction.values();
-    Require(values.MaxCols >= 0 && fuzz::IsOutputText(values.TableCaption),
-            "the caption is cleaned", table.TableText);
+    Require(values.maxCols >= 0 && fuzz::IsOutputText(values.tableCaption),
+            "the caption is cleaned", table.tableText);
     if (rows > 0) {
-      Require(written.entry == test_support::TableEntry(written.rowsHandedOver, values.MaxCols,
-                                                        written.fileName, values.TableCaption),
-              "the entry shows the rows, the widest row and the caption", table.TableText);
+      Require(written.entry == test_support::TableEntry(written.rowsHandedOver, values.maxCols,
+                                                        written.fileName, values.tableCaption),
+              "the entry shows the rows, the widest row and the caption", table.tableText);
     }
-    if (table.IsLastTable) break;
+    if (table.isLastTable) break;
   }
   return 0;
 }

@@ -70,6 +70,10 @@ template <typename... Visitors>
 struct Overloaded : Visitors... {
   using Visitors::operator()...;
 };
+// Spelled out for compilers that cannot deduce an aggregate's template
+// arguments, such as the clang 14 the naming check (scripts/lint) parses with.
+template <typename... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 bool IsGeometry(const SettingKey& key) {
   return std::holds_alternative<double Settings::*>(key.field);

@@ -27,9 +27,9 @@ bool ClassicTableSource::WriteNextTable(TableWriter& writer) {
   const IsolatedTable table = isolation_->IsolateNextTable();
   if (!table.found) return false;
   writer.BeginTable();
-  extraction_.ExtractTable(table.TableText, writer);
+  extraction_.ExtractTable(table.tableText, writer);
   writer.EndTable();
-  lastTableDone_ = table.IsLastTable;
+  lastTableDone_ = table.isLastTable;
   return true;
 }
 

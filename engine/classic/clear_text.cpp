@@ -111,7 +111,7 @@ void ClearTextInPlace(std::string& text) {
   DecodeEntitiesAndBlank(text);
 }
 
-char32_t DecodeEntity(std::string_view EntityName) {
+char32_t DecodeEntity(std::string_view entityName) {
   struct Named {
     std::string_view name;
     char32_t character;
@@ -121,9 +121,9 @@ char32_t DecodeEntity(std::string_view EntityName) {
       {"quot", U'"'}, {"emdash", U'\u2014'}, {"copy", U'\u00A9'}, {"reg", U'\u00AE'},
   };
   for (const Named& entry : kNamed) {
-    if (EntityName == entry.name) return entry.character;
+    if (entityName == entry.name) return entry.character;
   }
-  const double value = NumberPrefix(EntityName);
+  const double value = NumberPrefix(entityName);
   if (value > 133 && value < 256) {
     const double code = std::nearbyint(value);  // halfway goes to the even neighbour
     // 255.5 and above round to 256, which is no character: a blank like any

@@ -18,6 +18,6 @@ void ClearTextInPlace(std::string& text);
 // The character an entity name stands for: nbsp, lt, gt, amp, quot, emdash,
 // copy and reg (case-sensitive); a bare number above 133 and below 256,
 // rounded half to even, is that Windows-1252 code; anything else a blank.
-char32_t DecodeEntity(std::string_view EntityName);
+char32_t DecodeEntity(std::string_view entityName);
 
 }  // namespace nimbrell

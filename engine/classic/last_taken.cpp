@@ -5,13 +5,13 @@
 namespace nimbrell {
 
 LastTakenTracker::LastTakenTracker() {
-  kept_.RowText.reserve(kKeptRoom);
-  kept_.CellText.reserve(kKeptRoom);
+  kept_.rowText.reserve(kKeptRoom);
+  kept_.cellText.reserve(kKeptRoom);
 }
 
 void LastTakenTracker::BeginTable(std::string_view previousCaption) {
   if (lastCellIsCaption_) {
-    KeepInto(kept_.CellText, previousCaption, false);
+    KeepInto(kept_.cellText, previousCaption, false);
     lastCellIsCaption_ = false;
   }
 }
@@ -29,10 +29,10 @@ void LastTakenTracker::NoteCell(std::string_view cell, bool quoted) {
 }
 
 void LastTakenTracker::Keep() noexcept {
-  if (rowNoted_) KeepInto(kept_.RowText, row_, false);
+  if (rowNoted_) KeepInto(kept_.rowText, row_, false);
   if (cellNoted_) {
     lastCellIsCaption_ = cellIsCaption_;
-    if (!cellIsCaption_) KeepInto(kept_.CellText, cell_, cellQuoted_);
+    if (!cellIsCaption_) KeepInto(kept_.cellText, cell_, cellQuoted_);
   }
   rowNoted_ = cellNoted_ = false;
 }
@@ -42,7 +42,7 @@ LastTaken LastTakenTracker::Get(std::string_view caption) const {
   std::string cell;
   cell.reserve(kKeptRoom);
   KeepInto(cell, caption, false);
-  return {kept_.RowText, std::move(cell)};
+  return {kept_.rowText, std::move(cell)};
 }
 
 // Within the room reserved, so that no append allocates.

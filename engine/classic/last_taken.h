@@ -9,8 +9,8 @@ namespace nimbrell {
 // text that was being worked on when the run failed. They survive from one
 // table to the next; both are empty before the first row.
 struct LastTaken {
-  std::string RowText;
-  std::string CellText;
+  std::string rowText;
+  std::string cellText;
 };
 
 // Follows the last row and cell taken without copying each of them.
@@ -61,7 +61,7 @@ class LastTakenTracker {
   static void KeepInto(std::string& kept, std::string_view text, bool quoted) noexcept;
 
   LastTaken kept_;
-  bool lastCellIsCaption_ = false;  // kept_.CellText is the caption's text instead
+  bool lastCellIsCaption_ = false;  // kept_.cellText is the caption's text instead
   std::string_view row_;
   std::string_view cell_;
   bool rowNoted_ = false;

@@ -109,7 +109,7 @@ void TableExtraction::WriteCaption(std::string_view table, TableWriter& writer) 
   AppendItem(caption, cleaned, Quoted(cleaned));
   writer.WriteLine(caption);
   captionLine_ = true;
-  values_.TableCaption = std::move(caption);
+  values_.tableCaption = std::move(caption);
 }
 
 void TableExtraction::ApplySpans(std::string_view attrs, std::int64_t colNo) {
@@ -169,7 +169,7 @@ bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& searc
   const bool quoted = Quoted(cell);
   lastTaken_.NoteCell(cell, quoted);
   if (colNo != 1) lineText_.push_back(separator_);
-  if (colNo == 1 && firstRow && values_.TableCaption.empty()) {
+  if (colNo == 1 && firstRow && values_.tableCaption.empty()) {
     // The first cell stands in for a missing caption; it enters the line
     // cleaned, and is cleaned once more with the whole line.
     std::string caption;
@@ -179,7 +179,7 @@ bool TableExtraction::TakeCell(std::string_view table, Row& row, Searches& searc
     MakeLineRoom(caption.size());
     lineText_.append(caption);
     lastTaken_.NoteCellIsCaption();
-    values_.TableCaption = std::move(caption);
+    values_.tableCaption = std::move(caption);
   } else {
     MakeLineRoom(cell.size() + 2);
     AppendItem(lineText_, cell, quoted);
@@ -243,7 +243,7 @@ void TableExtraction::WriteRow(std::string_view table, Row& row, Searches& searc
     } else if (!TakeCell(table, row, search, colNo, rowNo == 1)) {
       break;
     }
-    values_.MaxCols = std::max(values_.MaxCols, colNo);
+    values_.maxCols = std::max(values_.maxCols, colNo);
   }
   ClearTextInPlace(lineText_);
   writer.WriteLine(lineText_);
@@ -251,19 +251,19 @@ void TableExtraction::WriteRow(std::string_view table, Row& row, Searches& searc
   // refreshed: the caption may hold the same text once more.
   if (lineText_.capacity() > kKeptLineCapacity) std::string().swap(lineText_);
   writer.RowFinished({.row = rowNo,
-                      .columns = values_.MaxCols,
+                      .columns = values_.maxCols,
                       .captionLine = captionLine_,
-                      .caption = values_.TableCaption});
+                      .caption = values_.tableCaption});
 }
 
-void TableExtraction::ExtractTable(std::string_view TableText, TableWriter& writer) {
+void TableExtraction::ExtractTable(std::string_view tableText, TableWriter& writer) {
   const LastTakenTracker::Keeper keeper(lastTaken_);
-  lastTaken_.BeginTable(values_.TableCaption);
+  lastTaken_.BeginTable(values_.tableCaption);
   values_ = TableValues{};
   captionLine_ = false;
   rowSpanLeft_.clear();
 
-  const std::string_view table = TableText;
+  const std::string_view table = tableText;
   WriteCaption(table, writer);
   Searches search(tagScan_, table);
   std::size_t rowPos = 0;

@@ -16,8 +16,8 @@ namespace nimbrell {
 
 // The values of the table in hand that its results entry shows.
 struct TableValues {
-  std::string TableCaption;
-  std::int64_t MaxCols = 0;  // the largest slot number completed in any row
+  std::string tableCaption;
+  std::int64_t maxCols = 0;  // the largest slot number completed in any row
 };
 
 // Writes the lines of one table: an optional caption line, then one line per
@@ -36,11 +36,11 @@ class TableExtraction {
   TableExtraction(char separator, std::function<SeparatorMode()> currentMode)
       : separator_(separator), currentMode_(std::move(currentMode)) {}
 
-  void ExtractTable(std::string_view TableText, TableWriter& writer);
+  void ExtractTable(std::string_view tableText, TableWriter& writer);
 
   const TableValues& values() const { return values_; }
   // The last row and cell taken, once a table is done or has failed.
-  LastTaken last_taken() const { return lastTaken_.Get(values_.TableCaption); }
+  LastTaken last_taken() const { return lastTaken_.Get(values_.tableCaption); }
 
  private:
   struct Row;

@@ -58,7 +58,7 @@ IsolatedTable TableIsolation::IsolateNextTable() {
   // No closing tag is left: the first opening tag left begins the last table,
   // which runs to the end of the document.
   const std::size_t open = openings_.front();
-  return {.found = true, .TableText = doc_.Contiguous(open, doc_.size()), .IsLastTable = true};
+  return {.found = true, .tableText = doc_.Contiguous(open, doc_.size()), .isLastTable = true};
 }
 
 IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
@@ -81,7 +81,7 @@ IsolatedTable TableIsolation::CutOut(std::size_t open, std::size_t close) {
   // but an opening tag that a later cut completes: only its first
   // characters need to stay.
   if (openings_.empty()) searchPos_ -= doc_.DropHead(kOpening.size() - 1);
-  return {.found = true, .TableText = text, .IsLastTable = false};
+  return {.found = true, .tableText = text, .isLastTable = false};
 }
 
 // A cut can join the end of the head and the start of the rest into an

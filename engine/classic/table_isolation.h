@@ -12,10 +12,10 @@ namespace nimbrell {
 struct IsolatedTable {
   bool found = false;
   // Valid until the next call of IsolateNextTable.
-  std::string_view TableText;
+  std::string_view tableText;
   // No closing tag was left: the table runs to the end of the document, and
   // no table follows it.
-  bool IsLastTable = false;
+  bool isLastTable = false;
 };
 
 // Hands out the tables of a document one at a time, innermost first, and

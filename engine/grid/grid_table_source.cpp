@@ -51,8 +51,8 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
 
 LastTaken GridTableSource::last_taken() const {
   LastTaken taken;
-  AppendTextHead(taken.RowText, line_, kKeptText);
-  AppendTextHead(taken.CellText, lastField_, kKeptText);
+  AppendTextHead(taken.rowText, line_, kKeptText);
+  AppendTextHead(taken.cellText, lastField_, kKeptText);
   return taken;
 }
 

@@ -138,8 +138,8 @@ void Run::ReportFailure(const char* description) {
     if (writer_) writer_->ShowRowsOnDisk();
     if (source_) {
       LastTaken taken = source_->last_taken();
-      failure.rowText = std::move(taken.RowText);
-      failure.cellText = std::move(taken.CellText);
+      failure.rowText = std::move(taken.rowText);
+      failure.cellText = std::move(taken.cellText);
     }
   } catch (const std::bad_alloc&) {
     // The failure goes without the row and cell.

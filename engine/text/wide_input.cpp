@@ -83,19 +83,19 @@ void WideInput::Transcode(std::string_view bytes) {
 }
 
 void WideInput::TranscodeUtf32(std::string_view bytes) {
-  constexpr std::size_t unit = sizeof cut_;
+  constexpr std::size_t kUnit = sizeof cut_;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
-  while (cutLength_ > 0 && cutLength_ < unit && p < end) {
+  while (cutLength_ > 0 && cutLength_ < kUnit && p < end) {
     cut_[cutLength_++] = *p++;
-    if (cutLength_ == unit) {
+    if (cutLength_ == kUnit) {
       TakeUtf32Unit(Utf32UnitAt(cut_));
       cutLength_ = 0;
     }
   }
-  if (cutLength_ > 0) return;  // the piece did not complete the cut unit
-  out_.reserve(out_.size() + (end - p) / unit * 3);
-  for (; end - p >= static_cast<std::ptrdiff_t>(unit); p += unit) TakeUtf32Unit(Utf32UnitAt(p));
+  if (cutLength_ > 0) return;  // the piece did not complete the cut kUnit
+  out_.reserve(out_.size() + (end - p) / kUnit * 3);
+  for (; end - p >= static_cast<std::ptrdiff_t>(kUnit); p += kUnit) TakeUtf32Unit(Utf32UnitAt(p));
   cutLength_ = static_cast<std::size_t>(end - p);
   std::copy(p, end, cut_);
 }

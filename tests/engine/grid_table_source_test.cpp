@@ -55,8 +55,8 @@ TEST(GridTableSource, KeepsTheHeadOfALongFieldInWholeCharacters) {
     SCOPED_TRACE(c.name);
     const LastTaken taken = TakenFrom("<table><tr><td>" + c.field + "</td></tr></table>");
     // Told by their ends: the texts are too long to print.
-    EXPECT_TRUE(taken.CellText == c.kept) << "ends in \"" << Tail(taken.CellText) << "\"";
-    EXPECT_TRUE(taken.RowText == c.kept) << "ends in \"" << Tail(taken.RowText) << "\"";
+    EXPECT_TRUE(taken.cellText == c.kept) << "ends in \"" << Tail(taken.cellText) << "\"";
+    EXPECT_TRUE(taken.rowText == c.kept) << "ends in \"" << Tail(taken.rowText) << "\"";
   }
 }
 

@@ -33,7 +33,7 @@ Extracted Extract(const std::string& tableText, SeparatorMode mode) {
   TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', [mode] { return mode; });
   const WrittenTable written =
       files.Write([&](TableWriter& writer) { extraction.ExtractTable(tableText, writer); });
-  return {written, extraction.values().TableCaption, extraction.values().MaxCols};
+  return {written, extraction.values().tableCaption, extraction.values().maxCols};
 }
 
 // The fruit page's table, and its file in each separator style as the
@@ -41,7 +41,7 @@ Extracted Extract(const std::string& tableText, SeparatorMode mode) {
 std::string FruitTable() {
   DocText doc(
       test_support::DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
-  return std::string(TableIsolation(doc).IsolateNextTable().TableText);
+  return std::string(TableIsolation(doc).IsolateNextTable().tableText);
 }
 
 std::vector<std::string> ExpectedFruitLines(const char* style) {
@@ -319,12 +319,12 @@ TEST(TableExtraction, RemembersTheLastRowAndCellAcrossTables) {
     files.Write([&](TableWriter& writer) { extraction.ExtractTable(table, writer); });
   };
   extract("<tr><td>a</td></tr><tr><td>b</td><td>c</td></tr>");
-  EXPECT_EQ(extraction.last_taken().RowText, "<td>b</td><td>c</td>");
-  EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
+  EXPECT_EQ(extraction.last_taken().rowText, "<td>b</td><td>c</td>");
+  EXPECT_EQ(extraction.last_taken().cellText, "\"c\"");
   extract("no rows");
-  EXPECT_EQ(extraction.last_taken().CellText, "\"c\"");
+  EXPECT_EQ(extraction.last_taken().cellText, "\"c\"");
   extract("<tr><td>&amp;x</td></tr>");
-  EXPECT_EQ(extraction.last_taken().CellText, "\"&x\"");  // the caption cell, cleaned
+  EXPECT_EQ(extraction.last_taken().cellText, "\"&x\"");  // the caption cell, cleaned
 }
 
 }  // namespace
@@ -340,9 +340,9 @@ TEST(TableExtraction, KeepsOnlyTheStartOfAGiantRowForTheFailureMessage) {
     extraction.ExtractTable("<tr><td>a</td><td>" + big + "</td></tr>", writer);
   });
   const LastTaken taken = extraction.last_taken();
-  EXPECT_EQ(taken.CellText, big.substr(0, 65536) + "...");
-  EXPECT_EQ(taken.RowText.substr(0, 18), "<td>a</td><td>xxxx");
-  EXPECT_EQ(taken.RowText.size(), 65536u + 3);
+  EXPECT_EQ(taken.cellText, big.substr(0, 65536) + "...");
+  EXPECT_EQ(taken.rowText.substr(0, 18), "<td>a</td><td>xxxx");
+  EXPECT_EQ(taken.rowText.size(), 65536u + 3);
   EXPECT_EQ(written.lines, std::vector<std::string>{"a\t" + big});
 }
 

@@ -25,8 +25,8 @@ std::vector<Handed> AllTables(const std::string& docText) {
   while (true) {
     const IsolatedTable table = isolation.IsolateNextTable();
     if (!table.found) break;
-    tables.push_back({std::string(table.TableText), table.IsLastTable});
-    if (table.IsLastTable) break;
+    tables.push_back({std::string(table.tableText), table.isLastTable});
+    if (table.isLastTable) break;
   }
   return tables;
 }
@@ -49,8 +49,8 @@ TEST(TableIsolation, HandsOutInnermostFirstAndCutsEachTableOut) {
   for (const Step& step : steps) {
     const IsolatedTable table = isolation.IsolateNextTable();
     ASSERT_TRUE(table.found);
-    EXPECT_EQ(table.TableText, step.text);
-    EXPECT_FALSE(table.IsLastTable);
+    EXPECT_EQ(table.tableText, step.text);
+    EXPECT_FALSE(table.isLastTable);
     EXPECT_EQ(WholeText(doc), step.docAfter);
   }
   EXPECT_FALSE(isolation.IsolateNextTable().found);
