@@ -1,147 +1,233 @@
-#include "grid/encoding_labels.h"
+#include "grid/meta_prescan.h"
 
+#include <lexbor/encoding/encoding.h>
+#include <lexbor/html/encoding.h>
+
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "text/text.h"
+
+// The walk over tags and attributes is ours rather than lexbor's
+// lxb_html_encoding_prescan: lexbor's keeps every charset it meets and hands
+// back the first, even when its label is empty or unknown, so a
+// <meta charset=""> or a misspelt label would hide a later meta that names
+// a real encoding, and a charset and a content attribute of one meta would
+// both count. The pieces that do follow the standard are lexbor's: the
+// charset inside a content attribute (lxb_html_encoding_content) and the
+// table of labels (lxb_encoding_data_by_pre_name).
 
 namespace nimbrell {
 namespace {
 
-struct Encoding {
-  std::string_view name;
-  std::string_view iconvName;
-  std::string_view iconvExtra;
-  std::initializer_list<std::string_view> labels;
+constexpr std::size_t kPrescanWindow = 1024;
+
+bool IsPrescanBlank(unsigned char c) {
+  return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20;
+}
+
+bool IsAsciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+const lxb_encoding_data_t* EncodingForLabel(std::string_view label) {
+  return lxb_encoding_data_by_pre_name(reinterpret_cast<const lxb_char_t*>(label.data()),
+                                       label.size());
+}
+
+// The encoding a Content-Type value names after "charset=", or nullptr.
+const lxb_encoding_data_t* EncodingForContent(std::string_view value) {
+  const auto* begin = reinterpret_cast<const lxb_char_t*>(value.data());
+  const lxb_char_t* nameEnd = nullptr;
+  const lxb_char_t* name = lxb_html_encoding_content(begin, begin + value.size(), &nameEnd);
+  if (name == nullptr) return nullptr;
+  return lxb_encoding_data_by_pre_name(name, static_cast<std::size_t>(nameEnd - name));
+}
+
+// A UTF-16 page without a byte order mark that opens with an XML
+// declaration: "<?x" in either byte order.
+const lxb_encoding_data_t* Utf16XmlDeclaration(std::string_view b) {
+  if (b.substr(0, 6) == std::string_view("<\0?\0x\0", 6))
+    return lxb_encoding_data(LXB_ENCODING_UTF_16LE);
+  if (b.substr(0, 6) == std::string_view("\0<\0?\0x", 6))
+    return lxb_encoding_data(LXB_ENCODING_UTF_16BE);
+  return nullptr;
+}
+
+struct Attribute {
+  std::string name;
+  std::string value;
 };
 
-// The web's encodings and their labels. UTF-8, UTF-16 and windows-1252 are
-// decoded by us; "replacement" stands for encodings that are never decoded.
-const Encoding kEncodings[] = {
-    {"UTF-8",
-     "",
-     "",
-     {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8"}},
-    {"IBM866", "IBM866", "", {"866", "cp866", "csibm866", "ibm866"}},
-    {"ISO-8859-2",
-     "ISO-8859-2",
-     "",
-     {"csisolatin2", "iso-8859-2", "iso-ir-101", "iso8859-2", "iso88592", "iso_8859-2",
-      "iso_8859-2:1987", "l2", "latin2"}},
-    {"ISO-8859-3",
-     "ISO-8859-3",
-     "",
-     {"csisolatin3", "iso-8859-3", "iso-ir-109", "iso8859-3", "iso88593", "iso_8859-3",
-      "iso_8859-3:1988", "l3", "latin3"}},
-    {"ISO-8859-4",
-     "ISO-8859-4",
-     "",
-     {"csisolatin4", "iso-8859-4", "iso-ir-110", "iso8859-4", "iso88594", "iso_8859-4",
-      "iso_8859-4:1988", "l4", "latin4"}},
-    {"ISO-8859-5",
-     "ISO-8859-5",
-     "",
-     {"csisolatincyrillic", "cyrillic", "iso-8859-5", "iso-ir-144", "iso8859-5", "iso88595",
-      "iso_8859-5", "iso_8859-5:1988"}},
-    {"ISO-8859-6",
-     "ISO-8859-6",
-     "",
-     {"arabic", "asmo-708", "csiso88596e", "csiso88596i", "csisolatinarabic", "ecma-114",
-      "iso-8859-6", "iso-8859-6-e", "iso-8859-6-i", "iso-ir-127", "iso8859-6", "iso88596",
-      "iso_8859-6", "iso_8859-6:1987"}},
-    {"ISO-8859-7",
-     "ISO-8859-7",
-     "",
-     {"csisolatingreek", "ecma-118", "elot_928", "greek", "greek8", "iso-8859-7", "iso-ir-126",
-      "iso8859-7", "iso88597", "iso_8859-7", "iso_8859-7:1987", "sun_eu_greek"}},
-    {"ISO-8859-8",
-     "ISO-8859-8",
-     "",
-     {"csiso88598e", "csisolatinhebrew", "hebrew", "iso-8859-8", "iso-8859-8-e", "iso-ir-138",
-      "iso8859-8", "iso88598", "iso_8859-8", "iso_8859-8:1988", "visual"}},
-    {"ISO-8859-8-I", "ISO-8859-8", "", {"csiso88598i", "iso-8859-8-i", "logical"}},
-    {"ISO-8859-10",
-     "ISO-8859-10",
-     "",
-     {"csisolatin6", "iso-8859-10", "iso-ir-157", "iso8859-10", "iso885910", "l6", "latin6"}},
-    {"ISO-8859-13", "ISO-8859-13", "", {"iso-8859-13", "iso8859-13", "iso885913"}},
-    {"ISO-8859-14", "ISO-8859-14", "", {"iso-8859-14", "iso8859-14", "iso885914"}},
-    {"ISO-8859-15",
-     "ISO-8859-15",
-     "",
-     {"csisolatin9", "iso-8859-15", "iso8859-15", "iso885915", "iso_8859-15", "l9"}},
-    {"ISO-8859-16", "ISO-8859-16", "", {"iso-8859-16"}},
-    {"KOI8-R", "KOI8-R", "", {"cskoi8r", "koi", "koi8", "koi8-r", "koi8_r"}},
-    {"KOI8-U", "KOI8-U", "", {"koi8-ru", "koi8-u"}},
-    {"macintosh", "MACINTOSH", "", {"csmacintosh", "mac", "macintosh", "x-mac-roman"}},
-    {"windows-874",
-     "CP874",
-     "",
-     {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874"}},
-    {"windows-1250", "CP1250", "", {"cp1250", "windows-1250", "x-cp1250"}},
-    {"windows-1251", "CP1251", "", {"cp1251", "windows-1251", "x-cp1251"}},
-    {"windows-1252",
-     "",
-     "",
-     {"ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1",
-      "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1",
-      "us-ascii", "windows-1252", "x-cp1252"}},
-    {"windows-1253", "CP1253", "", {"cp1253", "windows-1253", "x-cp1253"}},
-    {"windows-1254",
-     "CP1254",
-     "",
-     {"cp1254", "csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599", "iso_8859-9",
-      "iso_8859-9:1989", "l5", "latin5", "windows-1254", "x-cp1254"}},
-    {"windows-1255", "CP1255", "", {"cp1255", "windows-1255", "x-cp1255"}},
-    {"windows-1256", "CP1256", "", {"cp1256", "windows-1256", "x-cp1256"}},
-    {"windows-1257", "CP1257", "", {"cp1257", "windows-1257", "x-cp1257"}},
-    {"windows-1258", "CP1258", "", {"cp1258", "windows-1258", "x-cp1258"}},
-    {"x-mac-cyrillic", "MAC-CYRILLIC", "", {"x-mac-cyrillic", "x-mac-ukrainian"}},
-    {"GBK",
-     "GB18030",
-     "",
-     {"chinese", "csgb2312", "csiso58gb231280", "gb2312", "gb_2312", "gb_2312-80", "gbk",
-      "iso-ir-58", "x-gbk"}},
-    {"gb18030", "GB18030", "", {"gb18030"}},
-    {"Big5", "BIG5-HKSCS", "", {"big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5"}},
-    {"EUC-JP", "EUC-JP", "", {"cseucpkdfmtjapanese", "euc-jp", "x-euc-jp"}},
-    {"ISO-2022-JP", "ISO-2022-JP", "", {"csiso2022jp", "iso-2022-jp"}},
-    {"Shift_JIS",
-     "SHIFT_JIS",
-     "CP932",
-     {"csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j",
-      "x-sjis"}},
-    {"EUC-KR",
-     "CP949",
-     "",
-     {"cseuckr", "csksc56011987", "euc-kr", "iso-ir-149", "korean", "ks_c_5601-1987",
-      "ks_c_5601-1989", "ksc5601", "ksc_5601", "windows-949"}},
-    {"replacement",
-     "",
-     "",
-     {"csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr", "replacement"}},
-    {"UTF-16BE", "", "", {"unicodefffe", "utf-16be"}},
-    {"UTF-16LE",
-     "",
-     "",
-     {"csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "utf-16", "utf-16le"}},
-    {"x-user-defined", "", "", {"x-user-defined"}},
+// What one meta element declares, gathered attribute by attribute. A
+// charset attribute always sets the charset (an empty or unknown label
+// makes it a failure, not "none"); a content attribute sets it only while
+// there is none yet.
+struct MetaDeclaration {
+  bool gotPragma = false;
+  std::optional<bool> needPragma;
+  bool hasCharset = false;
+  const lxb_encoding_data_t* charset = nullptr;  // nullptr: failure
+
+  void Take(const Attribute& a) {
+    if (a.name == "http-equiv") {
+      if (a.value == "content-type") gotPragma = true;
+    } else if (a.name == "content") {
+      const lxb_encoding_data_t* found = EncodingForContent(a.value);
+      if (found != nullptr && !hasCharset) Set(found, true);
+    } else if (a.name == "charset") {
+      Set(EncodingForLabel(a.value), false);
+    }
+  }
+
+  // The encoding the element declares, or nullptr.
+  const lxb_encoding_data_t* Result() const {
+    if (!needPragma || (*needPragma && !gotPragma) || charset == nullptr) return nullptr;
+    if (charset->encoding == LXB_ENCODING_UTF_16LE || charset->encoding == LXB_ENCODING_UTF_16BE)
+      return lxb_encoding_data(LXB_ENCODING_UTF_8);
+    if (charset->encoding == LXB_ENCODING_X_USER_DEFINED)
+      return lxb_encoding_data(LXB_ENCODING_WINDOWS_1252);
+    return charset;
+  }
+
+ private:
+  void Set(const lxb_encoding_data_t* encoding, bool pragma) {
+    charset = encoding;
+    hasCharset = true;
+    needPragma = pragma;
+  }
 };
 
-bool IsAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+// Reads the bytes of the window. Running past its end ends the prescan with
+// no encoding: the element there lies partly beyond the window.
+class Prescan {
+ public:
+  explicit Prescan(std::string_view bytes) : b_(bytes.substr(0, kPrescanWindow)) {}
+
+  const lxb_encoding_data_t* Run() {
+    if (const lxb_encoding_data_t* utf16 = Utf16XmlDeclaration(b_)) return utf16;
+    while (pos_ < b_.size()) {
+      if (At("<!--")) {
+        const std::size_t end = b_.find("-->", pos_ + 2);
+        if (end == std::string_view::npos) return nullptr;
+        pos_ = end + 3;
+      } else if (AtMeta()) {
+        pos_ += 5;
+        std::optional<const lxb_encoding_data_t*> found = Meta();
+        if (!found) return nullptr;
+        if (*found != nullptr) return *found;
+        ++pos_;
+      } else if (AtTag()) {
+        if (!SkipTag()) return nullptr;
+      } else if (At("<!") || At("</") || At("<?")) {
+        const std::size_t end = b_.find('>', pos_ + 2);
+        if (end == std::string_view::npos) return nullptr;
+        pos_ = end + 1;
+      } else {
+        ++pos_;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  unsigned char Byte(std::size_t at) const { return static_cast<unsigned char>(b_[at]); }
+  bool At(std::string_view s) const { return b_.compare(pos_, s.size(), s) == 0; }
+
+  bool AtMeta() const {
+    return MatchesCaseless(b_, pos_, "<meta") && pos_ + 5 < b_.size() &&
+           (IsPrescanBlank(Byte(pos_ + 5)) || b_[pos_ + 5] == '/');
+  }
+
+  // "<" and a letter, or "</" and a letter.
+  bool AtTag() const {
+    if (b_[pos_] != '<' || pos_ + 1 >= b_.size()) return false;
+    if (IsAsciiAlpha(Byte(pos_ + 1))) return true;
+    return b_[pos_ + 1] == '/' && pos_ + 2 < b_.size() && IsAsciiAlpha(Byte(pos_ + 2));
+  }
+
+  // Passes over a tag and its attributes; false when the window ends first.
+  bool SkipTag() {
+    while (pos_ < b_.size() && !IsPrescanBlank(Byte(pos_)) && b_[pos_] != '>') ++pos_;
+    for (;;) {
+      std::optional<std::optional<Attribute>> attribute = NextAttribute();
+      if (!attribute) return false;
+      if (!*attribute) break;
+    }
+    ++pos_;
+    return true;
+  }
+
+  // The encoding a meta element declares: nullopt when the window ends
+  // inside it, nullptr when it declares none.
+  std::optional<const lxb_encoding_data_t*> Meta() {
+    std::string seen;  // names already read, each followed by a blank
+    MetaDeclaration declaration;
+    for (;;) {
+      std::optional<std::optional<Attribute>> attribute = NextAttribute();
+      if (!attribute) return std::nullopt;
+      if (!*attribute) break;
+      const std::string key = " " + (*attribute)->name + " ";
+      if (seen.find(key) != std::string::npos) continue;
+      seen += key;
+      declaration.Take(**attribute);
+    }
+    return declaration.Result();
+  }
+
+  // The next attribute; nullopt inside when there is none (at a ">"),
+  // nullopt outside when the window ends first.
+  std::optional<std::optional<Attribute>> NextAttribute() {
+    while (pos_ < b_.size() && (IsPrescanBlank(Byte(pos_)) || b_[pos_] == '/')) ++pos_;
+    if (pos_ >= b_.size()) return std::nullopt;
+    if (b_[pos_] == '>') return std::optional<Attribute>();
+    Attribute a;
+    for (;; ++pos_) {
+      if (pos_ >= b_.size()) return std::nullopt;
+      const unsigned char c = Byte(pos_);
+      if (c == '=' && !a.name.empty()) {
+        ++pos_;
+        return Value(std::move(a));
+      }
+      if (IsPrescanBlank(c)) break;
+      if (c == '/' || c == '>') return std::optional<Attribute>(std::move(a));
+      a.name.push_back(static_cast<char>(FoldAscii(c)));
+    }
+    while (pos_ < b_.size() && IsPrescanBlank(Byte(pos_))) ++pos_;
+    if (pos_ >= b_.size()) return std::nullopt;
+    if (b_[pos_] != '=') return std::optional<Attribute>(std::move(a));
+    ++pos_;
+    return Value(std::move(a));
+  }
+
+  std::optional<std::optional<Attribute>> Value(Attribute a) {
+    while (pos_ < b_.size() && IsPrescanBlank(Byte(pos_))) ++pos_;
+    if (pos_ >= b_.size()) return std::nullopt;
+    const char first = b_[pos_];
+    if (first == '"' || first == '\'') {
+      for (++pos_; pos_ < b_.size(); ++pos_) {
+        if (b_[pos_] == first) {
+          ++pos_;
+          return std::optional<Attribute>(std::move(a));
+        }
+        a.value.push_back(static_cast<char>(FoldAscii(Byte(pos_))));
+      }
+      return std::nullopt;
+    }
+    if (first == '>') return std::optional<Attribute>(std::move(a));
+    for (; pos_ < b_.size(); ++pos_) {
+      if (IsPrescanBlank(Byte(pos_)) || b_[pos_] == '>')
+        return std::optional<Attribute>(std::move(a));
+      a.value.push_back(static_cast<char>(FoldAscii(Byte(pos_))));
+    }
+    return std::nullopt;
+  }
+
+  std::string_view b_;
+  std::size_t pos_ = 0;
+};
 
 }  // namespace
 
-WebEncoding EncodingForLabel(std::string_view label) {
-  while (!label.empty() && IsAsciiBlank(label.front())) label.remove_prefix(1);
-  while (!label.empty() && IsAsciiBlank(label.back())) label.remove_suffix(1);
-  std::string folded(label);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  for (const Encoding& encoding : kEncodings) {
-    for (std::string_view known : encoding.labels) {
-      if (known == folded) return {encoding.name, encoding.iconvName, encoding.iconvExtra};
-    }
-  }
-  return {};
-}
+const lxb_encoding_data_t* PrescanEncoding(std::string_view bytes) { return Prescan(bytes).Run(); }
 
 }  // namespace nimbrell

@@ -2,18 +2,15 @@
 
 #include <string_view>
 
+// lexbor's description of an encoding, as lexbor/encoding/base.h names it.
+typedef struct lxb_encoding_data lxb_encoding_data_t;
+
 namespace nimbrell {
 
-// An encoding of the web's table of encoding labels, with the names the C
-// library's iconv knows it by.
-struct WebEncoding {
-  std::string_view name;        // canonical name, "" when the label is unknown
-  std::string_view iconvName;   // "" for those decoded without iconv
-  std::string_view iconvExtra;  // a superset tried for what iconvName rejects
-};
-
-// The encoding a label names: surrounding ASCII blanks ignored, letters in
-// any case.
-WebEncoding EncodingForLabel(std::string_view label);
+// The encoding the HTML standard's prescan finds in the first 1024 bytes of
+// a page: a UTF-16 XML declaration at the very start, else the first meta
+// element that names a known encoding (UTF-16 named there means UTF-8, and
+// x-user-defined windows-1252). nullptr when there is none.
+const lxb_encoding_data_t* PrescanEncoding(std::string_view bytes);
 
 }  // namespace nimbrell
