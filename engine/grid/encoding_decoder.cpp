@@ -1,8 +1,7 @@
 #include "grid/encoding_decoder.h"
 
-#include <lexbor/encoding/encoding.h>
-
 #include "grid/shift_jis_decoder.h"
+#include "lexbor/encoding/encoding.h"
 #include "text/text.h"
 
 namespace nimbrell {

@@ -1,12 +1,11 @@
 #include "grid/meta_prescan.h"
 
-#include <lexbor/encoding/encoding.h>
-#include <lexbor/html/encoding.h>
-
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "lexbor/encoding/encoding.h"
+#include "lexbor/html/encoding.h"
 #include "text/text.h"
 
 // The walk over tags and attributes is ours rather than lexbor's

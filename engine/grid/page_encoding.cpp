@@ -1,12 +1,11 @@
 #include "grid/page_encoding.h"
 
-#include <lexbor/encoding/encoding.h>
-
 #include <string>
 #include <utility>
 
 #include "grid/encoding_decoder.h"
 #include "grid/meta_prescan.h"
+#include "lexbor/encoding/encoding.h"
 #include "speed/byte_scan.h"
 #include "text/text.h"
 

@@ -1,7 +1,6 @@
 #include "grid/shift_jis_decoder.h"
 
-#include <lexbor/encoding/multi.h>
-
+#include "lexbor/encoding/multi.h"
 #include "text/text.h"
 
 namespace nimbrell {
