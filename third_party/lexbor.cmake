@@ -1,5 +1,6 @@
 # Our build of the vendored lexbor HTML parser (third_party/lexbor): the modules
-# the HTML tree builder needs, as one static library. The vendored folder holds
+# the HTML tree builder needs and the encoding module that decodes pages, as
+# one static library. The vendored folder holds
 # upstream's files only; this file is ours.
 enable_language(C)
 
@@ -8,6 +9,7 @@ file(GLOB NIMBRELL_LEXBOR_SOURCES CONFIGURE_DEPENDS
   ${NIMBRELL_LEXBOR_DIR}/lexbor/core/*.c
   ${NIMBRELL_LEXBOR_DIR}/lexbor/dom/*.c
   ${NIMBRELL_LEXBOR_DIR}/lexbor/dom/interfaces/*.c
+  ${NIMBRELL_LEXBOR_DIR}/lexbor/encoding/*.c
   ${NIMBRELL_LEXBOR_DIR}/lexbor/html/*.c
   ${NIMBRELL_LEXBOR_DIR}/lexbor/html/interfaces/*.c
   ${NIMBRELL_LEXBOR_DIR}/lexbor/html/tokenizer/*.c

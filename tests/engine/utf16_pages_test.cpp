@@ -1,6 +1,8 @@
-// A UTF-16 page is decoded by one decoder for both readings: the classic
-// reading takes it through WideInput, the grid through DecodePage, and both
-// must make the same characters of it, however it is malformed.
+// A UTF-16 page makes the same characters in both readings, however it is
+// malformed: the classic reading takes it through WideInput, the grid
+// through DecodePage (the Encoding Standard's decoder). The one place they
+// part: a high surrogate still open when an odd byte ends the page is one
+// error to the standard and two to the classic reading.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@ TEST(Utf16Pages, BothReadingsDecodeThemAlike) {
     const char* name;
     std::string page;
     std::string text;
+    std::string gridText = {};  // when it differs from text
   } kCases[] = {
       {"a pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, kSmile},
       {"big-endian pair", "\xFE\xFF\xD8\x3D\xDE\x00"s, kSmile},
@@ -49,12 +52,12 @@ TEST(Utf16Pages, BothReadingsDecodeThemAlike) {
        "A\0\x3D\xD8"s,
        "A" + kBad},
       {"odd byte at the end", "\xFE\xFF\0A\0"s, "A" + kBad},
-      {"high surrogate, then an odd byte", "\xFF\xFE\x3D\xD8\x00"s, kBad + kBad},
+      {"high surrogate, then an odd byte", "\xFF\xFE\x3D\xD8\x00"s, kBad + kBad, kBad},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ClassicText(c.page), c.text);
-    EXPECT_EQ(DecodePage(c.page), c.text);
+    EXPECT_EQ(DecodePage(c.page), c.gridText.empty() ? c.text : c.gridText);
   }
 }
 
