@@ -31,7 +31,7 @@ void WideInput::Feed(std::string_view bytes) {
 
 void WideInput::Finish() {
   if (encoding_ == Encoding::Undecided) Decide();
-  // A lone high surrogate and a cut unit are a character each.
+  // A character the end cut short is one U+FFFD.
   if (utf16_) utf16_->Finish(out_);
   if (cutLength_ > 0) AppendUtf8(out_, kReplacementCharacter);
   cutLength_ = 0;
@@ -55,7 +55,7 @@ void WideInput::Decide() {
     encoding_ = Encoding::AsItIs;
   }
   if (encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) {
-    utf16_.emplace(encoding_ == Encoding::Utf16Be);
+    utf16_ = StandardDecoder::Utf16(encoding_ == Encoding::Utf16Be);
   }
   const std::string head = std::move(head_);
   head_.clear();

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "text/utf16_decoder.h"
+#include "text/standard_decoder.h"
 
 namespace nimbrell {
 
@@ -45,9 +45,9 @@ class WideInput {
 
   Sink sink_;
   Encoding encoding_ = Encoding::Undecided;
-  std::string head_;                   // the first bytes, until the encoding is known
-  std::optional<Utf16Decoder> utf16_;  // for a UTF-16 page
-  unsigned char cut_[4] = {};          // the start of a UTF-32 unit that the end of a piece cut
+  std::string head_;                        // the first bytes, until the encoding is known
+  std::unique_ptr<StandardDecoder> utf16_;  // for a UTF-16 page
+  unsigned char cut_[4] = {};  // the start of a UTF-32 unit that the end of a piece cut
   std::size_t cutLength_ = 0;
   std::string out_;  // the UTF-8 of the piece in hand
 };

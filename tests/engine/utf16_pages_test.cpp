@@ -34,7 +34,6 @@ TEST(Utf16Pages, BothReadingsDecodeThemAlike) {
     const char* name;
     std::string page;
     std::string text;
-    std::string gridText = {};  // when it differs from text
   } kCases[] = {
       {"a pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, kSmile},
       {"big-endian pair", "\xFE\xFF\xD8\x3D\xDE\x00"s, kSmile},
@@ -52,12 +51,12 @@ TEST(Utf16Pages, BothReadingsDecodeThemAlike) {
        "A\0\x3D\xD8"s,
        "A" + kBad},
       {"odd byte at the end", "\xFE\xFF\0A\0"s, "A" + kBad},
-      {"high surrogate, then an odd byte", "\xFF\xFE\x3D\xD8\x00"s, kBad + kBad, kBad},
+      {"high surrogate, then an odd byte", "\xFF\xFE\x3D\xD8\x00"s, kBad},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ClassicText(c.page), c.text);
-    EXPECT_EQ(DecodePage(c.page), c.gridText.empty() ? c.text : c.gridText);
+    EXPECT_EQ(DecodePage(c.page), c.text);
   }
 }
 

@@ -102,7 +102,7 @@ TEST(WideInput, UnitsThatFormNoCharacterBecomeReplacementCharacters) {
        "\xFF\xFE"
        "A\0\x3D\xD8"s,
        "A\xEF\xBF\xBD"},
-      {"high surrogate, then a cut unit", "\xFF\xFE\x3D\xD8\x00"s, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"high surrogate, then a cut unit", "\xFF\xFE\x3D\xD8\x00"s, "\xEF\xBF\xBD"},
       {"FF FE 00 00 is the UTF-32 mark",
        "\xFF\xFE\x00\x00"
        "A\0\0\0"s,

@@ -380,7 +380,11 @@ Text DecodeWide(std::string_view bytes, std::size_t unitSize, bool bigEndian) {
       text += u;
     }
   }
-  if (cut) text += U'\uFFFD';
+  // A high surrogate still waiting for its pair and a unit the end cut
+  // short are one error together, as the Encoding Standard's UTF-16
+  // decoder ends.
+  const bool waitsForPair = unitSize == 2 && !units.empty() && IsHighSurrogate(units.back());
+  if (cut && !waitsForPair) text += U'\uFFFD';
   return text;
 }
 
