@@ -77,8 +77,9 @@ class Run {
   std::optional<TableWriter> writer_;  // from the first table on
 };
 
-// The output directory must exist; a missing one is created, one level, once
-// the user agrees. Returns false when the user declines.
+// The output directory must exist; a missing one is created, with every
+// missing folder above it, once the user agrees. Returns false when the user
+// declines.
 bool Run::PrepareOutputDir() {
   if (outputDirText_.empty()) throw RunFailure("No output directory was given");
   outDir_ = outputDirText_;
@@ -86,7 +87,9 @@ bool Run::PrepareOutputDir() {
   std::error_code error;
   if (fs::is_directory(outDir_, error)) return true;
   if (view_.Confirm(MissingOutputDirectory{outDir_}) != RunView::Answer::Ok) return false;
-  if (!fs::create_directory(outDir_, error) && error) throw SystemFailure(error.value(), outDir_);
+  if (!fs::create_directories(outDir_, error) && error) {
+    throw SystemFailure(error.value(), outDir_);
+  }
   return true;
 }
 

@@ -225,10 +225,10 @@ TEST_F(ConvertProgram, AFailureNamesOnlyTheTableRowAndCellThereAre) {
     std::string message;
   } kCases[] = {
       {"an output folder that cannot be made",
-       {"-o", d + "/a/b", page},
+       {"-o", page + "/a/b", page},
        {},
        {},
-       page + ": Go error No such file or directory: " + d + "/a/b/\n"},
+       page + ": Go error Not a directory: " + page + "/a/b/\n"},
       {"a page that is not a regular file",
        {d + "/folder.html"},
        {},
@@ -454,6 +454,20 @@ TEST_F(ConvertProgram, APageWithoutTablesSaysSo) {
   EXPECT_EQ(result.err, "nimbrell-convert: " + page.string() + ": no tables found\n");
 }
 
+// A missing output folder is made with every missing folder above it, as
+// "mkdir -p" makes it.
+TEST_F(ConvertProgram, MakesEveryMissingLevelOfTheOutputFolder) {
+  const std::string page = kFixtures + "/fruit.html";
+  for (const char* folder : {"one", "a/b/c", "x/y/"}) {
+    SCOPED_TRACE(folder);
+    const Result result = Run({"-o", (dir_ / folder).string(), page});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Read(dir_ / folder / "fruit01.txt"),
+              Read(kFixtures + "/fruit.expected/tab/fruit01.txt"));
+  }
+}
+
 // A leading "~" of the output folder is the home folder, as in a shell,
 // also where the shell does not expand it.
 TEST_F(ConvertProgram, OutputFolderInTheHomeFolder) {
@@ -494,7 +508,7 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"quote-alpha", "--grid", "--jobs", "128+N"}) {
+  for (const char* option : {"quote-alpha", "--grid", "--jobs", "mkdir -p", "128+N"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Result version = Run({"--version"});

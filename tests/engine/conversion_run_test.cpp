@@ -132,22 +132,29 @@ TEST(ConversionRun, OutputDirectoryWithOrWithoutSlashIsTheSame) {
   }
 }
 
+// A missing output directory is created, with every missing folder above
+// it, only once the view agrees.
 TEST(ConversionRun, AsksBeforeCreatingAMissingOutputDirectory) {
-  TempDir dir;
-  const std::string missing = (dir.path() / "out").string();
+  for (const char* levels : {"out", "deep/a/b"}) {
+    SCOPED_TRACE(levels);
+    TempDir dir;
+    const std::string missing = (dir.path() / levels).string();
 
-  RecordingView cancelled;
-  cancelled.entries = {"earlier entry"};
-  cancelled.answer = RunView::Answer::Cancel;
-  EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, cancelled), RunOutcome::Cancelled);
-  EXPECT_EQ(cancelled.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
-  EXPECT_FALSE(fs::exists(missing));
-  EXPECT_TRUE(cancelled.busy.empty());
-  EXPECT_EQ(cancelled.entries, std::vector<std::string>{"earlier entry"});
+    RecordingView cancelled;
+    cancelled.entries = {"earlier entry"};
+    cancelled.answer = RunView::Answer::Cancel;
+    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, cancelled),
+              RunOutcome::Cancelled);
+    EXPECT_EQ(cancelled.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
+    EXPECT_EQ(Files(dir.path()), std::vector<std::string>{});
+    EXPECT_TRUE(cancelled.busy.empty());
+    EXPECT_EQ(cancelled.entries, std::vector<std::string>{"earlier entry"});
 
-  RecordingView accepted;
-  EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, accepted), RunOutcome::Finished);
-  EXPECT_TRUE(fs::exists(fs::path(missing) / "fruit01.txt"));
+    RecordingView accepted;
+    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, accepted), RunOutcome::Finished);
+    EXPECT_EQ(accepted.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
+    EXPECT_TRUE(fs::exists(fs::path(missing) / "fruit01.txt"));
+  }
 }
 
 // A failure: what failed, the table being written, the last row and cell
@@ -171,8 +178,8 @@ TEST(ConversionRun, ReportsFailuresBeforeTheTablesWithTableZero) {
   };
   const Case cases[] = {
       {"no output directory", page, "", "No output directory was given", false},
-      {"missing parent of the output directory", page, dir.str() + "/a/b",
-       "No such file or directory: " + dir.str() + "/a/b/", false},
+      {"a file in the way of the output directory", page, page + "/a/b",
+       "Not a directory: " + page + "/a/b/", false},
       {"missing input", dir.str() + "/gone.html", dir.str(),
        "File not found: " + dir.str() + "/gone.html", false},
       {"input is a directory", dir.str() + "/folder.html", dir.str(),
@@ -188,7 +195,7 @@ TEST(ConversionRun, ReportsFailuresBeforeTheTablesWithTableZero) {
     ASSERT_FALSE(view.busy.empty()) << c.name;
     EXPECT_FALSE(view.busy.back()) << c.name;
   }
-  EXPECT_FALSE(fs::exists(dir.path() / "a"));
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"folder.html", "page.html"}));
 }
 
 TEST(ConversionRun, AFailedTableKeepsWhatWasWrittenBefore) {

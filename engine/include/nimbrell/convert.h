@@ -35,7 +35,7 @@ struct FailureReport {
 };
 
 // The run's one question: the output directory is missing; may the run
-// create it (one level)?
+// create it (and every missing folder above it)?
 struct MissingOutputDirectory {
   std::string directory;  // as the run was given it, with a "/" added when it had none
 
