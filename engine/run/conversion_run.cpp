@@ -96,7 +96,8 @@ bool Run::PrepareOutputDir() {
 // Hands the input file to the source while its lines are counted (by the
 // source, when it offers to): the view shows the count and is yielded to
 // after every line. A wide page's lines are counted in the text the source
-// takes.
+// takes. A signal that interrupts a wait for input (a stalled pipe) is a
+// yield too, so that a stop ends the run there.
 void Run::ReadDocument() {
   auto showLines = [this](std::int64_t count) {
     view_.ShowLineCount(count);
@@ -118,7 +119,8 @@ void Run::ReadDocument() {
         } else {
           take(bytes);
         }
-      });
+      },
+      [this] { return view_.Yield(); });
   if (wide) text.Finish();
   if (countHere) lines.Finish();
   source_->EndInput();

@@ -1,5 +1,6 @@
 // End-to-end tests of the nimbrell-convert program.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -427,6 +428,47 @@ TEST_F(ConvertProgram, AStopSignalKeepsWholeRowsAndTheEntries) {
   EXPECT_EQ(Read(dir_ / "stdout"),
             "     1     1 - big01.txt = t1\n     1     1 - big02.txt = t2\n" + std::string(entry));
   EXPECT_EQ(Read(dir_ / "stderr"), "");
+}
+
+// Whether the process sleeps (waits in a system call), from /proc.
+bool Sleeps(pid_t pid) {
+  const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name = stat.rfind(')');
+  return name != std::string::npos && stat.compare(name, 3, ") S") == 0;
+}
+
+// SIGINT while the page comes through a pipe that has stalled: a stop, not
+// a failure. No message, status 130, and nothing is written.
+TEST_F(ConvertProgram, AStopWhileWaitingForInputIsNoFailure) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(pipeEnds[0], 0);
+    dup2(err, 2);
+    close(pipeEnds[1]);
+    execl(NIMBRELL_CONVERT, NIMBRELL_CONVERT, "-o", dir_.c_str(), "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[0]);
+  const std::string start = "<table><tr><td>half a row";
+  ASSERT_EQ(write(pipeEnds[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  // Waits until the converter has taken those bytes and waits for more.
+  int unread = 1;
+  while (unread > 0 || !Sleeps(child)) {
+    ASSERT_EQ(ioctl(pipeEnds[1], FIONREAD, &unread), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(child, SIGINT);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  close(pipeEnds[1]);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGINT);
+  EXPECT_EQ(Read(dir_ / "stderr"), "");
+  EXPECT_FALSE(fs::exists(dir_ / "stdin01.txt"));
 }
 
 // Control characters in file names (or anywhere else) reach the terminal
