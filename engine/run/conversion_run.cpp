@@ -66,6 +66,7 @@ class Run {
   void ReadDocument();
   void CloseAll();
   void ReportFailure(const char* description);
+  RunClaims ClaimsOfRun() const;
 
   const std::string& inputFile_;
   const std::string& outputDirText_;
@@ -126,6 +127,15 @@ void Run::ReadDocument() {
   source_->EndInput();
 }
 
+// The run claims its table files in the command's claims, if it keeps any;
+// an output folder that cannot be told apart from others claims nothing.
+RunClaims Run::ClaimsOfRun() const {
+  if (!options_.outputClaims) return {};
+  const std::optional<FileIdentity> folder = IdentityOf(outDir_);
+  if (!folder) return {};
+  return {options_.outputClaims.get(), *folder, inputFile_};
+}
+
 void Run::CloseAll() {
   if (writer_) writer_->Abandon();
 }
@@ -167,7 +177,7 @@ RunOutcome Run::Execute() {
     ReadDocument();
     const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
     writer_.emplace(view_, outDir_, std::move(baseName),
-                    TableFileExtension(options_.reading, startMode), inputs);
+                    TableFileExtension(options_.reading, startMode), inputs, ClaimsOfRun());
     while (source_->WriteNextTable(*writer_)) {
     }
     CloseAll();

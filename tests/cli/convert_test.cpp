@@ -336,6 +336,44 @@ TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
   EXPECT_EQ(Read(dir_ / "y" / "page01.txt"), "t1\r\n");
 }
 
+// b.htm's table 101 and b1.htm's table 1 are both b101.txt: whichever page
+// comes to the file second fails, naming the file and the other page, and
+// leaves the table in it whole. In turn that is b1.htm; at once it may be
+// either.
+TEST_F(ConvertProgram, TwoPagesNeverWriteOneFile) {
+  const std::string b = Write("b.htm", Tables(101)).string();
+  // b1.htm's table is large enough to reach its file in several writes.
+  std::string rows = "<table>";
+  std::string b1Table;
+  for (int i = 100000; i < 150000; ++i) {
+    const std::string item = std::to_string(i);
+    rows.append("<tr><td>").append(item).append("</td></tr>");
+    b1Table.append(item).append("\r\n");
+  }
+  const std::string b1 = Write("b1.htm", rows + "</table>").string();
+  const std::string out = (dir_ / "out").string();
+  const std::string file = out + "/b101.txt";
+  const std::string bFails = "nimbrell-convert: " + b + ": Go error Is a table file of " + b1 +
+                             ", another page of this command: " + file +
+                             "\n Table # =  101\n Row text = <td>t100</td>\n Cell text = t100\n";
+  const std::string b1Fails = "nimbrell-convert: " + b1 + ": Go error Is a table file of " + b +
+                              ", another page of this command: " + file + "\n Table # =  1\n";
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(out);
+    const Result result = Run({"-j", jobs, "-o", out, b, b1});
+    EXPECT_EQ(result.status, 1);
+    if (jobs == std::string("1") || result.err == b1Fails) {
+      EXPECT_EQ(result.err, b1Fails);
+      EXPECT_EQ(Read(file), "t101\r\n");
+    } else {
+      EXPECT_EQ(result.err, bFails);
+      EXPECT_EQ(Read(file), b1Table);
+    }
+    EXPECT_EQ(Read(out + "/b100.txt"), "t100\r\n");
+  }
+}
+
 // An input of the command is never overwritten by an output file: another
 // FILE, the page itself under a second name, or standard input.
 TEST_F(ConvertProgram, NeverOverwritesAnInput) {

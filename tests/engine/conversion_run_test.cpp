@@ -242,6 +242,39 @@ TEST(ConversionRun, OverwritesEarlierFilesAndLeavesHigherNumbers) {
   EXPECT_EQ(ReadFile(dir.path() / "page02.txt"), "old\r\n");
 }
 
+// b.htm's table 101 and b1.htm's table 1 are both b101.txt. The runs of one
+// command share their claims: the second run to reach the file fails
+// without touching it. A later command overwrites the file as ever.
+TEST(ConversionRun, APageNeverWritesAFileAnotherPageOfTheCommandWrote) {
+  TempDir dir;
+  std::string tables;
+  for (int i = 1; i <= 101; ++i)
+    tables += "<table><tr><td>t" + std::to_string(i) + "</td></tr></table>";
+  const std::string b = (dir.path() / "b.htm").string();
+  const std::string b1 = (dir.path() / "b1.htm").string();
+  WriteFile(b, tables);
+  WriteFile(b1, "<table><tr><td>one</td></tr></table>");
+  RunOptions command;
+  command.outputClaims = NewOutputClaims();
+  RecordingView first;
+  ASSERT_EQ(ConvertDocument(b, dir.str(), first, command), RunOutcome::Finished);
+
+  RecordingView second;
+  EXPECT_EQ(ConvertDocument(b1, dir.str() + "/.", second, command), RunOutcome::Failed);
+  EXPECT_EQ(second.reports, std::vector<FailureReport>{Failure(
+                                "Is a table file of " + b +
+                                    ", another page of this command: " + dir.str() + "/./b101.txt",
+                                1)});
+  EXPECT_TRUE(second.entries.empty());
+  EXPECT_EQ(ReadFile(dir.path() / "b101.txt"), "t101\r\n");
+
+  RunOptions laterCommand;
+  laterCommand.outputClaims = NewOutputClaims();
+  RecordingView later;
+  EXPECT_EQ(ConvertDocument(b1, dir.str(), later, laterCommand), RunOutcome::Finished);
+  EXPECT_EQ(ReadFile(dir.path() / "b101.txt"), "one\r\n");
+}
+
 TEST(ConversionRun, StopsAtAYieldWhenTheViewAsks) {
   TempDir dir;
   std::string doc = "<table>";
