@@ -125,11 +125,12 @@ unsigned JobCount(const Options& options) {
   return processors == 0 ? 1 : processors;
 }
 
-// How every run reads, and the inputs of the command, none of which any run
-// may overwrite.
+// How every run reads, the inputs of the command, none of which any run
+// may overwrite, and the claims that keep each run off the others' tables.
 RunOptions RunOptionsOf(const Options& options) {
   RunOptions runOptions;
   runOptions.reading = options.reading;
+  runOptions.outputClaims = NewOutputClaims();
   for (const std::string& file : options.files) {
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);

@@ -6,16 +6,26 @@
 #include "run_messages.h"
 
 namespace nimbrell {
+namespace {
+
+// The failure with the page's text and the file names in it shown as a
+// terminal should get them (ShownText): the message's own line breaks stay.
+FailureReport Shown(const FailureReport& failure) {
+  return {ShownText(failure.description), failure.tableNo, ShownText(failure.rowText),
+          ShownText(failure.cellText)};
+}
+
+}  // namespace
 
 RunView::Answer ConsoleRunView::Confirm(const MissingOutputDirectory& question) {
-  Print(CreateDirectoryTitle() + "\n" + CreateDirectoryPrompt(question) + "\n-> OK");
+  Print(CreateDirectoryTitle() + "\n" +
+        CreateDirectoryPrompt(MissingOutputDirectory{ShownText(question.directory)}) + "\n-> OK");
   return Answer::Ok;
 }
 
 void ConsoleRunView::Report(const FailureReport& failure) {
-  std::string message = FailureMessage(failure);
-  if (firstReport_.empty()) firstReport_ = message;
-  Print(std::move(message));
+  if (firstReport_.empty()) firstReport_ = FailureMessage(failure);
+  Print(FailureMessage(Shown(failure)));
 }
 
 // Each message ends its last line, as a terminal wants it.

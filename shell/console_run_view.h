@@ -12,8 +12,9 @@ namespace nimbrell {
 // The view of a run that has no window to show: its failure goes to
 // standard error in the window's words (run_messages.h), and so does its one
 // question, whether to create a missing output directory, which is answered
-// with OK. It keeps the entries and the first failure message for telling
-// the user afterwards.
+// with OK; the page's text and file names in them are shown escaped, as on
+// any terminal (ShownText). It keeps the entries and the first failure
+// message, as the run gave them, for telling the user afterwards.
 class ConsoleRunView final : public RunView {
  public:
   ConsoleRunView(SeparatorMode mode, std::FILE* messages) : mode_(mode), messages_(messages) {}

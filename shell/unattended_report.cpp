@@ -13,8 +13,9 @@ namespace nimbrell {
 
 namespace {
 
+// One line of text on a terminal, shown escaped (TerminalText).
 void Print(std::FILE* stream, const QString& line) {
-  const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+  const QByteArray bytes = TerminalText(line) + '\n';
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
   std::fflush(stream);
 }
@@ -35,31 +36,16 @@ QString NotificationText(const QString& pageName, const QString& folder, const U
       .arg(tables == 1 ? QStringLiteral("table") : QStringLiteral("tables"), pageName, folder);
 }
 
-QString TerminalText(const QString& text) {
-  QString shown;
-  shown.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t code = c.unicode();
-    if ((code >= 0x20 && code != 0x7f) || code == u'\t') {
-      shown += c;
-    } else if (code == u'\n') {
-      shown += QLatin1String("\\n");
-    } else if (code == u'\r') {
-      shown += QLatin1String("\\r");
-    } else {
-      shown += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
-    }
-  }
-  return shown;
+QByteArray TerminalText(const QString& text) {
+  return QByteArray::fromStdString(ShownText(text.toStdString()));
 }
 
 void TellUnattendedResult(const QString& page, const QString& folder, const UnattendedRun& run) {
   const QString pageName = QFileInfo(page).fileName();
   if (::isatty(STDOUT_FILENO)) {
-    for (const QString& entry : run.entries) Print(stdout, TerminalText(entry));
+    for (const QString& entry : run.entries) Print(stdout, entry);
     if (run.outcome == RunOutcome::Finished && run.entries.isEmpty()) {
-      Print(stderr, TerminalText(QStringLiteral("nimbrell: ") + pageName +
-                                 QStringLiteral(": no tables found")));
+      Print(stderr, QStringLiteral("nimbrell: ") + pageName + QStringLiteral(": no tables found"));
     }
     return;
   }

@@ -19,10 +19,11 @@ struct UnattendedRun {
 // "No tables found in page.html", or the first line of the failure.
 QString NotificationText(const QString& pageName, const QString& folder, const UnattendedRun& run);
 
-// A text as a terminal should get it: control characters other than TAB
-// shown as escapes ("\n", "\x1b"), so that a page cannot send the terminal
-// commands or forge lines.
-QString TerminalText(const QString& text);
+// A text as a terminal should get it, in UTF-8: every control character
+// shown as the converter shows it ("\n", "\t", "\x1b", "\u009b"; see
+// ShownText), so that a page cannot send the terminal commands or forge
+// lines.
+QByteArray TerminalText(const QString& text);
 
 // Tells the user how the unattended run of the page into the folder went.
 // When standard output is a terminal, the run's entries are printed there

@@ -66,6 +66,7 @@ class Run {
   void ReadDocument();
   void CloseAll();
   void ReportFailure(const char* description);
+  RunClaims ClaimsOfRun() const;
 
   const std::string& inputFile_;
   const std::string& outputDirText_;
@@ -77,8 +78,9 @@ class Run {
   std::optional<TableWriter> writer_;  // from the first table on
 };
 
-// The output directory must exist; a missing one is created, one level, once
-// the user agrees. Returns false when the user declines.
+// The output directory must exist; a missing one is created, with every
+// missing folder above it, once the user agrees. Returns false when the user
+// declines.
 bool Run::PrepareOutputDir() {
   if (outputDirText_.empty()) throw RunFailure("No output directory was given");
   outDir_ = outputDirText_;
@@ -86,14 +88,17 @@ bool Run::PrepareOutputDir() {
   std::error_code error;
   if (fs::is_directory(outDir_, error)) return true;
   if (view_.Confirm(MissingOutputDirectory{outDir_}) != RunView::Answer::Ok) return false;
-  if (!fs::create_directory(outDir_, error) && error) throw SystemFailure(error.value(), outDir_);
+  if (!fs::create_directories(outDir_, error) && error) {
+    throw SystemFailure(error.value(), outDir_);
+  }
   return true;
 }
 
 // Hands the input file to the source while its lines are counted (by the
 // source, when it offers to): the view shows the count and is yielded to
 // after every line. A wide page's lines are counted in the text the source
-// takes.
+// takes. A signal that interrupts a wait for input (a stalled pipe) is a
+// yield too, so that a stop ends the run there.
 void Run::ReadDocument() {
   auto showLines = [this](std::int64_t count) {
     view_.ShowLineCount(count);
@@ -115,10 +120,20 @@ void Run::ReadDocument() {
         } else {
           take(bytes);
         }
-      });
+      },
+      [this] { return view_.Yield(); });
   if (wide) text.Finish();
   if (countHere) lines.Finish();
   source_->EndInput();
+}
+
+// The run claims its table files in the command's claims, if it keeps any;
+// an output folder that cannot be told apart from others claims nothing.
+RunClaims Run::ClaimsOfRun() const {
+  if (!options_.outputClaims) return {};
+  const std::optional<FileIdentity> folder = IdentityOf(outDir_);
+  if (!folder) return {};
+  return {options_.outputClaims.get(), *folder, inputFile_};
 }
 
 void Run::CloseAll() {
@@ -162,7 +177,7 @@ RunOutcome Run::Execute() {
     ReadDocument();
     const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
     writer_.emplace(view_, outDir_, std::move(baseName),
-                    TableFileExtension(options_.reading, startMode), inputs);
+                    TableFileExtension(options_.reading, startMode), inputs, ClaimsOfRun());
     while (source_->WriteNextTable(*writer_)) {
     }
     CloseAll();

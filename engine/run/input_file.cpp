@@ -1,48 +1,109 @@
 #include "run/input_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <optional>
 
 #include "nimbrell/convert.h"
 #include "run/run_failure.h"
+#include "run/run_stopped.h"
 
 namespace nimbrell {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file != stdin) std::fclose(file);
+constexpr std::size_t kReadChunk = 256 << 10;
+
+// The page's file, open for reading; closed when done with, unless it is
+// standard input.
+class InputDescriptor {
+ public:
+  explicit InputDescriptor(int fd) : fd_(fd) {}
+  InputDescriptor(const InputDescriptor&) = delete;
+  InputDescriptor& operator=(const InputDescriptor&) = delete;
+  ~InputDescriptor() {
+    if (fd_ != STDIN_FILENO) ::close(fd_);
   }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
 };
 
-constexpr std::size_t kReadChunk = 256 << 10;
+// The failure of reading the open file as the page, or nothing when it is a
+// regular file, which is then made to block on reads as any file does.
+std::optional<RunFailure> RefusalOf(int fd, const std::string& path) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return SystemFailure(errno, path);
+  if (!S_ISREG(status.st_mode)) return RunFailure("Not a regular file: " + path);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    return SystemFailure(errno, path);
+  }
+  return std::nullopt;
+}
+
+// Opens the page without waiting, then makes sure that it is a regular file:
+// a name checked before the run may since have become a FIFO, whose open for
+// reading would wait for a writer for ever.
+int OpenRegularFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == ENOENT) throw RunFailure("File not found: " + path);
+    throw SystemFailure(errno, path);
+  }
+  if (std::optional<RunFailure> refusal = RefusalOf(fd, path)) {
+    ::close(fd);
+    throw *refusal;
+  }
+  return fd;
+}
 
 // The size of an open regular file; nullopt for a pipe, a terminal, ...,
 // whose size is known only at its end.
-std::optional<std::uintmax_t> RegularFileSize(std::FILE* file) {
-  struct stat status;
-  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+std::optional<std::uintmax_t> RegularFileSize(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return static_cast<std::uintmax_t>(status.st_size);
+}
+
+// Fills the chunk as far as the input goes; fewer bytes than it holds only
+// at the end of the input or before a failure, which the next call meets
+// again. A signal that interrupts the wait asks goOn: a stop is no failure.
+std::size_t ReadChunk(int fd, std::string& chunk, const std::function<bool()>& goOn,
+                      const std::string& name) {
+  std::size_t got = 0;
+  while (got < chunk.size()) {
+    const ssize_t n = ::read(fd, chunk.data() + got, chunk.size() - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno == EINTR) {
+      if (goOn && !goOn()) throw RunStopped{};
+    } else if (got > 0) {
+      break;
+    } else {
+      throw SystemFailure(errno, name);
+    }
+  }
+  return got;
 }
 
 }  // namespace
 
 void ReadInputFile(const std::string& path, const std::function<void(std::uintmax_t size)>& onSize,
-                   const std::function<void(std::string_view bytes)>& onBytes) {
-  errno = 0;
+                   const std::function<void(std::string_view bytes)>& onBytes,
+                   const std::function<bool()>& goOn) {
   const bool standardInput = path == kStandardInputName;
-  const std::unique_ptr<std::FILE, FileCloser> input(
-      standardInput ? stdin : std::fopen(path.c_str(), "rb"));
-  if (!input) {
-    if (errno == ENOENT) throw RunFailure("File not found: " + path);
-    throw SystemFailure(errno, path);
-  }
-  const std::optional<std::uintmax_t> size = RegularFileSize(input.get());
+  const InputDescriptor input(standardInput ? STDIN_FILENO : OpenRegularFile(path));
+  const std::optional<std::uintmax_t> size = RegularFileSize(input.fd());
   // Without a size the text grows as it comes (geometrically).
   onSize(size.value_or(0));
   // A small file needs no large read buffer (the 4 spare bytes let a read
@@ -51,15 +112,8 @@ void ReadInputFile(const std::string& path, const std::function<void(std::uintma
       !size ? kReadChunk
             : static_cast<std::size_t>(std::min<std::uintmax_t>(kReadChunk, *size + 4));
   std::string chunk(chunkSize, '\0');
-  while (true) {
-    errno = 0;
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), input.get());
-    if (got == 0) {
-      if (std::ferror(input.get())) {
-        throw SystemFailure(errno != 0 ? errno : EIO, standardInput ? "standard input" : path);
-      }
-      return;
-    }
+  const std::string name = standardInput ? "standard input" : path;
+  while (const std::size_t got = ReadChunk(input.fd(), chunk, goOn, name)) {
     onBytes(std::string_view(chunk.data(), got));
   }
 }

@@ -6,16 +6,19 @@
 namespace nimbrell {
 
 TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName,
-                         std::string_view extension, InputFiles inputs)
+                         std::string_view extension, InputFiles inputs, RunClaims claims)
     : view_(view),
       outDir_(std::move(outDir)),
       baseName_(std::move(baseName)),
       extension_(extension),
-      inputs_(std::move(inputs)) {}
+      inputs_(std::move(inputs)),
+      claims_(std::move(claims)) {}
 
 void TableWriter::BeginTable() {
   fileName_ = TableFileName(baseName_, tableNo_, extension_);
-  output_.Open(outDir_ + fileName_, inputs_);
+  const std::string path = outDir_ + fileName_;
+  ClaimTableFile(claims_, fileName_, path);
+  output_.Open(path, inputs_);
   view_.AddResult(FirstTableEntry(fileName_), fileName_);
   lastRow_ = FinishedRow{};
   rowsSinceRefresh_ = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "run/output_claims.h"
 #include "run/output_file.h"
 
 namespace nimbrell {
@@ -37,14 +38,15 @@ class TableWriter {
  public:
   // outDir ends in "/"; baseName (InputBaseName) and extension
   // (TableFileExtension) name the files; no output file may be one of the
-  // inputs.
+  // inputs, nor a file another run of the command has claimed.
   TableWriter(RunView& view, std::string outDir, std::string baseName, std::string_view extension,
-              InputFiles inputs = {});
+              InputFiles inputs = {}, RunClaims claims = {});
 
   // Opens the next table's file (emptying an existing one), named by
   // TableFileName, and appends the table's first entry: counts 0, no
-  // caption. A file that cannot be written (see OutputFile::Open) throws
-  // RunFailure before the entry is added.
+  // caption. A file that cannot be written (see OutputFile::Open) or that
+  // another run holds (ClaimTableFile) throws RunFailure before the entry is
+  // added.
   void BeginTable();
 
   // One line of the file; the CR LF is added.
@@ -83,6 +85,7 @@ class TableWriter {
   const std::string baseName_;
   const std::string extension_;
   const InputFiles inputs_;
+  const RunClaims claims_;
   std::int64_t tableNo_ = 1;
   std::string fileName_;
   static constexpr std::size_t kKeptEntryCapacity = 64 * 1024;

@@ -1,5 +1,6 @@
 // End-to-end tests of the nimbrell-convert program.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,10 +226,10 @@ TEST_F(ConvertProgram, AFailureNamesOnlyTheTableRowAndCellThereAre) {
     std::string message;
   } kCases[] = {
       {"an output folder that cannot be made",
-       {"-o", d + "/a/b", page},
+       {"-o", page + "/a/b", page},
        {},
        {},
-       page + ": Go error No such file or directory: " + d + "/a/b/\n"},
+       page + ": Go error Not a directory: " + page + "/a/b/\n"},
       {"a page that is not a regular file",
        {d + "/folder.html"},
        {},
@@ -335,6 +336,44 @@ TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
   EXPECT_EQ(Read(dir_ / "y" / "page01.txt"), "t1\r\n");
 }
 
+// b.htm's table 101 and b1.htm's table 1 are both b101.txt: whichever page
+// comes to the file second fails, naming the file and the other page, and
+// leaves the table in it whole. In turn that is b1.htm; at once it may be
+// either.
+TEST_F(ConvertProgram, TwoPagesNeverWriteOneFile) {
+  const std::string b = Write("b.htm", Tables(101)).string();
+  // b1.htm's table is large enough to reach its file in several writes.
+  std::string rows = "<table>";
+  std::string b1Table;
+  for (int i = 100000; i < 150000; ++i) {
+    const std::string item = std::to_string(i);
+    rows.append("<tr><td>").append(item).append("</td></tr>");
+    b1Table.append(item).append("\r\n");
+  }
+  const std::string b1 = Write("b1.htm", rows + "</table>").string();
+  const std::string out = (dir_ / "out").string();
+  const std::string file = out + "/b101.txt";
+  const std::string bFails = "nimbrell-convert: " + b + ": Go error Is a table file of " + b1 +
+                             ", another page of this command: " + file +
+                             "\n Table # =  101\n Row text = <td>t100</td>\n Cell text = t100\n";
+  const std::string b1Fails = "nimbrell-convert: " + b1 + ": Go error Is a table file of " + b +
+                              ", another page of this command: " + file + "\n Table # =  1\n";
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(out);
+    const Result result = Run({"-j", jobs, "-o", out, b, b1});
+    EXPECT_EQ(result.status, 1);
+    if (jobs == std::string("1") || result.err == b1Fails) {
+      EXPECT_EQ(result.err, b1Fails);
+      EXPECT_EQ(Read(file), "t101\r\n");
+    } else {
+      EXPECT_EQ(result.err, bFails);
+      EXPECT_EQ(Read(file), b1Table);
+    }
+    EXPECT_EQ(Read(out + "/b100.txt"), "t100\r\n");
+  }
+}
+
 // An input of the command is never overwritten by an output file: another
 // FILE, the page itself under a second name, or standard input.
 TEST_F(ConvertProgram, NeverOverwritesAnInput) {
@@ -429,6 +468,47 @@ TEST_F(ConvertProgram, AStopSignalKeepsWholeRowsAndTheEntries) {
   EXPECT_EQ(Read(dir_ / "stderr"), "");
 }
 
+// Whether the process sleeps (waits in a system call), from /proc.
+bool Sleeps(pid_t pid) {
+  const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name = stat.rfind(')');
+  return name != std::string::npos && stat.compare(name, 3, ") S") == 0;
+}
+
+// SIGINT while the page comes through a pipe that has stalled: a stop, not
+// a failure. No message, status 130, and nothing is written.
+TEST_F(ConvertProgram, AStopWhileWaitingForInputIsNoFailure) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(pipeEnds[0], 0);
+    dup2(err, 2);
+    close(pipeEnds[1]);
+    execl(NIMBRELL_CONVERT, NIMBRELL_CONVERT, "-o", dir_.c_str(), "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[0]);
+  const std::string start = "<table><tr><td>half a row";
+  ASSERT_EQ(write(pipeEnds[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  // Waits until the converter has taken those bytes and waits for more.
+  int unread = 1;
+  while (unread > 0 || !Sleeps(child)) {
+    ASSERT_EQ(ioctl(pipeEnds[1], FIONREAD, &unread), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(child, SIGINT);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  close(pipeEnds[1]);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGINT);
+  EXPECT_EQ(Read(dir_ / "stderr"), "");
+  EXPECT_FALSE(fs::exists(dir_ / "stdin01.txt"));
+}
+
 // Control characters in file names (or anywhere else) reach the terminal
 // escaped, in the entries and in the messages; the files keep their names.
 TEST_F(ConvertProgram, ControlCharactersAreShownEscaped) {
@@ -452,6 +532,20 @@ TEST_F(ConvertProgram, APageWithoutTablesSaysSo) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "nimbrell-convert: " + page.string() + ": no tables found\n");
+}
+
+// A missing output folder is made with every missing folder above it, as
+// "mkdir -p" makes it.
+TEST_F(ConvertProgram, MakesEveryMissingLevelOfTheOutputFolder) {
+  const std::string page = kFixtures + "/fruit.html";
+  for (const char* folder : {"one", "a/b/c", "x/y/"}) {
+    SCOPED_TRACE(folder);
+    const Result result = Run({"-o", (dir_ / folder).string(), page});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Read(dir_ / folder / "fruit01.txt"),
+              Read(kFixtures + "/fruit.expected/tab/fruit01.txt"));
+  }
 }
 
 // A leading "~" of the output folder is the home folder, as in a shell,
@@ -494,7 +588,7 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"quote-alpha", "--grid", "--jobs", "128+N"}) {
+  for (const char* option : {"quote-alpha", "--grid", "--jobs", "mkdir -p", "128+N"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Result version = Run({"--version"});

@@ -132,22 +132,29 @@ TEST(ConversionRun, OutputDirectoryWithOrWithoutSlashIsTheSame) {
   }
 }
 
+// A missing output directory is created, with every missing folder above
+// it, only once the view agrees.
 TEST(ConversionRun, AsksBeforeCreatingAMissingOutputDirectory) {
-  TempDir dir;
-  const std::string missing = (dir.path() / "out").string();
+  for (const char* levels : {"out", "deep/a/b"}) {
+    SCOPED_TRACE(levels);
+    TempDir dir;
+    const std::string missing = (dir.path() / levels).string();
 
-  RecordingView cancelled;
-  cancelled.entries = {"earlier entry"};
-  cancelled.answer = RunView::Answer::Cancel;
-  EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, cancelled), RunOutcome::Cancelled);
-  EXPECT_EQ(cancelled.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
-  EXPECT_FALSE(fs::exists(missing));
-  EXPECT_TRUE(cancelled.busy.empty());
-  EXPECT_EQ(cancelled.entries, std::vector<std::string>{"earlier entry"});
+    RecordingView cancelled;
+    cancelled.entries = {"earlier entry"};
+    cancelled.answer = RunView::Answer::Cancel;
+    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, cancelled),
+              RunOutcome::Cancelled);
+    EXPECT_EQ(cancelled.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
+    EXPECT_EQ(Files(dir.path()), std::vector<std::string>{});
+    EXPECT_TRUE(cancelled.busy.empty());
+    EXPECT_EQ(cancelled.entries, std::vector<std::string>{"earlier entry"});
 
-  RecordingView accepted;
-  EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, accepted), RunOutcome::Finished);
-  EXPECT_TRUE(fs::exists(fs::path(missing) / "fruit01.txt"));
+    RecordingView accepted;
+    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, accepted), RunOutcome::Finished);
+    EXPECT_EQ(accepted.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
+    EXPECT_TRUE(fs::exists(fs::path(missing) / "fruit01.txt"));
+  }
 }
 
 // A failure: what failed, the table being written, the last row and cell
@@ -171,8 +178,8 @@ TEST(ConversionRun, ReportsFailuresBeforeTheTablesWithTableZero) {
   };
   const Case cases[] = {
       {"no output directory", page, "", "No output directory was given", false},
-      {"missing parent of the output directory", page, dir.str() + "/a/b",
-       "No such file or directory: " + dir.str() + "/a/b/", false},
+      {"a file in the way of the output directory", page, page + "/a/b",
+       "Not a directory: " + page + "/a/b/", false},
       {"missing input", dir.str() + "/gone.html", dir.str(),
        "File not found: " + dir.str() + "/gone.html", false},
       {"input is a directory", dir.str() + "/folder.html", dir.str(),
@@ -188,7 +195,7 @@ TEST(ConversionRun, ReportsFailuresBeforeTheTablesWithTableZero) {
     ASSERT_FALSE(view.busy.empty()) << c.name;
     EXPECT_FALSE(view.busy.back()) << c.name;
   }
-  EXPECT_FALSE(fs::exists(dir.path() / "a"));
+  EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"folder.html", "page.html"}));
 }
 
 TEST(ConversionRun, AFailedTableKeepsWhatWasWrittenBefore) {
@@ -233,6 +240,39 @@ TEST(ConversionRun, OverwritesEarlierFilesAndLeavesHigherNumbers) {
             RunOutcome::Finished);
   EXPECT_EQ(ReadFile(dir.path() / "page01.txt"), "new\r\n");
   EXPECT_EQ(ReadFile(dir.path() / "page02.txt"), "old\r\n");
+}
+
+// b.htm's table 101 and b1.htm's table 1 are both b101.txt. The runs of one
+// command share their claims: the second run to reach the file fails
+// without touching it. A later command overwrites the file as ever.
+TEST(ConversionRun, APageNeverWritesAFileAnotherPageOfTheCommandWrote) {
+  TempDir dir;
+  std::string tables;
+  for (int i = 1; i <= 101; ++i)
+    tables += "<table><tr><td>t" + std::to_string(i) + "</td></tr></table>";
+  const std::string b = (dir.path() / "b.htm").string();
+  const std::string b1 = (dir.path() / "b1.htm").string();
+  WriteFile(b, tables);
+  WriteFile(b1, "<table><tr><td>one</td></tr></table>");
+  RunOptions command;
+  command.outputClaims = NewOutputClaims();
+  RecordingView first;
+  ASSERT_EQ(ConvertDocument(b, dir.str(), first, command), RunOutcome::Finished);
+
+  RecordingView second;
+  EXPECT_EQ(ConvertDocument(b1, dir.str() + "/.", second, command), RunOutcome::Failed);
+  EXPECT_EQ(second.reports, std::vector<FailureReport>{Failure(
+                                "Is a table file of " + b +
+                                    ", another page of this command: " + dir.str() + "/./b101.txt",
+                                1)});
+  EXPECT_TRUE(second.entries.empty());
+  EXPECT_EQ(ReadFile(dir.path() / "b101.txt"), "t101\r\n");
+
+  RunOptions laterCommand;
+  laterCommand.outputClaims = NewOutputClaims();
+  RecordingView later;
+  EXPECT_EQ(ConvertDocument(b1, dir.str(), later, laterCommand), RunOutcome::Finished);
+  EXPECT_EQ(ReadFile(dir.path() / "b101.txt"), "one\r\n");
 }
 
 TEST(ConversionRun, StopsAtAYieldWhenTheViewAsks) {

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "nimbrell/convert.h"
-#include "run/file_identity.h"
 #include "recording_view.h"
+#include "run/file_identity.h"
 
 namespace nimbrell {
 namespace {
@@ -355,28 +355,31 @@ TEST(RunFaults, InputFaultsEndTheRunBeforeAnyFileIsWritten) {
     // A case that removes or replaces the input after the output directory
     // test (at SetBusy) or after the name check (at ClearResults).
     enum { Never, AtSetBusy, AtClearResults } when;
-    bool replaceByDirectory;
-    bool listCleared;  // whether the run got as far as emptying the list
+    Setup replacement;  // what takes the input's place then, if anything
+    bool listCleared;   // whether the run got as far as emptying the list
   };
   const Case cases[] = {
       {"input missing", Setup::None, "IN/gone.html", false, "File not found: IN/gone.html",
-       Case::Never, false, false},
+       Case::Never, Setup::None, false},
       {"input unreadable", Setup::Unreadable, "", true, "Permission denied: IN/page.html",
-       Case::Never, false, true},
+       Case::Never, Setup::None, true},
       {"reading the input fails", Setup::None, "/proc/self/mem", false,
-       "Input/output error: /proc/self/mem", Case::Never, false, true},
+       "Input/output error: /proc/self/mem", Case::Never, Setup::None, true},
       {"input is a directory", Setup::Directory, "", false, "Not a regular file: IN/page.html",
-       Case::Never, false, false},
+       Case::Never, Setup::None, false},
       {"input is a FIFO", Setup::Fifo, "", false, "Not a regular file: IN/page.html", Case::Never,
-       false, false},
+       Setup::None, false},
       {"input is an endless device", Setup::None, "/dev/zero", false,
-       "Not a regular file: /dev/zero", Case::Never, false, false},
+       "Not a regular file: /dev/zero", Case::Never, Setup::None, false},
       {"input vanishes after the output directory test", Setup::None, "", false,
-       "File not found: IN/page.html", Case::AtSetBusy, false, false},
+       "File not found: IN/page.html", Case::AtSetBusy, Setup::None, false},
       {"input vanishes after its name was checked", Setup::None, "", false,
-       "File not found: IN/page.html", Case::AtClearResults, false, true},
+       "File not found: IN/page.html", Case::AtClearResults, Setup::None, true},
       {"input becomes a directory after its name was checked", Setup::None, "", false,
-       "Is a directory: IN/page.html", Case::AtClearResults, true, true},
+       "Not a regular file: IN/page.html", Case::AtClearResults, Setup::Directory, true},
+      // Opening a FIFO for reading would wait for a writer for ever.
+      {"input becomes a FIFO after its name was checked", Setup::None, "", false,
+       "Not a regular file: IN/page.html", Case::AtClearResults, Setup::Fifo, true},
   };
   std::string skipped;
   for (const Case& c : cases) {
@@ -399,7 +402,8 @@ TEST(RunFaults, InputFaultsEndTheRunBeforeAnyFileIsWritten) {
     view.fileNames = {"earlier01.txt"};
     std::function<void()> fault = [&dirs, &c] {
       fs::remove(dirs.page);
-      if (c.replaceByDirectory) fs::create_directory(dirs.page);
+      if (c.replacement == Setup::Directory) fs::create_directory(dirs.page);
+      if (c.replacement == Setup::Fifo) ::mkfifo(dirs.page.c_str(), 0644);
     };
     if (c.when == Case::AtSetBusy) view.atSetBusy = fault;
     if (c.when == Case::AtClearResults) view.atClearResults = fault;

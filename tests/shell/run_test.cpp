@@ -258,15 +258,21 @@ class RunTest : public ShellTestWithFolder {
     QVERIFY(StoredLines().contains("OutputDir=" + dir_->path()));
   }
 
+  // The question names the folder as typed; OK creates it with every
+  // missing folder above it.
   void missingOutputDirectoryIsCreatedAfterOk_data() {
     QTest::addColumn<bool>("ok");
-    QTest::newRow("OK") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("OK") << true << "new";
+    QTest::newRow("Cancel") << false << "new";
+    QTest::newRow("OK, three levels") << true << "deep/a/b";
+    QTest::newRow("Cancel, three levels") << false << "deep/a/b";
   }
   void missingOutputDirectoryIsCreatedAfterOk() {
     QFETCH(bool, ok);
+    QFETCH(QString, folder);
     frmNimbrell window;
-    const QString missing = dir_->filePath("new");
+    const QString missing = dir_->filePath(folder);
     Prepare(window, DataFile("two_tables.html"), missing);
     Child<QListWidget>(window, "lisTables")->addItem(QStringLiteral("kept on Cancel"));
     QString title;
@@ -286,6 +292,7 @@ class RunTest : public ShellTestWithFolder {
         prompt.startsWith(missing + "/ directory does not exist. OK to create the directory,  "),
         qPrintable(prompt));
     QCOMPARE(QFileInfo(missing).isDir(), ok);
+    QCOMPARE(QFileInfo::exists(dir_->filePath(folder.section('/', 0, 0))), ok);
     QCOMPARE(Entries(window).size(), ok ? 2 : 1);
   }
 
@@ -297,9 +304,9 @@ class RunTest : public ShellTestWithFolder {
     QTest::addColumn<QString>("inTheWay");   // a folder made where a file should go
     QTest::addColumn<QString>("message");
     QTest::newRow("before the first table")
-        << "OUT/a/b"
+        << "OUT/plain/a"
         << ""
-        << "Go error No such file or directory: OUT/a/b/\n Table # =  0\n Row text = \n "
+        << "Go error Not a directory: OUT/plain/a/\n Table # =  0\n Row text = \n "
            "Cell text = ";
     QTest::newRow("in the second table")
         << "OUT"
@@ -314,6 +321,8 @@ class RunTest : public ShellTestWithFolder {
     outputDir.replace("OUT", dir_->path());
     message.replace("OUT", dir_->path());
     if (!inTheWay.isEmpty()) QVERIFY(QDir().mkdir(inTheWay.replace("OUT", dir_->path())));
+    // A file where a folder of the output folder's path should be.
+    QVERIFY(QFile(dir_->filePath("plain")).open(QIODevice::WriteOnly));
     FakeServices services;
     frmNimbrell window(&services);
     Prepare(window, DataFile("two_tables.html"), outputDir);

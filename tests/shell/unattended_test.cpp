@@ -279,39 +279,62 @@ class UnattendedTest : public ShellTestWithFolder {
   }
 
   // On a terminal the entries are printed as the converter prints them,
-  // control characters shown as escapes, and no notification is sent.
+  // control characters shown as escapes, and no notification is sent; so is
+  // a failure's message on standard error, with the page's row and cell in
+  // it (the window's own run shows a failure in a box, as it is).
   void entriesOnATerminal_data() {
     QTest::addColumn<bool>("display");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("shown");
-    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<QByteArray>("errors");  // DIR: the page's folder
+    const QByteArray twoTables =
+        "     2     2 - page01.txt = Fruit\n"
+        "     1     3 - page02.txt = Inner\n";
     QTest::newRow("no display") << false << "page.html"
-                                << "tables"
-                                << QByteArray(
-                                       "     2     2 - page01.txt = Fruit\n"
-                                       "     1     3 - page02.txt = Inner\n")
-                                << QByteArray();
+                                << "tables" << false << 0 << twoTables << QByteArray();
     QTest::newRow("display") << true << "page.html"
-                             << "tables"
-                             << QByteArray(
-                                    "     2     2 - page01.txt = Fruit\n"
-                                    "     1     3 - page02.txt = Inner\n")
-                             << QByteArray();
+                             << "tables" << false << 0 << twoTables << QByteArray();
     QTest::newRow("escape in the name") << false << "a\x1b[2Jb.html"
-                                        << "tables"
+                                        << "tables" << false << 0
                                         << QByteArray(
                                                "     2     2 - a\\x1b[2Jb01.txt = Fruit\n"
                                                "     1     3 - a\\x1b[2Jb02.txt = Inner\n")
                                         << QByteArray();
     QTest::newRow("no tables") << false << "page.html"
-                               << "none" << QByteArray()
+                               << "none" << false << 0 << QByteArray()
                                << QByteArray("nimbrell: page.html: no tables found\n");
+    QTest::newRow("escapes in a failure's row")
+        << false << "page.html"
+        << "escapes, failing" << false << 1 << QByteArray("     1     2 - page01.txt = Fr uit\n")
+        << QByteArray(
+               "Go error Is a directory: DIR/page02.txt\n"
+               " Table # =  2\n"
+               " Row text = <td>a\\x1b]0;x\\x07</td>"
+               "<td>b\\x1b[2J</td>\n"
+               " Cell text = b\\x1b[2J\n");
+    QTest::newRow("C1 codes in a grid caption") << false << "page.html"
+                                                << "escapes" << true << 0
+                                                << QByteArray(
+                                                       "     1     2 - page01.tsv = Fr\\u009buit\n"
+                                                       "     1     1 - page02.tsv = second\n")
+                                                << QByteArray();
+    QTest::newRow("C1 codes in a grid caption, display")
+        << true << "page.html"
+        << "escapes" << true << 0
+        << QByteArray(
+               "     1     2 - page01.tsv = Fr\\u009buit\n"
+               "     1     1 - page02.tsv = second\n")
+        << QByteArray();
   }
   void entriesOnATerminal() {
     QFETCH(bool, display);
     QFETCH(QString, name);
     QFETCH(QString, page);
+    QFETCH(bool, grid);
+    QFETCH(int, status);
     QFETCH(QByteArray, shown);
     QFETCH(QByteArray, errors);
     const Terminal terminal;
@@ -324,20 +347,21 @@ class UnattendedTest : public ShellTestWithFolder {
       connection = std::make_unique<ServiceConnection>(bus.address(), &notifications);
       environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     }
+    if (grid) WriteStore({"GridOutput=True"});
     const QString path = WritePage(page, name);
 
     const Finished run = RunToEnd(QStringLiteral(NIMBRELL_PROGRAM), {path}, environment,
                                   dir_->path(), terminal.name());
 
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, status);
     QCOMPARE(terminal.Read(), shown);
-    if (!display) QCOMPARE(run.errors, errors);
+    if (!display) QCOMPARE(run.errors, errors.replace("DIR", QFile::encodeName(dir_->path())));
     QCOMPARE(notifications.received, QStringList());
   }
 
   void terminalText() {
-    QCOMPARE(TerminalText(QString::fromUtf8("a\x1b]0;x\x07 b\tc\r\nd\x7f é")),
-             QString::fromUtf8("a\\x1b]0;x\\x07 b\tc\\r\\nd\\x7f é"));
+    QCOMPARE(TerminalText(QString::fromUtf8("a\x1b]0;x\x07 b\tc\r\nd\x7f \xc2\x9b\xc2\x9d é")),
+             QByteArray("a\\x1b]0;x\\x07 b\\tc\\r\\nd\\x7f \\u009b\\u009d é"));
   }
 
   // A file name that is not UTF-8 (Latin-1 "été.htm") names its file on the
@@ -512,17 +536,32 @@ class UnattendedTest : public ShellTestWithFolder {
   }
 
  private:
+  // A page whose caption holds a C1 code (CSI, U+009B) and whose row holds
+  // the ESC sequences that retitle a terminal and clear its screen; then a
+  // second table.
+  static constexpr const char* kEscapes =
+      "<table><caption>Fr\xc2\x9buit</caption>"
+      "<tr><td>a\x1b]0;x\x07</td><td>b\x1b[2J</td></tr></table>\n"
+      "<table><tr><td>second</td></tr></table>\n";
+
   // A page in the temporary directory: two tables, none, or two whose
-  // first file cannot be written.
+  // first file cannot be written; or the page of escapes, whose second file
+  // cannot be written when failing.
   QString WritePage(const QString& kind, const QString& name = QStringLiteral("page.html")) {
     const QString path = dir_->filePath(name);
     if (kind == "none") {
       QFile file(path);
       if (file.open(QIODevice::WriteOnly)) file.write("<html><body><p>No tables</p></body></html>");
+    } else if (kind.startsWith("escapes")) {
+      QFile file(path);
+      if (file.open(QIODevice::WriteOnly)) file.write(kEscapes);
     } else {
       QFile::copy(DataFile("two_tables.html"), path);
     }
     if (kind == "failing") QDir(dir_->path()).mkdir(QFileInfo(name).completeBaseName() + "01.txt");
+    if (kind == "escapes, failing") {
+      QDir(dir_->path()).mkdir(QFileInfo(name).completeBaseName() + "02.txt");
+    }
     return path;
   }
 

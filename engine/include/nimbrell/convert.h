@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,7 +36,7 @@ struct FailureReport {
 };
 
 // The run's one question: the output directory is missing; may the run
-// create it (one level)?
+// create it (and every missing folder above it)?
 struct MissingOutputDirectory {
   std::string directory;  // as the run was given it, with a "/" added when it had none
 
@@ -125,6 +126,13 @@ enum class TableReading {
   Grid,     // parsed as a browser parses it; one ".csv" or ".tsv" grid per table
 };
 
+// The table files that the runs of one command write, each held by the
+// page whose run claimed it first (see RunOptions::outputClaims).
+class OutputClaims;
+
+// A new, empty set of claims, for the runs of one command to share.
+std::shared_ptr<OutputClaims> NewOutputClaims();
+
 // How a run reads and what it must leave alone.
 struct RunOptions {
   TableReading reading = TableReading::Classic;
@@ -135,6 +143,15 @@ struct RunOptions {
   // all the same ("Is the input file: FILE"); it need not be listed. The
   // identities come from IdentityOf (file_identity.h).
   std::set<FileIdentity> commandInputs;
+  // The claims of every run of the command (shared by them all, on any
+  // thread), or null. A run claims each table file, by folder and name,
+  // before it opens it; a file another run of the command has claimed ends
+  // the run with the failure "Is a table file of PAGE, another page of this
+  // command: FILE", the file untouched. Two pages whose names meet through
+  // the tables' numbers (table 101 of b.htm and table 1 of b1.htm are both
+  // b101.txt) thus never overwrite, nor interleave with, each other's
+  // tables; files left by an earlier command are overwritten as ever.
+  std::shared_ptr<OutputClaims> outputClaims;
 };
 
 // The names of what a run writes. A run names its tables' files by these
