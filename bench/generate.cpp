@@ -19,6 +19,12 @@
 //   no-gt             25,000 tables per 10 MB and no '>' after the first
 //                     "<table": no opening tag of a table ever ends; a stray
 //                     "<tr" between each two
+//   nested-divs       a table cell holding <div>s nested 900,000 deep per
+//                     10 MB, never closed
+//   foster-divs       the same <div>s between the rows of a table, where
+//                     the parser moves them out of it
+//   many-attributes   one <td> with 500,000 attributes per 10 MB, each name
+//                     different
 //   realistic         real-looking pages (realistic_page.h), one after another
 //
 // The adversarial shapes scale their counts with the size: a 10,000,000-byte
@@ -586,6 +592,54 @@ void NoGt(Output& out, Random& random, std::uint64_t size) {
   Finish(out, size, "");
 }
 
+// Nested elements that stay open, each a word and a blank: about 11 bytes
+// an element, so 900,000 of them per 10 MB.
+void OpenElementRun(Output& out, Random& random, std::uint64_t size, std::string_view open,
+                    std::uint64_t tailSize) {
+  std::uint64_t n = 0;
+  while (out.Size() + open.size() + 16 + tailSize < size) {
+    out.Put(open);
+    out.Put(random.Pick(kWords));
+    out.Put(++n % 8 == 0 ? std::string_view("\r\n") : std::string_view(" "));
+  }
+}
+
+// One table cell holding <div>s nested one in the other and never closed,
+// the whole file deep: far past any bound on the depth of the tree.
+void NestedDivs(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::string_view tail = "</td><td>next</td></tr></table>\r\n</body></html>\r\n";
+  out.Put("<html><body>\r\n<table><tr><td>");
+  OpenElementRun(out, random, size, "<div>", tail.size());
+  Finish(out, size, tail);
+}
+
+// One table with <div>s nested one in the other between its rows: the
+// parser moves each out of the table (foster parenting) into the one before.
+void FosterDivs(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::string_view tail = "<tr><td>last</td></tr>\r\n</table>\r\n</body></html>\r\n";
+  out.Put("<html><body>\r\n<table>\r\n<tr><td>first</td></tr>\r\n");
+  OpenElementRun(out, random, size, "<div>", tail.size());
+  Finish(out, size, tail);
+}
+
+// One table cell whose start tag holds the whole file's attributes, every
+// name a different one (a0000000="word"), with a colspan at the end.
+void ManyAttributes(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::string_view tail =
+      " colspan=2>cell</td></tr><tr><td>a</td><td>b</td></tr></table>\r\n</body></html>\r\n";
+  out.Put("<html><body>\r\n<table><tr><td");
+  std::uint64_t n = 0;
+  while (out.Size() + 40 + tail.size() < size) {
+    out.Put(n % 6 == 0 ? std::string_view("\r\n a") : std::string_view(" a"));
+    out.Number(n++, 7);
+    out.Put("=\"");
+    out.Put(random.Pick(kWords));
+    out.Put('"');
+  }
+  while (out.Size() + tail.size() < size) out.Put(' ');
+  out.Put(tail);
+}
+
 void Realistic(Output& out, Random& random, std::uint64_t size) {
   using nimbrell::bench::kLargestPage;
   using nimbrell::bench::kPageOvershoot;
@@ -605,7 +659,7 @@ struct Shape {
   void (*write)(Output&, Random&, std::uint64_t);
 };
 
-constexpr std::array<Shape, 13> kShapes = {{
+constexpr std::array<Shape, 16> kShapes = {{
     {"mixed", Mixed},
     {"giant", Giant},
     {"tiny", Tiny},
@@ -618,6 +672,9 @@ constexpr std::array<Shape, 13> kShapes = {{
     {"lt-no-gt", LtNoGt},
     {"huge-cell", HugeCell},
     {"no-gt", NoGt},
+    {"nested-divs", NestedDivs},
+    {"foster-divs", FosterDivs},
+    {"many-attributes", ManyAttributes},
     {"realistic", Realistic},
 }};
 

@@ -13,8 +13,10 @@
 #include "lexbor/html/interfaces/document.h"
 #include "lexbor/html/parser.h"
 #include "lexbor/html/tree.h"
+#include "grid/name_tables.h"
 #include "grid/page_encoding.h"
 #include "grid/parse_memory.h"
+#include "grid/token_limits.h"
 #include "run/run_failure.h"
 
 namespace nimbrell {
@@ -356,15 +358,18 @@ bool Parse(ParseMemory& memory, const std::string& text, lxb_html_document_t** d
   }
   lxb_html_document_t* parsed = lxb_html_document_create();
   TableNotes notes{};
+  TokenLimits limits{};
   if (parsed != nullptr) {
     lxb_html_document_scripting_set(parsed, false);
-    bool ok = lxb_html_document_parse_chunk_begin(parsed) == LXB_STATUS_OK;
+    bool ok = SizeNameTables(lxb_dom_interface_document(parsed), text.size()) &&
+              lxb_html_document_parse_chunk_begin(parsed) == LXB_STATUS_OK;
     if (ok) {
       auto* parser = static_cast<lxb_html_parser_t*>(parsed->dom_document.parser);
       lxb_html_tokenizer_t* tokenizer = parser->tkz;
       notes.treeBuilder = tokenizer->callback_token_done;
       notes.treeContext = tokenizer->callback_token_ctx;
       lxb_html_tokenizer_callback_token_done_set(tokenizer, NoteTable, &notes);
+      LimitTokens(tokenizer, limits);
       ok = lxb_html_document_parse_chunk(parsed, reinterpret_cast<const lxb_char_t*>(text.data()),
                                          text.size()) == LXB_STATUS_OK &&
            lxb_html_document_parse_chunk_end(parsed) == LXB_STATUS_OK;

@@ -1,0 +1,147 @@
+#include "grid/token_limits.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "lexbor/html/tag.h"
+#include "lexbor/html/token.h"
+#include "lexbor/html/tree.h"
+#include "lexbor/html/tree/active_formatting.h"
+#include "lexbor/html/tree/open_elements.h"
+
+namespace nimbrell {
+namespace {
+
+// ---- Attributes -------------------------------------------------------------
+
+// An attribute name that a tag keeps.
+struct KeptName {
+  lxb_tag_id_t tag;
+  std::string_view name;
+};
+
+// The attributes anything reads: the table model reads the spans of a cell;
+// the tree builder reads the type of an input (a hidden one stays in a
+// table), the font attributes that end foreign content, and the encoding
+// that makes an annotation-xml hold HTML.
+constexpr std::array<KeptName, 9> kKeptNames = {{
+    {LXB_TAG_TD, "colspan"},
+    {LXB_TAG_TD, "rowspan"},
+    {LXB_TAG_TH, "colspan"},
+    {LXB_TAG_TH, "rowspan"},
+    {LXB_TAG_INPUT, "type"},
+    {LXB_TAG_FONT, "color"},
+    {LXB_TAG_FONT, "face"},
+    {LXB_TAG_FONT, "size"},
+    {LXB_TAG_ANNOTATION_XML, "encoding"},
+}};
+
+std::string_view NameOf(const lxb_html_token_attr_t* attr) {
+  const lexbor_hash_entry_t& entry = attr->name->entry;
+  return {reinterpret_cast<const char*>(lexbor_hash_entry_str(&entry)), entry.length};
+}
+
+// The attribute's place in kKeptNames for the tag, or -1 when it is not kept.
+int KeptIndex(lxb_tag_id_t tag, const lxb_html_token_attr_t* attr) {
+  if (attr->name == nullptr) return -1;
+  for (std::size_t i = 0; i < kKeptNames.size(); ++i) {
+    if (kKeptNames[i].tag == tag && kKeptNames[i].name == NameOf(attr)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Drops every attribute of the tag but the first of each kept name, in one
+// pass: the tokenizer is told to leave repeated names to us.
+void KeepReadAttributes(lxb_html_token_t* token) {
+  std::uint32_t seen = 0;
+  lxb_html_token_attr_t* attr = token->attr_first;
+  while (attr != nullptr) {
+    lxb_html_token_attr_t* next = attr->next;
+    const int kept = KeptIndex(token->tag_id, attr);
+    if (kept >= 0 && (seen & (1u << kept)) == 0) {
+      seen |= 1u << kept;
+    } else {
+      lxb_html_token_attr_remove(token, attr);
+    }
+    attr = next;
+  }
+}
+
+// ---- Depth ------------------------------------------------------------------
+
+// Elements the depth limit never closes: the table structure, the document's
+// own elements, and those whose closing would leave the tree builder in a
+// mode that no longer fits (template, select).
+bool StaysOpen(const lxb_dom_node_t* node) {
+  if (node->ns != LXB_NS_HTML) return false;
+  switch (node->local_name) {
+    case LXB_TAG_HTML:
+    case LXB_TAG_HEAD:
+    case LXB_TAG_BODY:
+    case LXB_TAG_FRAMESET:
+    case LXB_TAG_TEMPLATE:
+    case LXB_TAG_SELECT:
+    case LXB_TAG_TABLE:
+    case LXB_TAG_CAPTION:
+    case LXB_TAG_COLGROUP:
+    case LXB_TAG_THEAD:
+    case LXB_TAG_TBODY:
+    case LXB_TAG_TFOOT:
+    case LXB_TAG_TR:
+    case LXB_TAG_TD:
+    case LXB_TAG_TH: return true;
+    default: return false;
+  }
+}
+
+// Elements that put a marker on the list of active formatting elements.
+bool SetsMarker(lxb_tag_id_t tag) {
+  return tag == LXB_TAG_APPLET || tag == LXB_TAG_MARQUEE || tag == LXB_TAG_OBJECT;
+}
+
+// Closes the current node as its end tag would, less the end tags it implies:
+// a formatting element leaves the list of active formatting elements (else
+// every later text would open a copy of it again), and an element that set a
+// marker takes the marker and what follows it along.
+void CloseCurrent(lxb_html_tree_t* tree) {
+  lxb_dom_node_t* node = lxb_html_tree_open_elements_pop(tree);
+  if (node->ns != LXB_NS_HTML) return;
+  if (SetsMarker(node->local_name)) {
+    lxb_html_tree_active_formatting_up_to_last_marker(tree);
+  } else if (lxb_html_tag_is_category(node->local_name, LXB_NS_HTML,
+                                      LXB_HTML_TAG_CATEGORY_FORMATTING)) {
+    lxb_html_tree_active_formatting_remove_by_node(tree, node);
+  }
+}
+
+// Makes room for the element a start tag may open.
+void KeepDepth(lxb_html_tree_t* tree, const lxb_html_token_t* token) {
+  if (token->type & LXB_HTML_TOKEN_TYPE_CLOSE || lxb_html_tag_is_void(token->tag_id)) return;
+  if (tree->open_elements->length < kMaxOpenElements) return;
+  if (StaysOpen(lxb_html_tree_current_node(tree))) return;
+  CloseCurrent(tree);
+}
+
+lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
+  auto* limits = static_cast<TokenLimits*>(context);
+  if (token->tag_id >= LXB_TAG__BEGIN) {
+    if (token->attr_first != nullptr) KeepReadAttributes(token);
+    KeepDepth(limits->tree, token);
+  }
+  return limits->next(tokenizer, token, limits->nextContext);
+}
+
+}  // namespace
+
+void LimitTokens(lxb_html_tokenizer_t* tokenizer, TokenLimits& limits) {
+  limits.next = tokenizer->callback_token_done;
+  limits.nextContext = tokenizer->callback_token_ctx;
+  limits.tree = tokenizer->tree;
+  // The tokenizer's own check for a repeated name looks at every attribute
+  // before it, for every attribute: ours takes one pass.
+  lxb_html_tokenizer_keep_duplicate_set(tokenizer, true);
+  lxb_html_tokenizer_callback_token_done_set(tokenizer, Limit, &limits);
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,47 @@
+#pragma once
+
+// Bounds on what one token of a page may cost the HTML tree builder, so that
+// the parse takes time in proportion to the page whatever its shape.
+//
+// Left alone, the tree builder does work that grows with the depth of the
+// open elements for every tag (scope checks, the search for the table that
+// takes foster-parented content) and with the attributes already given for
+// every attribute of a tag (its check for a repeated name, and the comparison
+// of formatting elements). A page of nested <div>s or of one tag with many
+// attributes then takes time that grows with the square of its size.
+//
+// The limits stand between the tokenizer and the tree builder:
+// - Depth: once kMaxOpenElements elements are open, the innermost one is
+//   closed before another opens, so elements nested deeper are attached at
+//   that depth, as browsers attach them. Table structure (table, its row
+//   groups, rows, cells and caption), the document's own elements, template
+//   and select are never closed this way, and no text is dropped.
+// - Attributes: a tag keeps only the attributes that this program or the
+//   tree builder reads (colspan and rowspan of a cell, type of an input,
+//   color, face and size of a font, encoding of an annotation-xml), the first
+//   of each name; the rest would cost time and memory and change nothing in
+//   the tables.
+
+#include <cstddef>
+
+#include "lexbor/html/tokenizer.h"
+
+namespace nimbrell {
+
+// The most elements open at once (the document's html element counted).
+inline constexpr std::size_t kMaxOpenElements = 512;
+
+// What the limits need: set by LimitTokens, read by its callback. Needs no
+// destructor: a parse that runs out of memory leaves it by a jump.
+struct TokenLimits {
+  lxb_html_tokenizer_token_f next;
+  void* nextContext;
+  lxb_html_tree_t* tree;
+};
+
+// Puts the limits in front of whatever takes the tokenizer's tokens now (the
+// tree builder, or a callback that hands them on to it). Call after the
+// parse has begun; limits must last until it ends.
+void LimitTokens(lxb_html_tokenizer_t* tokenizer, TokenLimits& limits);
+
+}  // namespace nimbrell

@@ -1,0 +1,122 @@
+// What the grid reading makes of pages past the limits that keep its parse
+// in proportion to the page (grid/token_limits.h): elements nested past the
+// depth limit, deeply nested tables, and repeated or countless attributes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid_reading.h"
+
+namespace nimbrell {
+namespace {
+
+using test_support::ReadGridTables;
+
+// Each table of the page in post-order: its caption, then its rows with the
+// fields joined by '|'.
+std::vector<std::vector<std::string>> Tables(const std::string& page) {
+  std::vector<std::vector<std::string>> tables;
+  ReadGridTables(page, [&](GridTable& table) {
+    std::vector<std::string> lines{"caption: " + table.Caption()};
+    std::vector<std::string_view> fields;
+    while (table.NextRow(fields)) {
+      std::string line;
+      for (std::string_view field : fields) line.append(line.empty() ? "" : "|").append(field);
+      lines.push_back(line);
+    }
+    tables.push_back(lines);
+  });
+  return tables;
+}
+
+// The prefix followed by the number.
+std::string Numbered(std::string_view prefix, std::size_t number) {
+  std::string out(prefix);
+  out += std::to_string(number);
+  return out;
+}
+
+std::string Repeat(std::string_view piece, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// Levels of nesting well past the parse's depth limit (512 open elements).
+constexpr std::size_t kPastTheLimit = 1500;
+
+// Every level's text stays, in order, and a table opened below the limit
+// comes out whole; its cell's neighbour is still the next cell.
+TEST(GridLimits, ElementsNestedPastTheDepthLimitKeepTheirTextAndTables) {
+  std::string words, expectedWords;
+  for (std::size_t level = 1; level <= kPastTheLimit; ++level) {
+    words += Numbered("<div>", level);
+    expectedWords += Numbered(level > 1 ? " " : "", level);
+  }
+  const std::string inner =
+      "<table><caption>deep</caption><tr><td colspan=2>a<td>b<tr><th>c<td>d<td>e</table>";
+  const std::string page = "<table><tr><td>" + words + inner + " tail" +
+                           Repeat("</div>", kPastTheLimit) + "</td><td>right</table>";
+  const auto tables = Tables(page);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0], (std::vector<std::string>{"caption: deep", "a|a|b", "c|d|e"}));
+  EXPECT_EQ(tables[1], (std::vector<std::string>{"caption: " + expectedWords + " tail",
+                                                 expectedWords + " tail|right"}));
+}
+
+// Formatting elements closed at the limit leave the text around them whole
+// and in order, and the cell still ends where the page ends it.
+TEST(GridLimits, FormattingElementsPastTheDepthLimitKeepTheirText) {
+  const std::string page = "<table><tr><td>" + Repeat("<b>x<i>y", kPastTheLimit) +
+                           "<u>z</u></td><td>next</td></tr></table>";
+  const auto tables = Tables(page);
+  ASSERT_EQ(tables.size(), 1u);
+  const std::string cell = Repeat("xy", kPastTheLimit) + "z";
+  EXPECT_EQ(tables[0], (std::vector<std::string>{"caption: " + cell, cell + "|next"}));
+}
+
+// Table structure is never closed to keep the depth: tables nested far past
+// the limit each keep their cells, before and after the table inside.
+TEST(GridLimits, TablesNestedPastTheDepthLimitKeepTheirCells) {
+  const std::size_t depth = kPastTheLimit / 4;  // four open elements a level
+  std::string page;
+  for (std::size_t i = 0; i < depth; ++i) page += Numbered("<table><tr><td>L", i) + "<div>";
+  for (std::size_t i = depth; i-- > 0;) page += Numbered("</div></td><td>R", i) + "</table>";
+  const auto tables = Tables(page);
+  ASSERT_EQ(tables.size(), depth);
+  for (std::size_t i = 0; i < depth; ++i) {
+    const std::size_t level = depth - 1 - i;  // innermost first
+    const std::string row = Numbered("L", level) + Numbered("|R", level);
+    EXPECT_EQ(tables[i].at(1), row) << "table " << i;
+  }
+}
+
+// Of repeated attribute names the first counts, whatever else the tag holds.
+TEST(GridLimits, TheFirstOfARepeatedSpanCounts) {
+  struct Case {
+    std::string attributes;
+    std::vector<std::string> rows;
+  };
+  std::string many;
+  for (std::size_t i = 0; i < 5000; ++i) many += Numbered(" a", i) + Numbered("=", i);
+  const Case cases[] = {
+      {" colspan=2 colspan=3", {"a|a|b", "c|d|e"}},
+      {" COLSPAN=2 colspan=1", {"a|a|b", "c|d|e"}},
+      {" colspan=1 ColSpan=2", {"a|b|", "c|d|e"}},
+      {" rowspan=2 class=x rowspan=1", {"a|b||", "a|c|d|e"}},
+      {many + " colspan=2" + many + " colspan=1", {"a|a|b", "c|d|e"}},
+  };
+  for (const Case& c : cases) {
+    const auto tables =
+        Tables("<table><tr><td" + c.attributes + ">a<td>b<tr><td>c<td>d<td>e</table>");
+    ASSERT_EQ(tables.size(), 1u);
+    const std::vector<std::string> rows(tables[0].begin() + 1, tables[0].end());
+    EXPECT_EQ(rows, c.rows) << c.attributes.substr(0, 40);
+  }
+}
+
+}  // namespace
+}  // namespace nimbrell
