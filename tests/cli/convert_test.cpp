@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -454,6 +455,26 @@ TEST_F(ConvertProgram, APageWithoutTablesSaysSo) {
   EXPECT_EQ(result.err, "nimbrell-convert: " + page.string() + ": no tables found\n");
 }
 
+// A grid past --max-cells is written cut, still a conversion (status 0):
+// its entry says so on standard output, and a message on standard error
+// tells which file holds how much.
+TEST_F(ConvertProgram, AGridPastTheCellLimitIsWrittenCutAndSaysSo) {
+  const fs::path page = Write("page.html",
+                              "<table><tr><td colspan=1000 rowspan=65534>x</td></tr></table>"
+                              "<table><tr><td>a</table>");
+  const Result result = Run({"--grid", "--max-cells", "3000", page.string()});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "     3  1000 - page01.tsv = [cut at 3000 cells] x\n"
+            "     1     1 - page02.tsv = a\n");
+  EXPECT_EQ(result.err, "nimbrell-convert: " + page.string() +
+                            ": page01.tsv holds only the first 3 rows of its table, whose grid has "
+                            "more than 3000 cells (--max-cells)\n");
+  const std::string file = Read(dir_ / "page01.tsv");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3);
+  EXPECT_EQ(Read(dir_ / "page02.tsv"), "a\r\n");
+}
+
 // A leading "~" of the output folder is the home folder, as in a shell,
 // also where the shell does not expand it.
 TEST_F(ConvertProgram, OutputFolderInTheHomeFolder) {
@@ -484,6 +505,10 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
       {{"x.html", "--output-dir"}, "option '--output-dir' needs a value"},
       {{"-j", "0", "x.html"}, "the number of jobs must be 1 to 1024, not '0'"},
       {{"--jobs=2x", "x.html"}, "the number of jobs must be 1 to 1024, not '2x'"},
+      {{"--max-cells", "0", "x.html"}, "the cell limit must be a whole number from 1 up, not '0'"},
+      {{"--max-cells=-5", "x.html"}, "the cell limit must be a whole number from 1 up, not '-5'"},
+      {{"--max-cells=99999999999999999999", "x.html"},
+       "the cell limit must be a whole number from 1 up, not '99999999999999999999'"},
   };
   for (const auto& [args, problem] : kUsageErrors) {
     const Result result = Run(args);
@@ -494,7 +519,7 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"quote-alpha", "--grid", "--jobs", "128+N"}) {
+  for (const char* option : {"quote-alpha", "--grid", "--jobs", "--max-cells", "128+N"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Result version = Run({"--version"});
