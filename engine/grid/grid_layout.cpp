@@ -51,10 +51,7 @@ const std::string* GridLayout::KeepForRow(std::string_view text) {
 
 void GridLayout::Widen(std::int64_t width) {
   width = std::min(width, maxSlots_);
-  if (static_cast<std::int64_t>(slots_.size()) < width) {
-    slots_.resize(width, nullptr);
-    below_.resize(width);
-  }
+  if (static_cast<std::int64_t>(slots_.size()) < width) slots_.resize(width, nullptr);
 }
 
 bool GridLayout::Overflowed() const {
@@ -97,6 +94,11 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
   SharedText shared;
   if (keepsText_ && (grows || rows > 1)) shared = std::make_shared<const std::string>(text);
   const std::string* slot = KeepForRow(text);
+  // Only columns that a cell covers below its row get covers: a row of
+  // wide cells costs one pointer per column.
+  if (rows > 1 && static_cast<std::int64_t>(below_.size()) < column_ + columns) {
+    below_.resize(column_ + columns);
+  }
   for (std::int64_t c = column_; c < column_ + columns; ++c) {
     if (slots_[c] == nullptr) slots_[c] = slot;
     if (rows > 1) {

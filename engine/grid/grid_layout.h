@@ -87,7 +87,8 @@ class GridLayout {
   std::int64_t row_ = -1;
   std::int64_t column_ = 0;  // where the next cell of the row starts looking
   std::vector<const std::string*> slots_;
-  std::vector<std::vector<Cover>> below_;  // per column, in row order
+  // Per column up to the last one covered below its row, in row order.
+  std::vector<std::vector<Cover>> below_;
   std::vector<Growing> growing_;
   // The texts of this row's cells that cover no other row: reused from row
   // to row (a deque, so that the slots' pointers stay valid as it grows).
