@@ -70,9 +70,10 @@ void TerminalView::Report(const FailureReport& failure) {
 
 // After the table's entry, which Tell prints first.
 void TerminalView::NoteCutTable(const CutTable& table) {
-  Tell(ShownText(table.fileName) + " holds only the first " + std::to_string(table.rows) +
-       (table.rows == 1 ? " row" : " rows") + " of its table, whose grid has more than " +
-       std::to_string(table.maxCells) + " cells (--max-cells)");
+  const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
+  Tell(ShownText(table.fileName) + " holds only the first " + rows +
+       " of its table, whose grid has more than " + std::to_string(table.maxCells) +
+       " cells (--max-cells)");
 }
 
 void TerminalView::Tell(const std::string& message) {

@@ -13,9 +13,11 @@ namespace {
 // The failure message shows at most this much of the last row and field.
 constexpr std::size_t kKeptText = 64 * 1024;
 
-// What a cut table's entry shows before its caption.
-std::string CutNote(std::int64_t maxCells) {
-  return "[cut at " + std::to_string(maxCells) + " cells] ";
+// What a cut table's entry shows as its caption: a note, then the caption.
+std::string CutCaption(std::int64_t maxCells, const std::string& caption) {
+  std::string shown = "[cut at " + std::to_string(maxCells) + " cells]";
+  if (!caption.empty()) shown += " " + caption;
+  return shown;
 }
 
 }  // namespace
@@ -37,8 +39,8 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   GridTable* table = page_->NextTable(maxCells_);
   if (table == nullptr) return false;
   writer.BeginTable();
-  caption_ = table->Cut() ? CutNote(maxCells_) : std::string();
-  caption_ += GridField(table->Caption(), mode_);
+  caption_ = GridField(table->Caption(), mode_);
+  if (table->Cut()) caption_ = CutCaption(maxCells_, caption_);
   std::int64_t row = 0;
   while (table->NextRow(fields_)) {
     line_.clear();

@@ -461,18 +461,26 @@ TEST_F(ConvertProgram, APageWithoutTablesSaysSo) {
 TEST_F(ConvertProgram, AGridPastTheCellLimitIsWrittenCutAndSaysSo) {
   const fs::path page = Write("page.html",
                               "<table><tr><td colspan=1000 rowspan=65534>x</td></tr></table>"
-                              "<table><tr><td>a</table>");
+                              "<table><tr><td>a</table>"
+                              "<table><tr><td colspan=1000><td colspan=1000><td colspan=1000>"
+                              "<td colspan=1000></table>");
   const Result result = Run({"--grid", "--max-cells", "3000", page.string()});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "     3  1000 - page01.tsv = [cut at 3000 cells] x\n"
-            "     1     1 - page02.tsv = a\n");
-  EXPECT_EQ(result.err, "nimbrell-convert: " + page.string() +
-                            ": page01.tsv holds only the first 3 rows of its table, whose grid has "
+            "     1     1 - page02.tsv = a\n"
+            "     1  3000 - page03.tsv = [cut at 3000 cells]\n");
+  const std::string told = "nimbrell-convert: " + page.string() + ": ";
+  EXPECT_EQ(result.err, told +
+                            "page01.tsv holds only the first 3 rows of its table, whose grid has "
+                            "more than 3000 cells (--max-cells)\n" +
+                            told +
+                            "page03.tsv holds only the first row of its table, whose grid has "
                             "more than 3000 cells (--max-cells)\n");
   const std::string file = Read(dir_ / "page01.tsv");
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3);
   EXPECT_EQ(Read(dir_ / "page02.tsv"), "a\r\n");
+  EXPECT_EQ(Read(dir_ / "page03.tsv"), std::string(2999, '\t') + "\r\n");
 }
 
 // A leading "~" of the output folder is the home folder, as in a shell,
