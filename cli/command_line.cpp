@@ -2,11 +2,13 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 #include "nimbrell/convert.h"
 
@@ -41,6 +43,10 @@ constexpr const char* kHelp =
     "                         folder\n"
     "  -j, --jobs N           convert N files at a time (default: one per\n"
     "                         processor); the entries still come in FILE order\n"
+    "      --max-cells N      grid output: a table whose filled grid has more\n"
+    "                         than N cells (rows x columns; default 10000000)\n"
+    "                         is written cut to its first rows that fit, and\n"
+    "                         says so in its entry and on standard error\n"
     "  -h, --help             this text\n"
     "  -V, --version          the version\n"
     "\n"
@@ -59,6 +65,17 @@ std::optional<SeparatorMode> ParseMode(std::string_view name) {
   return std::nullopt;
 }
 
+// A cell limit: a whole number from 1 up, in decimal.
+std::optional<std::int64_t> ParseMaxCells(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || text.front() == '-' || error != std::errc() ||
+      end != text.data() + text.size() || value < 1) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 // A job count: 1 to 1024, in decimal.
 std::optional<unsigned> ParseJobs(const char* text) {
   if (*text < '0' || *text > '9') return std::nullopt;
@@ -74,6 +91,10 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
+// What getopt_long reports for --max-cells, which has no short name: a
+// value above any letter.
+constexpr int kMaxCellsOption = 0x100 + 'c';
+
 // The options, long and short. A new option is one row here, its letter in
 // kShortOptions when it has a short name, and its case in TakeOption; a long
 // option without a short name reports a value above any letter.
@@ -82,6 +103,7 @@ constexpr option kLongOptions[] = {
     {"grid", no_argument, nullptr, 'g'},
     {"output-dir", required_argument, nullptr, 'o'},
     {"jobs", required_argument, nullptr, 'j'},
+    {"max-cells", required_argument, nullptr, kMaxCellsOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -110,6 +132,13 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
         break;
       }
       return UsageError("the number of jobs must be 1 to 1024, not '" + std::string(value) + "'");
+    case kMaxCellsOption:
+      if (const auto cells = ParseMaxCells(value)) {
+        options.maxCells = *cells;
+        break;
+      }
+      return UsageError("the cell limit must be a whole number from 1 up, not '" +
+                        std::string(value) + "'");
     case 'h':
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);

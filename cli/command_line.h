@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct Options {
   TableReading reading = TableReading::Classic;
   std::optional<std::string> outputDir;  // "~" already expanded
   unsigned jobs = 0;                     // files converted at a time; 0: one per processor
+  std::optional<std::int64_t> maxCells;  // the grid's cell limit; none: the engine's default
   std::vector<std::string> files;        // "-" is standard input
 };
 

@@ -131,6 +131,7 @@ RunOptions RunOptionsOf(const Options& options) {
   RunOptions runOptions;
   runOptions.reading = options.reading;
   runOptions.outputClaims = NewOutputClaims();
+  if (options.maxCells) runOptions.maxGridCells = *options.maxCells;
   for (const std::string& file : options.files) {
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);

@@ -68,6 +68,14 @@ void TerminalView::Report(const FailureReport& failure) {
   Tell(text);
 }
 
+// After the table's entry, which Tell prints first.
+void TerminalView::NoteCutTable(const CutTable& table) {
+  const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
+  Tell(ShownText(table.fileName) + " holds only the first " + rows +
+       " of its table, whose grid has more than " + std::to_string(table.maxCells) +
+       " cells (--max-cells)");
+}
+
 void TerminalView::Tell(const std::string& message) {
   EraseProgress();
   PrintPending();

@@ -31,6 +31,7 @@ class TerminalView final : public RunView {
   void SetBusy(bool on) override;
   Answer Confirm(const MissingOutputDirectory& question) override;
   void Report(const FailureReport& failure) override;
+  void NoteCutTable(const CutTable& table) override;
   bool Yield() override;
   SeparatorMode CurrentSeparatorMode() override { return mode_; }
 

@@ -4,14 +4,19 @@
 // - any bytes give a finished reading, never a failure;
 // - every field and every caption is well-formed UTF-8 without controls,
 //   without blanks at either end and without two blanks in a row;
-// - every row of a table has Width() fields;
-// - every line, read back by the rules it was written by (a TAB split, or
-//   RFC 4180 for the comma styles), gives back exactly its fields.
+// - every row of a table has Width() fields, and the rows given hold no more
+//   slots than the table was read with;
+// - every table's file, read back by the rules of its style (RFC 4180 for
+//   the comma styles, as CSV readers read it: an empty line is no record;
+//   for TAB, fields split at TAB, a field quoted only when it begins with a
+//   quote, every line a record), gives back exactly its rows and fields,
+//   rows of one empty field included.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grid/grid_tables.h"
@@ -39,60 +44,113 @@ bool IsCleanText(std::string_view text) {
          (text.front() != ' ' && text.back() != ' ' && text.find("  ") == std::string_view::npos);
 }
 
-// The fields of a line as a reader of its style sees them.
-std::vector<std::string> ReadBack(std::string_view line, SeparatorMode mode) {
-  std::vector<std::string> fields(1);
-  if (mode == SeparatorMode::Tab) {
-    for (char c : line) {
-      if (c == '\t')
-        fields.emplace_back();
-      else
-        fields.back().push_back(c);
-    }
-    return fields;
-  }
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c != '"') {
-        fields.back().push_back(c);
-      } else if (i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back().push_back('"');
+// Each table is read with a small bound, so that spans cost little time.
+constexpr std::int64_t kMaxSlots = 1 << 16;
+
+using Records = std::vector<std::vector<std::string>>;
+
+// Reads a file of grid lines back, as a reader of its style does (see the
+// properties above); a file that such a reader would choke on violates them.
+class FileReader {
+ public:
+  explicit FileReader(SeparatorMode mode) : mode_(mode) {}
+
+  Records Read(std::string_view file) {
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      const char c = file[i];
+      if (quoted_) {
+        if (c != '"') {
+          Append(c);
+        } else if (i + 1 < file.size() && file[i + 1] == '"') {
+          Append('"');
+          ++i;
+        } else {
+          quoted_ = false;
+          closed_ = true;
+        }
+      } else if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n') {
+        EndRecord();
         ++i;
+      } else if (c == Separator()) {
+        record_.emplace_back();
+        closed_ = false;
+        lineEmpty_ = false;
+      } else if (c == '"' && record_.back().empty() && !closed_) {
+        quoted_ = true;
+        lineEmpty_ = false;
       } else {
-        quoted = false;
+        Require(mode_ == SeparatorMode::Tab || c != '"',
+                "a quote in CSV only stands around a field", file);
+        Append(c);
       }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(c);
     }
+    Require(!quoted_, "every quoted field is closed", file);
+    Require(lineEmpty_, "the file ends at a line end", file);
+    return std::move(records_);
   }
-  Require(!quoted, "every quoted field is closed", line);
-  return fields;
+
+ private:
+  char Separator() const { return mode_ == SeparatorMode::Tab ? '\t' : ','; }
+
+  void Append(char c) {
+    Require(!closed_, "a closing quote ends its field");
+    record_.back().push_back(c);
+    lineEmpty_ = false;
+  }
+
+  void EndRecord() {
+    if (!lineEmpty_ || mode_ == SeparatorMode::Tab) records_.push_back(std::move(record_));
+    record_.assign(1, std::string());
+    closed_ = false;
+    lineEmpty_ = true;
+  }
+
+  const SeparatorMode mode_;
+  Records records_;
+  std::vector<std::string> record_{std::string()};
+  bool quoted_ = false;
+  bool closed_ = false;  // the field in hand was quoted and is closed
+  bool lineEmpty_ = true;
+};
+
+// What a reader of the style should get back for a row.
+void ExpectRow(Records& expected, const std::vector<std::string_view>& fields, SeparatorMode mode) {
+  if (fields.empty()) {
+    // Nothing marks a row without fields: a CSV reader skips its empty
+    // line, a TSV reader sees one empty field.
+    if (mode == SeparatorMode::Tab) expected.emplace_back(1);
+    return;
+  }
+  expected.emplace_back(fields.begin(), fields.end());
 }
 
 void CheckStyle(std::string_view page, SeparatorMode mode) {
   std::vector<std::string_view> fields;
-  ReadGridTables(page, [&](GridTable& table) {
-    Require(IsCleanText(table.Caption()), "the caption is clean text", table.Caption());
-    while (table.NextRow(fields)) {
-      Require(static_cast<std::int64_t>(fields.size()) == table.Width(),
-              "every row has the table's width");
-      const std::string line = GridLine(fields, mode);
-      Require(line.find_first_of("\r\n") == std::string::npos, "a line holds no line end", line);
-      const std::vector<std::string> back = ReadBack(line, mode);
-      const std::size_t expected = fields.empty() ? 1 : fields.size();
-      Require(back.size() == expected, "a line reads back with its number of fields", line);
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        Require(IsCleanText(fields[i]), "every field is clean text", fields[i]);
-        Require(back[i] == fields[i], "every field reads back as written", line);
-      }
-    }
-  });
+  ReadGridTables(
+      page,
+      [&](GridTable& table) {
+        Require(IsCleanText(table.Caption()), "the caption is clean text", table.Caption());
+        std::string file;
+        Records expected;
+        std::int64_t rows = 0;
+        while (table.NextRow(fields)) {
+          ++rows;
+          Require(static_cast<std::int64_t>(fields.size()) == table.Width(),
+                  "every row has the table's width");
+          for (std::string_view field : fields) {
+            Require(IsCleanText(field), "every field is clean text", field);
+          }
+          const std::string line = GridLine(fields, mode);
+          Require(line.find_first_of("\r\n") == std::string::npos, "a line holds no line end",
+                  line);
+          file += line + "\r\n";
+          ExpectRow(expected, fields, mode);
+        }
+        Require(table.Width() == 0 || rows <= kMaxSlots / table.Width(),
+                "the rows given fit the bound");
+        Require(FileReader(mode).Read(file) == expected, "the file reads back as its rows", file);
+      },
+      kMaxSlots);
 }
 
 }  // namespace

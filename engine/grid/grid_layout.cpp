@@ -50,10 +50,12 @@ const std::string* GridLayout::KeepForRow(std::string_view text) {
 }
 
 void GridLayout::Widen(std::int64_t width) {
-  if (static_cast<std::int64_t>(slots_.size()) < width) {
-    slots_.resize(width, nullptr);
-    below_.resize(width);
-  }
+  width = std::min(width, maxSlots_);
+  if (static_cast<std::int64_t>(slots_.size()) < width) slots_.resize(width, nullptr);
+}
+
+bool GridLayout::Overflowed() const {
+  return clipped_ || (width_ > 0 && rowsBegun_ > maxSlots_ / width_);
 }
 
 void GridLayout::BeginRow() {
@@ -79,16 +81,25 @@ void GridLayout::BeginRow() {
 
 void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text) {
   while (column_ < width_ && slots_[column_] != nullptr) ++column_;
+  // The columns up to maxSlots_; none when the row is full already.
+  const std::int64_t columns = std::min<std::int64_t>(colspan, maxSlots_ - column_);
+  if (columns < colspan) clipped_ = true;
+  if (columns <= 0) return;
   const bool grows = rowspan == 0;
   const std::int64_t rows = grows ? 1 : rowspan;
-  width_ = std::max(width_, column_ + colspan);
+  width_ = std::max(width_, column_ + columns);
   height_ = std::max(height_, row_ + rows);
   Widen(width_);
   // Only a cell that covers rows below its own shares its text with them.
   SharedText shared;
   if (keepsText_ && (grows || rows > 1)) shared = std::make_shared<const std::string>(text);
   const std::string* slot = KeepForRow(text);
-  for (std::int64_t c = column_; c < column_ + colspan; ++c) {
+  // Only columns that a cell covers below its row get covers: a row of
+  // wide cells costs one pointer per column.
+  if (rows > 1 && static_cast<std::int64_t>(below_.size()) < column_ + columns) {
+    below_.resize(column_ + columns);
+  }
+  for (std::int64_t c = column_; c < column_ + columns; ++c) {
     if (slots_[c] == nullptr) slots_[c] = slot;
     if (rows > 1) {
       std::vector<Cover>& covers = below_[c];
@@ -96,8 +107,8 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
       if (from < row_ + rows) covers.push_back({from, row_ + rows, shared});
     }
   }
-  if (grows) growing_.push_back({shared, column_, colspan});
-  column_ += colspan;
+  if (grows) growing_.push_back({shared, column_, columns});
+  column_ += columns;
 }
 
 }  // namespace nimbrell

@@ -4,6 +4,10 @@
 // covers them, one row at a time. Only the current row is held, plus for each
 // column the cells that already cover rows below it: a cell spanning 1000
 // columns and 65534 rows costs 1000 records, not 65 million slots.
+//
+// A layout keeps at most maxSlots columns, so that a row of thousands of
+// wide cells cannot claim memory by the column; whoever walks the rows asks
+// Overflowed() to stop at the rows a table of that many slots can hold.
 
 #include <cstdint>
 #include <deque>
@@ -28,8 +32,9 @@ std::uint32_t ParseRowspan(std::string_view value);
 class GridLayout {
  public:
   // keepsText: whether slots show their cells' texts; a layout without
-  // them only counts the slots.
-  explicit GridLayout(bool keepsText) : keepsText_(keepsText) {}
+  // them only counts the slots. maxSlots (at least 1): the columns from
+  // maxSlots on are left out of every row.
+  GridLayout(bool keepsText, std::int64_t maxSlots) : keepsText_(keepsText), maxSlots_(maxSlots) {}
 
   // Begins the next row: the slots that cells from above cover are filled
   // first, then those of the cells that grow to the end of the group.
@@ -42,8 +47,13 @@ class GridLayout {
   // Ends a row group once GroupHasMoreRows() is false.
   void EndGroup() { growing_.clear(); }
 
-  // Keeps at least this many slots in every row.
+  // Keeps at least this many slots in every row (at most maxSlots).
   void Widen(std::int64_t width);
+
+  // Whether the rows begun so far, at the width so far, hold more than
+  // maxSlots slots, or a cell lost columns past maxSlots. Once true, the
+  // rows before the last one begun are the most that fit.
+  bool Overflowed() const;
 
   bool keeps_text() const { return keepsText_; }
   std::int64_t width() const { return width_; }
@@ -69,13 +79,16 @@ class GridLayout {
   const std::string* KeepForRow(std::string_view text);
 
   const bool keepsText_;
+  const std::int64_t maxSlots_;
+  bool clipped_ = false;  // a cell lost columns past maxSlots_
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;
   std::int64_t rowsBegun_ = 0;
   std::int64_t row_ = -1;
   std::int64_t column_ = 0;  // where the next cell of the row starts looking
   std::vector<const std::string*> slots_;
-  std::vector<std::vector<Cover>> below_;  // per column, in row order
+  // Per column up to the last one covered below its row, in row order.
+  std::vector<std::vector<Cover>> below_;
   std::vector<Growing> growing_;
   // The texts of this row's cells that cover no other row: reused from row
   // to row (a deque, so that the slots' pointers stay valid as it grows).

@@ -7,7 +7,7 @@ namespace {
 
 bool NeedsQuotes(std::string_view text, SeparatorMode mode) {
   switch (mode) {
-    case SeparatorMode::Tab: return false;
+    case SeparatorMode::Tab: return text.starts_with('"');
     case SeparatorMode::CommaAllQuote: return true;
     case SeparatorMode::CommaAlphaQuote:
       if (HasLetters(text)) return true;
@@ -17,17 +17,21 @@ bool NeedsQuotes(std::string_view text, SeparatorMode mode) {
   return text.find_first_of(",\"") != std::string_view::npos;
 }
 
-void AppendField(std::string& out, std::string_view text, SeparatorMode mode) {
-  if (!NeedsQuotes(text, mode)) {
-    out.append(text);
-    return;
-  }
+void AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
   for (char c : text) {
     if (c == '"') out.push_back('"');
     out.push_back(c);
   }
   out.push_back('"');
+}
+
+void AppendField(std::string& out, std::string_view text, SeparatorMode mode) {
+  if (NeedsQuotes(text, mode)) {
+    AppendQuoted(out, text);
+  } else {
+    out.append(text);
+  }
 }
 
 }  // namespace
@@ -40,6 +44,10 @@ std::string GridField(std::string_view text, SeparatorMode mode) {
 
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
                     SeparatorMode mode) {
+  if (mode != SeparatorMode::Tab && fields.size() == 1 && fields.front().empty()) {
+    AppendQuoted(out, {});
+    return;
+  }
   const char separator = mode == SeparatorMode::Tab ? '\t' : ',';
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_back(separator);

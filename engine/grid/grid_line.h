@@ -1,7 +1,8 @@
 #pragma once
 
-// The text forms of the grid output: fields and lines. (A table's entry
-// shows its caption as a GridField.)
+// The text forms of the grid output: fields and lines, written so that a
+// CSV or TSV reader gives back exactly the grid's fields and rows. (A
+// table's entry shows its caption as a GridField.)
 
 #include <span>
 #include <string>
@@ -11,12 +12,17 @@
 
 namespace nimbrell {
 
-// A field as it stands in a line. TAB style: the text as it is. Comma styles:
-// quoted ("...", every '"' doubled) when it holds a ',' or a '"'; also every
-// field in CommaAllQuote and every field with letters in CommaAlphaQuote.
+// A field as it stands in a line, quoted ("...", every '"' doubled) when a
+// reader of the style would misread it bare. Comma styles: a field holding
+// a ',' or a '"'; also every field in CommaAllQuote and every field with
+// letters in CommaAlphaQuote. TAB style: only a field that begins with a
+// '"' (a TSV reader takes that quote as the start of a quoted field and
+// joins the lines that follow into it); every other field as it is.
 std::string GridField(std::string_view text, SeparatorMode mode);
 
 // Appends the fields joined by TAB or ",", each by GridField; no line end.
+// In the comma styles a row of one empty field is written as "": a bare
+// empty line is a row that CSV readers skip.
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode);
 
 }  // namespace nimbrell

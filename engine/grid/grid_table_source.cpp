@@ -1,5 +1,6 @@
 #include "grid/grid_table_source.h"
 
+#include <string>
 #include <utility>
 
 #include "grid/grid_line.h"
@@ -11,6 +12,13 @@ namespace {
 
 // The failure message shows at most this much of the last row and field.
 constexpr std::size_t kKeptText = 64 * 1024;
+
+// What a cut table's entry shows as its caption: a note, then the caption.
+std::string CutCaption(std::int64_t maxCells, const std::string& caption) {
+  std::string shown = "[cut at " + std::to_string(maxCells) + " cells]";
+  if (!caption.empty()) shown += " " + caption;
+  return shown;
+}
 
 }  // namespace
 
@@ -28,10 +36,11 @@ void GridTableSource::EndInput() {
 }
 
 bool GridTableSource::WriteNextTable(TableWriter& writer) {
-  GridTable* table = page_->NextTable();
+  GridTable* table = page_->NextTable(maxCells_);
   if (table == nullptr) return false;
   writer.BeginTable();
   caption_ = GridField(table->Caption(), mode_);
+  if (table->Cut()) caption_ = CutCaption(maxCells_, caption_);
   std::int64_t row = 0;
   while (table->NextRow(fields_)) {
     line_.clear();
@@ -45,7 +54,11 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   // A table without rows still shows its (empty) caption part.
   if (row == 0)
     writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
-  writer.EndTable();
+  if (table->Cut()) {
+    writer.EndCutTable(maxCells_);
+  } else {
+    writer.EndTable();
+  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +17,12 @@ namespace nimbrell {
 // filled grid, one line per row of slots, written as UTF-8 CSV (".csv") or
 // TAB-separated text (".tsv") without a caption line. The style is fixed for
 // the whole run, so that every line of a file follows one quoting rule.
+// A table whose grid holds more than maxCells cells is written cut
+// (CutTable), and its entry's caption part begins with a note that says so.
 class GridTableSource final : public TableSource {
  public:
-  explicit GridTableSource(SeparatorMode mode) : mode_(mode) {}
+  GridTableSource(SeparatorMode mode, std::int64_t maxCells)
+      : mode_(mode), maxCells_(std::max<std::int64_t>(maxCells, 1)) {}
 
   void BeginInput(std::uintmax_t size) override;
   void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
@@ -27,6 +32,7 @@ class GridTableSource final : public TableSource {
 
  private:
   const SeparatorMode mode_;
+  const std::int64_t maxCells_;
   std::string pageBytes_;  // until it is parsed
   std::optional<GridPage> page_;
   std::string caption_;                   // of the table in hand, as its entry shows it

@@ -1,5 +1,6 @@
 #include "grid/grid_tables.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <memory>
 #include <new>
@@ -249,13 +250,9 @@ class RowCursor {
 
 class LexborTable final : public GridTable {
  public:
-  LexborTable(Node* table, const SpanNames& spans)
-      : groups_(RowGroups(table)), layout_(true), cursor_(groups_, spans, layout_) {
-    GridLayout counting(false);
-    RowCursor measure(groups_, spans, counting);
-    while (measure.Next()) {
-    }
-    width_ = counting.width();
+  LexborTable(Node* table, const SpanNames& spans, std::int64_t maxSlots)
+      : groups_(RowGroups(table)), layout_(true, maxSlots), cursor_(groups_, spans, layout_) {
+    Measure(spans, maxSlots);
     layout_.Widen(width_);
     for (Node* child = table->first_child; child != nullptr; child = child->next) {
       if (IsElement(child, LXB_TAG_CAPTION)) {
@@ -267,10 +264,12 @@ class LexborTable final : public GridTable {
   }
 
   std::int64_t Width() const override { return width_; }
+  bool Cut() const override { return rowsLeft_ != kAllRows; }
   const std::string& Caption() const override { return caption_; }
 
   bool NextRow(std::vector<std::string_view>& fields) override {
-    if (!cursor_.Next()) return false;
+    if (rowsLeft_ == 0 || !cursor_.Next()) return false;
+    if (rowsLeft_ != kAllRows) --rowsLeft_;
     const std::vector<const std::string*>& slots = layout_.slots();
     fields.assign(width_, std::string_view());
     for (std::int64_t c = 0; c < width_; ++c) {
@@ -294,10 +293,31 @@ class LexborTable final : public GridTable {
     return {};
   }
 
+  // The grid's width, and when it holds more than maxSlots slots, the rows
+  // that fit. The walk stops at the first row that does not fit, so that a
+  // table of billions of slots costs no more than maxSlots of them.
+  void Measure(const SpanNames& spans, std::int64_t maxSlots) {
+    GridLayout counting(false, maxSlots);
+    RowCursor measure(groups_, spans, counting);
+    std::int64_t rows = 0;
+    while (measure.Next()) {
+      if (counting.Overflowed()) {
+        rowsLeft_ = std::max<std::int64_t>(rows, 1);
+        if (rows == 0) width_ = counting.width();
+        return;
+      }
+      ++rows;
+      width_ = counting.width();
+    }
+  }
+
+  static constexpr std::int64_t kAllRows = -1;
+
   std::vector<RowGroup> groups_;
   GridLayout layout_;
   RowCursor cursor_;
   std::int64_t width_ = 0;
+  std::int64_t rowsLeft_ = kAllRows;  // of a cut table
   std::string caption_;
 };
 
@@ -434,14 +454,14 @@ GridPage::GridPage(std::string pageBytes) : state_(std::make_unique<State>()) {
 
 GridPage::~GridPage() = default;
 
-GridTable* GridPage::NextTable() {
+GridTable* GridPage::NextTable(std::int64_t maxSlots) {
   State& s = *state_;
   s.table.reset();
   while (s.next != nullptr) {
     Node* node = s.next;
     s.next = PostOrderNext(node, s.root);
     if (IsElement(node, LXB_TAG_TABLE)) {
-      s.table.emplace(node, *s.spans);
+      s.table.emplace(node, *s.spans, maxSlots);
       return &*s.table;
     }
   }

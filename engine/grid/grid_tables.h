@@ -19,6 +19,11 @@ class GridTable {
   virtual ~GridTable() = default;
   // The widest row of slots, those only spans reach included.
   virtual std::int64_t Width() const = 0;
+  // Whether the filled grid holds more slots than the table was read with
+  // (GridPage::NextTable). NextRow then gives only the first rows: as many
+  // as fit at the width they need, or the first row alone, cut after that
+  // many slots, when it is wider by itself; Width() is theirs.
+  virtual bool Cut() const = 0;
   // The text of the table's first caption child, or when that is missing or
   // empty, the grid's first field; unquoted.
   virtual const std::string& Caption() const = 0;
@@ -39,9 +44,10 @@ class GridPage {
   GridPage& operator=(const GridPage&) = delete;
   ~GridPage();
 
-  // The next table, or nullptr once none is left. The table stays valid
+  // The next table, or nullptr once none is left, its grid bounded to
+  // maxSlots slots (rows x columns; at least 1). The table stays valid
   // until the next call.
-  GridTable* NextTable();
+  GridTable* NextTable(std::int64_t maxSlots);
 
  private:
   struct State;

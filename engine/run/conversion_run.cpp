@@ -42,13 +42,14 @@ std::string BaseNameOfRegularFile(const std::string& inputFile) {
 // The table source of the run. The separator (TAB or comma) is fixed by the
 // mode the run begins with. The classic quoting follows the view's mode as
 // it changes; the grid output keeps the style the run began with.
-std::unique_ptr<TableSource> MakeTableSource(TableReading reading, SeparatorMode startMode,
+std::unique_ptr<TableSource> MakeTableSource(const RunOptions& options, SeparatorMode startMode,
                                              RunView& view) {
   const char separator = startMode == SeparatorMode::Tab ? '\t' : ',';
   auto currentMode = [&view] { return view.CurrentSeparatorMode(); };
-  switch (reading) {
+  switch (options.reading) {
     case TableReading::Classic: return std::make_unique<ClassicTableSource>(separator, currentMode);
-    case TableReading::Grid: return std::make_unique<GridTableSource>(startMode);
+    case TableReading::Grid:
+      return std::make_unique<GridTableSource>(startMode, options.maxGridCells);
   }
   throw std::logic_error("no such way of reading tables");
 }
@@ -173,7 +174,7 @@ RunOutcome Run::Execute() {
     std::string baseName = BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
     const SeparatorMode startMode = view_.CurrentSeparatorMode();
-    source_ = MakeTableSource(options_.reading, startMode, view_);
+    source_ = MakeTableSource(options_, startMode, view_);
     ReadDocument();
     const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
     writer_.emplace(view_, outDir_, std::move(baseName),

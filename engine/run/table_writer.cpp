@@ -51,6 +51,14 @@ void TableWriter::EndTable() {
   ++tableNo_;
 }
 
+void TableWriter::EndCutTable(std::int64_t maxCells) {
+  EndTable();
+  view_.NoteCutTable({.fileName = fileName_,
+                      .rows = lastRow_.row,
+                      .columns = lastRow_.columns,
+                      .maxCells = maxCells});
+}
+
 void TableWriter::Abandon() { output_.Abandon(); }
 
 std::size_t TableWriter::RefreshInterval(std::string_view caption) const {

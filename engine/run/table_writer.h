@@ -63,6 +63,9 @@ class TableWriter {
   // Shows the last row in the entry if it is not shown yet and closes the
   // file.
   void EndTable();
+  // Ends a table whose file holds only its first rows, since its grid has
+  // more than maxCells cells: as EndTable, then tells the view (CutTable).
+  void EndCutTable(std::int64_t maxCells);
 
   // The number of the table in hand, or of the next table while none is.
   std::int64_t table_no() const { return tableNo_; }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -548,6 +549,34 @@ TEST_F(ConvertProgram, MakesEveryMissingLevelOfTheOutputFolder) {
   }
 }
 
+// A grid past --max-cells is written cut, still a conversion (status 0):
+// its entry says so on standard output, and a message on standard error
+// tells which file holds how much.
+TEST_F(ConvertProgram, AGridPastTheCellLimitIsWrittenCutAndSaysSo) {
+  const fs::path page = Write("page.html",
+                              "<table><tr><td colspan=1000 rowspan=65534>x</td></tr></table>"
+                              "<table><tr><td>a</table>"
+                              "<table><tr><td colspan=1000><td colspan=1000><td colspan=1000>"
+                              "<td colspan=1000></table>");
+  const Result result = Run({"--grid", "--max-cells", "3000", page.string()});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "     3  1000 - page01.tsv = [cut at 3000 cells] x\n"
+            "     1     1 - page02.tsv = a\n"
+            "     1  3000 - page03.tsv = [cut at 3000 cells]\n");
+  const std::string told = "nimbrell-convert: " + page.string() + ": ";
+  EXPECT_EQ(result.err, told +
+                            "page01.tsv holds only the first 3 rows of its table, whose grid has "
+                            "more than 3000 cells (--max-cells)\n" +
+                            told +
+                            "page03.tsv holds only the first row of its table, whose grid has "
+                            "more than 3000 cells (--max-cells)\n");
+  const std::string file = Read(dir_ / "page01.tsv");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3);
+  EXPECT_EQ(Read(dir_ / "page02.tsv"), "a\r\n");
+  EXPECT_EQ(Read(dir_ / "page03.tsv"), std::string(2999, '\t') + "\r\n");
+}
+
 // A leading "~" of the output folder is the home folder, as in a shell,
 // also where the shell does not expand it.
 TEST_F(ConvertProgram, OutputFolderInTheHomeFolder) {
@@ -578,6 +607,10 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
       {{"x.html", "--output-dir"}, "option '--output-dir' needs a value"},
       {{"-j", "0", "x.html"}, "the number of jobs must be 1 to 1024, not '0'"},
       {{"--jobs=2x", "x.html"}, "the number of jobs must be 1 to 1024, not '2x'"},
+      {{"--max-cells", "0", "x.html"}, "the cell limit must be a whole number from 1 up, not '0'"},
+      {{"--max-cells=-5", "x.html"}, "the cell limit must be a whole number from 1 up, not '-5'"},
+      {{"--max-cells=99999999999999999999", "x.html"},
+       "the cell limit must be a whole number from 1 up, not '99999999999999999999'"},
   };
   for (const auto& [args, problem] : kUsageErrors) {
     const Result result = Run(args);
@@ -588,7 +621,8 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"quote-alpha", "--grid", "--jobs", "mkdir -p", "128+N"}) {
+  for (const char* option :
+       {"quote-alpha", "--grid", "--jobs", "mkdir -p", "--max-cells", "128+N"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Result version = Run({"--version"});

@@ -43,18 +43,24 @@ TEST(GridSpans, ValuesFollowTheRulesForNonNegativeIntegers) {
 }
 
 // The largest grid a cell can span is walked row by row: 65534 lines of
-// 1000 fields, without the 65 million slots ever held at once.
+// 1000 fields, without the 65 million slots ever held at once. A bound of
+// exactly that many slots leaves it whole.
 TEST(GridSpans, TheLargestSpanStreamsItsRows) {
+  constexpr std::int64_t kSlots = std::int64_t{65534} * 1000;
   std::int64_t rows = 0;
   bool allCovered = true;
-  ReadGridTables("<table><tr><td colspan=5000 rowspan=70000>x</table>", [&](GridTable& table) {
-    EXPECT_EQ(table.Width(), 1000);
-    std::vector<std::string_view> fields;
-    while (table.NextRow(fields)) {
-      ++rows;
-      allCovered = allCovered && fields.front() == "x" && fields.back() == "x";
-    }
-  });
+  ReadGridTables(
+      "<table><tr><td colspan=5000 rowspan=70000>x</table>",
+      [&](GridTable& table) {
+        EXPECT_EQ(table.Width(), 1000);
+        EXPECT_FALSE(table.Cut());
+        std::vector<std::string_view> fields;
+        while (table.NextRow(fields)) {
+          ++rows;
+          allCovered = allCovered && fields.front() == "x" && fields.back() == "x";
+        }
+      },
+      kSlots);
   EXPECT_EQ(rows, 65534);
   EXPECT_TRUE(allCovered);
 }

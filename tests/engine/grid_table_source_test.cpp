@@ -23,7 +23,7 @@ constexpr std::size_t kKept = 64 * 1024;
 LastTaken TakenFrom(const std::string& page) {
   TempDir dir;
   RecordingView view;
-  GridTableSource source(SeparatorMode::Tab);
+  GridTableSource source(SeparatorMode::Tab, RunOptions().maxGridCells);
   source.BeginInput(page.size());
   source.TakeInput(page);
   source.EndInput();

@@ -35,6 +35,20 @@ struct FailureReport {
   friend bool operator==(const FailureReport&, const FailureReport&) = default;
 };
 
+// A table the grid reading wrote in part: its filled grid holds more cells
+// (rows x columns) than RunOptions::maxGridCells, so its file has only its
+// first rows, as many as fit the limit at the width they need (the first
+// row alone, cut after that many cells, when it is wider by itself). Its
+// entry says so too.
+struct CutTable {
+  std::string fileName;       // the table's file, as its entry names it
+  std::int64_t rows = 0;      // the rows written
+  std::int64_t columns = 0;   // in each of them
+  std::int64_t maxCells = 0;  // the limit it passed
+
+  friend bool operator==(const CutTable&, const CutTable&) = default;
+};
+
 // The run's one question: the output directory is missing; may the run
 // create it (and every missing folder above it)?
 struct MissingOutputDirectory {
@@ -86,6 +100,10 @@ class RunView {
   // The failure that ends the run; the view tells the user, in its own
   // words. It comes at most once per run, with the files already closed.
   virtual void Report(const FailureReport& failure) = 0;
+
+  // A table was written cut (CutTable), after its entry's last refresh.
+  // Its entry already says so; a view that has more to tell does it here.
+  virtual void NoteCutTable(const CutTable& table) { (void)table; }
 
   // Lets the front end catch up (repaint, handle input). Returning false
   // stops the run: its files are closed and nothing more is written.
@@ -152,6 +170,11 @@ struct RunOptions {
   // b101.txt) thus never overwrite, nor interleave with, each other's
   // tables; files left by an earlier command are overwritten as ever.
   std::shared_ptr<OutputClaims> outputClaims;
+  // The grid reading writes a table whose filled grid holds more cells
+  // (rows x columns) than this cut to the first rows that fit (CutTable):
+  // spans can make a page of a few bytes a grid of billions of cells. No
+  // real table comes near the default. At least 1.
+  std::int64_t maxGridCells = 10'000'000;
 };
 
 // The names of what a run writes. A run names its tables' files by these

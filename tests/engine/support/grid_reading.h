@@ -3,6 +3,7 @@
 // The grid reading of a whole page at once, for checks that look at every
 // table and line.
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -10,15 +11,18 @@
 
 #include "grid/grid_line.h"
 #include "grid/grid_tables.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell::test_support {
 
-// Visits every table of the page in post-order; what the visitor throws
+// Visits every table of the page in post-order, each grid bounded to
+// maxSlots slots (a run's default unless told); what the visitor throws
 // passes through.
 inline void ReadGridTables(std::string_view pageBytes,
-                           const std::function<void(GridTable& table)>& visit) {
+                           const std::function<void(GridTable& table)>& visit,
+                           std::int64_t maxSlots = RunOptions().maxGridCells) {
   GridPage page{std::string(pageBytes)};
-  while (GridTable* table = page.NextTable()) visit(*table);
+  while (GridTable* table = page.NextTable(maxSlots)) visit(*table);
 }
 
 // The fields joined as a line of the grid output; no line end.

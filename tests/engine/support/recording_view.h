@@ -40,6 +40,7 @@ class RecordingView : public RunView {
     return answer;
   }
   void Report(const FailureReport& failure) override { reports.push_back(failure); }
+  void NoteCutTable(const CutTable& table) override { cutTables.push_back(table); }
   bool Yield() override {
     ++yields;
     return !stopAfterYields || yields < *stopAfterYields;
@@ -60,6 +61,7 @@ class RecordingView : public RunView {
   std::vector<bool> busy;
   std::vector<MissingOutputDirectory> confirms;
   std::vector<FailureReport> reports;
+  std::vector<CutTable> cutTables;
   long yields = 0;
   long refreshes = 0;
   int clears = 0;
