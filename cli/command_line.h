@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct Options {
   TableReading reading = TableReading::Classic;
   std::optional<std::string> outputDir;  // "~" already expanded
   unsigned jobs = 0;                     // files converted at a time; 0: one per processor
+  std::uint64_t maxMemory = 0;           // a grid parse's memory budget; 0: by the page's size
   std::vector<std::string> files;        // "-" is standard input
 };
 

@@ -130,6 +130,7 @@ unsigned JobCount(const Options& options) {
 RunOptions RunOptionsOf(const Options& options) {
   RunOptions runOptions;
   runOptions.reading = options.reading;
+  runOptions.maxMemory = options.maxMemory;
   for (const std::string& file : options.files) {
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grid/grid_tables.h"
@@ -17,7 +18,9 @@ namespace nimbrell {
 // the whole run, so that every line of a file follows one quoting rule.
 class GridTableSource final : public TableSource {
  public:
-  explicit GridTableSource(SeparatorMode mode) : mode_(mode) {}
+  // The page is parsed by the settings (grid_tables.h).
+  explicit GridTableSource(SeparatorMode mode, GridParseSettings settings = {})
+      : mode_(mode), settings_(std::move(settings)) {}
 
   void BeginInput(std::uintmax_t size) override;
   void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
@@ -27,6 +30,7 @@ class GridTableSource final : public TableSource {
 
  private:
   const SeparatorMode mode_;
+  const GridParseSettings settings_;
   std::string pageBytes_;  // until it is parsed
   std::optional<GridPage> page_;
   std::string caption_;                   // of the table in hand, as its entry shows it

@@ -30,6 +30,9 @@ struct FailureReport {
   // short); empty when there are none, or no memory was left to keep them.
   std::string rowText;
   std::string cellText;
+  // The page needed more memory than the run's budget (RunOptions::
+  // maxMemory): a front end that can change the budget may say how.
+  bool overMemoryBudget = false;
 
   friend bool operator==(const FailureReport&, const FailureReport&) = default;
 };
@@ -135,6 +138,11 @@ struct RunOptions {
   // all the same ("Is the input file: FILE"); it need not be listed. The
   // identities come from IdentityOf (file_identity.h).
   std::set<FileIdentity> commandInputs;
+  // The memory the grid reading may take to parse the page, in bytes; 0:
+  // 24 times the page's size plus 48 MiB. A page that needs more ends
+  // the run with the failure "Page too complex for the memory budget (N
+  // MiB)" (FailureReport::overMemoryBudget).
+  std::uint64_t maxMemory = 0;
 };
 
 // The names of what a run writes. A run names its tables' files by these
