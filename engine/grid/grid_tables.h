@@ -31,10 +31,11 @@ class GridTable {
 };
 
 // The parser is handed the page a piece at a time, so that a stop or a
-// repaint need not wait for the whole parse: this many bytes take a few
-// milliseconds on the slowest pages, and on ordinary ones the pieces cost
-// nothing measurable.
-inline constexpr std::size_t kParsePieceBytes = 16 * 1024;
+// repaint need not wait for the whole parse. A piece of 4 KiB takes well
+// under a millisecond on ordinary pages, where the pieces add a thousandth
+// to the parse, and up to about half a second on the slowest pages known
+// (300 KB of elements nested tens of thousands deep).
+inline constexpr std::size_t kParsePieceBytes = 4 * 1024;
 
 // How a page is parsed.
 struct GridParseSettings {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "grid/grid_line.h"
 #include "grid/grid_tables.h"
@@ -16,8 +17,9 @@ namespace nimbrell::test_support {
 // Visits every table of the page in post-order; what the visitor throws
 // passes through.
 inline void ReadGridTables(std::string_view pageBytes,
-                           const std::function<void(GridTable& table)>& visit) {
-  GridPage page{std::string(pageBytes)};
+                           const std::function<void(GridTable& table)>& visit,
+                           const GridParseSettings& settings = {}) {
+  GridPage page{std::string(pageBytes), settings};
   while (GridTable* table = page.NextTable()) visit(*table);
 }
 
@@ -26,6 +28,22 @@ inline std::string GridLine(std::span<const std::string_view> fields, SeparatorM
   std::string line;
   AppendGridLine(line, fields, mode);
   return line;
+}
+
+// Every table of the page, in post-order: a line with its width and caption,
+// then one comma-style line per row.
+inline std::string GridTablesText(std::string_view pageBytes,
+                                  const GridParseSettings& settings = {}) {
+  std::string text;
+  std::vector<std::string_view> fields;
+  ReadGridTables(
+      pageBytes,
+      [&](GridTable& table) {
+        text += "table " + std::to_string(table.Width()) + " " + table.Caption() + "\n";
+        while (table.NextRow(fields)) text += GridLine(fields, SeparatorMode::Comma) + "\n";
+      },
+      settings);
+  return text;
 }
 
 }  // namespace nimbrell::test_support
