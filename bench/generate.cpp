@@ -25,6 +25,8 @@
 //                     the parser moves them out of it
 //   many-attributes   one <td> with 500,000 attributes per 10 MB, each name
 //                     different
+//   copied-formatting 1,000 formatting elements per 10 MB left open, each
+//                     with an id of its own, then paragraphs of one letter
 //   realistic         real-looking pages (realistic_page.h), one after another
 //
 // The adversarial shapes scale their counts with the size: a 10,000,000-byte
@@ -640,6 +642,24 @@ void ManyAttributes(Output& out, Random& random, std::uint64_t size) {
   out.Put(tail);
 }
 
+// Formatting elements left open, no two alike, then paragraphs of one letter
+// up to the end: the tree builder gives every paragraph a copy of every
+// formatting element still open (as the HTML standard says), so a parsed
+// tree grows with the product of the two counts.
+void CopiedFormatting(Output& out, Random& /*random*/, std::uint64_t size) {
+  out.Put("<html><body>\r\n<table><tr><td>formatting</td></tr></table>\r\n<p>");
+  const std::uint64_t count = Scaled(1'000, size);
+  for (std::uint64_t n = 1; n <= count; ++n) {
+    out.Put("<b id=");
+    out.Number(n);
+    out.Put('>');
+  }
+  out.Line();
+  constexpr std::string_view paragraphs = "<p>x<p>x<p>x<p>x\r\n";
+  while (out.Size() + paragraphs.size() <= size) out.Put(paragraphs);
+  Finish(out, size, "");
+}
+
 void Realistic(Output& out, Random& random, std::uint64_t size) {
   using nimbrell::bench::kLargestPage;
   using nimbrell::bench::kPageOvershoot;
@@ -659,7 +679,7 @@ struct Shape {
   void (*write)(Output&, Random&, std::uint64_t);
 };
 
-constexpr std::array<Shape, 16> kShapes = {{
+constexpr std::array<Shape, 17> kShapes = {{
     {"mixed", Mixed},
     {"giant", Giant},
     {"tiny", Tiny},
@@ -675,6 +695,7 @@ constexpr std::array<Shape, 16> kShapes = {{
     {"nested-divs", NestedDivs},
     {"foster-divs", FosterDivs},
     {"many-attributes", ManyAttributes},
+    {"copied-formatting", CopiedFormatting},
     {"realistic", Realistic},
 }};
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: nimbrell-convert [--grid] [-s tab|comma|quote-all|quote-alpha] [--output-dir DIR]\n"
-    "                        [-j N] FILE...\n";
+    "                        [-j N] [--max-memory SIZE] FILE...\n";
 
 constexpr const char* kHelp =
     "Writes every table of each HTML FILE to a text file of its own: one line per\n"
@@ -47,6 +47,10 @@ constexpr const char* kHelp =
     "                         than N cells (rows x columns; default 10000000)\n"
     "                         is written cut to its first rows that fit, and\n"
     "                         says so in its entry and on standard error\n"
+    "      --max-memory SIZE  grid output: the memory the parse of one page may\n"
+    "                         take (200M, 2G: K, M, G and T count in 1024s;\n"
+    "                         default 24 times the page plus 48M); a page that\n"
+    "                         needs more fails, and the next FILE goes on\n"
     "  -h, --help             this text\n"
     "  -V, --version          the version\n"
     "\n"
@@ -85,6 +89,29 @@ std::optional<unsigned> ParseJobs(const char* text) {
   return static_cast<unsigned>(value);
 }
 
+// A size in bytes: decimal digits and an optional K, M, G or T (either
+// case) for KiB, MiB, GiB or TiB; more than 0, at most 2^62.
+std::optional<std::uint64_t> ParseSize(std::string_view text) {
+  std::uint64_t value = 0;
+  std::size_t digits = 0;
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    if (value > (std::uint64_t{1} << 62) / 10) return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(text[digits] - '0');
+  }
+  const std::string_view unit = text.substr(digits);
+  constexpr std::string_view kUnits = "KMGT";
+  int shift = 0;
+  if (unit.size() == 1) {
+    const std::size_t at = kUnits.find(static_cast<char>(unit[0] & ~0x20));
+    if (at == std::string_view::npos) return std::nullopt;
+    shift = 10 * static_cast<int>(at + 1);
+  } else if (!unit.empty()) {
+    return std::nullopt;
+  }
+  if (digits == 0 || value == 0 || value > (std::uint64_t{1} << (62 - shift))) return std::nullopt;
+  return value << shift;
+}
+
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "nimbrell-convert: %s\n%sTry 'nimbrell-convert --help'.\n", problem.c_str(),
                kUsage);
@@ -94,6 +121,7 @@ int UsageError(const std::string& problem) {
 // What getopt_long reports for --max-cells, which has no short name: a
 // value above any letter.
 constexpr int kMaxCellsOption = 0x100 + 'c';
+constexpr int kMaxMemory = 256;
 
 // The options, long and short. A new option is one row here, its letter in
 // kShortOptions when it has a short name, and its case in TakeOption; a long
@@ -104,6 +132,7 @@ constexpr option kLongOptions[] = {
     {"output-dir", required_argument, nullptr, 'o'},
     {"jobs", required_argument, nullptr, 'j'},
     {"max-cells", required_argument, nullptr, kMaxCellsOption},
+    {"max-memory", required_argument, nullptr, kMaxMemory},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -138,6 +167,13 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
         break;
       }
       return UsageError("the cell limit must be a whole number from 1 up, not '" +
+                        std::string(value) + "'");
+    case kMaxMemory:
+      if (const auto size = ParseSize(value)) {
+        options.maxMemory = *size;
+        break;
+      }
+      return UsageError("the memory budget must be a size like 200M or 2G, not '" +
                         std::string(value) + "'");
     case 'h':
       std::fputs(kUsage, stdout);

@@ -16,6 +16,7 @@ struct Options {
   std::optional<std::string> outputDir;  // "~" already expanded
   unsigned jobs = 0;                     // files converted at a time; 0: one per processor
   std::optional<std::int64_t> maxCells;  // the grid's cell limit; none: the engine's default
+  std::uint64_t maxMemory = 0;           // a grid parse's memory budget; 0: by the page's size
   std::vector<std::string> files;        // "-" is standard input
 };
 

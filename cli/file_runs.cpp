@@ -132,6 +132,7 @@ RunOptions RunOptionsOf(const Options& options) {
   runOptions.reading = options.reading;
   runOptions.outputClaims = NewOutputClaims();
   if (options.maxCells) runOptions.maxGridCells = *options.maxCells;
+  runOptions.maxMemory = options.maxMemory;
   for (const std::string& file : options.files) {
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "process_setup.h"
 #include "nimbrell/convert.h"
+#include "process_setup.h"
 #include "standard_output.h"
 
 namespace nimbrell {
@@ -62,6 +62,7 @@ RunView::Answer TerminalView::Confirm(const MissingOutputDirectory& /*question*/
 // cannot be made) names none of them.
 void TerminalView::Report(const FailureReport& failure) {
   std::string text = "Go error " + ShownText(failure.description);
+  if (failure.overMemoryBudget) text += "; see --max-memory";
   if (failure.tableNo > 0) text += "\n Table # =  " + std::to_string(failure.tableNo);
   if (!failure.rowText.empty()) text += "\n Row text = " + ShownText(failure.rowText);
   if (!failure.cellText.empty()) text += "\n Cell text = " + ShownText(failure.cellText);

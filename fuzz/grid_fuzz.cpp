@@ -1,7 +1,10 @@
 // Fuzzes the grid reading of a page, in every separator style, without files.
 //
 // Properties:
-// - any bytes give a finished reading, never a failure;
+// - any bytes give a finished reading, never a failure, unless the parse
+//   needs more than its memory budget;
+// - the parser handed the page in pieces (of a size the input's last byte
+//   chooses) gives the tables of the parse of the whole page at once;
 // - every field and every caption is well-formed UTF-8 without controls,
 //   without blanks at either end and without two blanks in a row;
 // - every row of a table has Width() fields, and the rows given hold no more
@@ -30,6 +33,7 @@ namespace {
 using namespace nimbrell;
 using fuzz::Require;
 using test_support::GridLine;
+using test_support::GridTablesText;
 using test_support::ReadGridTables;
 
 bool IsCleanText(std::string_view text) {
@@ -153,17 +157,38 @@ void CheckStyle(std::string_view page, SeparatorMode mode) {
       kMaxSlots);
 }
 
+// Pieces of 1 to 256 bytes: every boundary a token, a character reference,
+// a UTF-8 character or a CR LF can be cut at, and more than one to a token.
+void CheckPieces(std::string_view page) {
+  if (page.empty()) return;
+  const std::size_t piece = 1 + static_cast<unsigned char>(page.back());
+  const std::string whole = GridTablesText(page, {.pieceBytes = page.size()});
+  // Partial tokens kept between pieces take a little more memory.
+  std::string inPieces;
+  try {
+    inPieces = GridTablesText(page, {.pieceBytes = piece});
+  } catch (const MemoryBudgetFailure&) {
+    return;
+  }
+  Require(
+      inPieces == whole, "the page in pieces gives the tables of the whole page",
+      std::to_string(piece) + "-byte pieces give:\n" + inPieces + "\nthe whole page:\n" + whole);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view page(reinterpret_cast<const char*>(data), size);
-  for (SeparatorMode mode : {SeparatorMode::Tab, SeparatorMode::Comma, SeparatorMode::CommaAllQuote,
-                             SeparatorMode::CommaAlphaQuote}) {
-    try {
+  try {
+    for (SeparatorMode mode : {SeparatorMode::Tab, SeparatorMode::Comma,
+                               SeparatorMode::CommaAllQuote, SeparatorMode::CommaAlphaQuote}) {
       CheckStyle(page, mode);
-    } catch (const RunFailure& failure) {
-      fuzz::Violated("any bytes give a finished reading", failure.what());
     }
+    CheckPieces(page);
+  } catch (const MemoryBudgetFailure&) {
+    // A page built to make the parser copy elements over and over.
+  } catch (const RunFailure& failure) {
+    fuzz::Violated("any bytes give a finished reading", failure.what());
   }
   return 0;
 }

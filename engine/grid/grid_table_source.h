@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grid/grid_tables.h"
@@ -21,8 +22,11 @@ namespace nimbrell {
 // (CutTable), and its entry's caption part begins with a note that says so.
 class GridTableSource final : public TableSource {
  public:
-  GridTableSource(SeparatorMode mode, std::int64_t maxCells)
-      : mode_(mode), maxCells_(std::max<std::int64_t>(maxCells, 1)) {}
+  // The page is parsed by the settings (grid_tables.h).
+  GridTableSource(SeparatorMode mode, std::int64_t maxCells, GridParseSettings settings = {})
+      : mode_(mode),
+        maxCells_(std::max<std::int64_t>(maxCells, 1)),
+        settings_(std::move(settings)) {}
 
   void BeginInput(std::uintmax_t size) override;
   void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
@@ -33,6 +37,7 @@ class GridTableSource final : public TableSource {
  private:
   const SeparatorMode mode_;
   const std::int64_t maxCells_;
+  const GridParseSettings settings_;
   std::string pageBytes_;  // until it is parsed
   std::optional<GridPage> page_;
   std::string caption_;                   // of the table in hand, as its entry shows it

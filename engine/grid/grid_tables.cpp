@@ -8,17 +8,18 @@
 #include <utility>
 
 #include "grid/grid_layout.h"
+#include "grid/name_tables.h"
+#include "grid/page_encoding.h"
+#include "grid/parse_memory.h"
+#include "grid/token_limits.h"
 #include "lexbor/dom/interfaces/attr.h"
 #include "lexbor/dom/interfaces/character_data.h"
 #include "lexbor/dom/interfaces/element.h"
 #include "lexbor/html/interfaces/document.h"
 #include "lexbor/html/parser.h"
 #include "lexbor/html/tree.h"
-#include "grid/name_tables.h"
-#include "grid/page_encoding.h"
-#include "grid/parse_memory.h"
-#include "grid/token_limits.h"
 #include "run/run_failure.h"
+#include "run/run_stopped.h"
 
 namespace nimbrell {
 namespace {
@@ -365,41 +366,65 @@ void MarkHolders(Node* newestTable) {
   }
 }
 
-// Parses the text into a document held by memory, noting its tables; false
-// when memory ran out. Nothing here may need a destructor: running out jumps
-// back to setjmp.
-bool Parse(ParseMemory& memory, const std::string& text, lxb_html_document_t** document,
-           Node** newestTable) {
+enum class ParseEnd { Parsed, OutOfMemory, Stopped };
+
+// Between two pieces of the parse: the memory is not the parser's while
+// keepGoing runs (the front end may allocate), and nothing jumps past it.
+bool KeepGoing(ParseMemory& memory, const GridParseSettings& settings) {
+  if (!settings.keepGoing) return true;
+  memory.Deactivate();
+  const bool go = settings.keepGoing();
+  memory.Activate();
+  return go;
+}
+
+// Hands the text to a new document's parser, noting its tables, a piece at
+// a time with settings.keepGoing asked between the pieces.
+ParseEnd FeedParser(ParseMemory& memory, std::string_view text, const GridParseSettings& settings,
+                    lxb_html_document_t** document, Node** newestTable) {
+  lxb_html_document_t* parsed = lxb_html_document_create();
+  if (parsed == nullptr) return ParseEnd::OutOfMemory;
+  lxb_html_document_scripting_set(parsed, false);
+  if (!SizeNameTables(lxb_dom_interface_document(parsed), text.size()) ||
+      lxb_html_document_parse_chunk_begin(parsed) != LXB_STATUS_OK) {
+    return ParseEnd::OutOfMemory;
+  }
+  auto* parser = static_cast<lxb_html_parser_t*>(parsed->dom_document.parser);
+  lxb_html_tokenizer_t* tokenizer = parser->tkz;
+  TableNotes notes{tokenizer->callback_token_done, tokenizer->callback_token_ctx};
+  lxb_html_tokenizer_callback_token_done_set(tokenizer, NoteTable, &notes);
+  TokenLimits limits{};
+  LimitTokens(tokenizer, limits);
+  const std::size_t piece = std::max<std::size_t>(settings.pieceBytes, 1);
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    if (at > 0 && !KeepGoing(memory, settings)) return ParseEnd::Stopped;
+    const std::string_view bytes = text.substr(at, piece);
+    const auto* data = reinterpret_cast<const lxb_char_t*>(bytes.data());
+    if (lxb_html_document_parse_chunk(parsed, data, bytes.size()) != LXB_STATUS_OK) {
+      return ParseEnd::OutOfMemory;
+    }
+  }
+  if (lxb_html_document_parse_chunk_end(parsed) != LXB_STATUS_OK) return ParseEnd::OutOfMemory;
+  *document = parsed;
+  *newestTable = notes.newest;
+  return ParseEnd::Parsed;
+}
+
+// Parses the text into a document held by memory (FeedParser). A parse that
+// does not end Parsed leaves its document to the memory, which takes it all
+// back when it ends. Nothing on the way may need a destructor: running out
+// of memory jumps back to setjmp.
+ParseEnd Parse(ParseMemory& memory, std::string_view text, const GridParseSettings& settings,
+               lxb_html_document_t** document, Node** newestTable) {
   std::jmp_buf exhausted;
   memory.Guard(&exhausted);
   if (setjmp(exhausted) != 0) {
     memory.Guard(nullptr);
-    return false;
+    return ParseEnd::OutOfMemory;
   }
-  lxb_html_document_t* parsed = lxb_html_document_create();
-  TableNotes notes{};
-  TokenLimits limits{};
-  if (parsed != nullptr) {
-    lxb_html_document_scripting_set(parsed, false);
-    bool ok = SizeNameTables(lxb_dom_interface_document(parsed), text.size()) &&
-              lxb_html_document_parse_chunk_begin(parsed) == LXB_STATUS_OK;
-    if (ok) {
-      auto* parser = static_cast<lxb_html_parser_t*>(parsed->dom_document.parser);
-      lxb_html_tokenizer_t* tokenizer = parser->tkz;
-      notes.treeBuilder = tokenizer->callback_token_done;
-      notes.treeContext = tokenizer->callback_token_ctx;
-      lxb_html_tokenizer_callback_token_done_set(tokenizer, NoteTable, &notes);
-      LimitTokens(tokenizer, limits);
-      ok = lxb_html_document_parse_chunk(parsed, reinterpret_cast<const lxb_char_t*>(text.data()),
-                                         text.size()) == LXB_STATUS_OK &&
-           lxb_html_document_parse_chunk_end(parsed) == LXB_STATUS_OK;
-    }
-    if (!ok) parsed = nullptr;
-  }
+  const ParseEnd end = FeedParser(memory, text, settings, document, newestTable);
   memory.Guard(nullptr);
-  *document = parsed;
-  *newestTable = notes.newest;
-  return parsed != nullptr;
+  return end;
 }
 
 bool HoldsTable(const Node* node) { return node->user != nullptr; }
@@ -424,9 +449,23 @@ Node* PostOrderNext(Node* node, Node* root) {
   return node->parent == root ? nullptr : node->parent;
 }
 
+// Makes the memory the parser's for as long as it lives.
+class ActiveMemory {
+ public:
+  explicit ActiveMemory(ParseMemory& memory) : memory_(memory) { memory_.Activate(); }
+  ActiveMemory(const ActiveMemory&) = delete;
+  ActiveMemory& operator=(const ActiveMemory&) = delete;
+  ~ActiveMemory() { memory_.Deactivate(); }
+
+ private:
+  ParseMemory& memory_;
+};
+
 }  // namespace
 
 struct GridPage::State {
+  explicit State(std::size_t memoryBudget) : memory(memoryBudget) {}
+
   ParseMemory memory;  // holds the parsed document; it goes with it
   Node* root = nullptr;
   Node* next = nullptr;  // the next node to look at in post-order
@@ -434,15 +473,24 @@ struct GridPage::State {
   std::optional<LexborTable> table;
 };
 
-GridPage::GridPage(std::string pageBytes) : state_(std::make_unique<State>()) {
+GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings) {
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
+  const std::size_t budget =
+      settings.memoryBudget != 0 ? settings.memoryBudget : DefaultParseBudget(pageBytes.size());
   try {
+    state_ = std::make_unique<State>(budget);
     const std::string text = DecodePage(std::move(pageBytes));
-    state_->memory.Activate();
-    const bool parsed = Parse(state_->memory, text, &document, &newestTable);
-    state_->memory.Deactivate();
-    if (!parsed) throw RunFailure("Out of memory");
+    ParseEnd end;
+    {
+      const ActiveMemory active(state_->memory);
+      end = Parse(state_->memory, text, settings, &document, &newestTable);
+    }
+    if (end == ParseEnd::Stopped) throw RunStopped{};
+    if (end == ParseEnd::OutOfMemory && state_->memory.budget_spent()) {
+      throw MemoryBudgetFailure(budget);
+    }
+    if (end == ParseEnd::OutOfMemory) throw RunFailure("Out of memory");
   } catch (const std::bad_alloc&) {
     throw RunFailure("Out of memory");
   }

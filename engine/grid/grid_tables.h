@@ -4,7 +4,9 @@
 // (page_encoding.h) and parsed by an HTML5 tree builder with scripting off,
 // and every table element becomes a grid of slots by the HTML table model.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,13 +35,32 @@ class GridTable {
   virtual bool NextRow(std::vector<std::string_view>& fields) = 0;
 };
 
+// The parser is handed the page a piece at a time, so that a stop or a
+// repaint need not wait for the whole parse. A piece of 4 KiB takes well
+// under a millisecond on ordinary pages, where the pieces add a thousandth
+// to the parse, and up to about half a second on the slowest pages known
+// (300 KB of elements nested tens of thousands deep).
+inline constexpr std::size_t kParsePieceBytes = 4 * 1024;
+
+// How a page is parsed.
+struct GridParseSettings {
+  // The memory the parse may take (ParseMemory); 0: DefaultParseBudget of
+  // the page's size.
+  std::size_t memoryBudget = 0;
+  // Asked between two pieces of the parse: false abandons the page.
+  std::function<bool()> keepGoing = {};
+  std::size_t pieceBytes = kParsePieceBytes;
+};
+
 // The tables of one page, in post-order (a table comes when its end is
 // reached, so the tables inside it come first). The page is decoded and
 // parsed when the GridPage is made; the parsed tree lives as long as it.
 class GridPage {
  public:
-  // Throws RunFailure("Out of memory") when the page does not fit in memory.
-  explicit GridPage(std::string pageBytes);
+  // Throws RunFailure("Out of memory") when the page does not fit in
+  // memory, MemoryBudgetFailure when its parse needs more than its budget,
+  // and RunStopped when keepGoing says no.
+  explicit GridPage(std::string pageBytes, const GridParseSettings& settings = {});
   GridPage(const GridPage&) = delete;
   GridPage& operator=(const GridPage&) = delete;
   ~GridPage();

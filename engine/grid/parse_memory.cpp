@@ -12,8 +12,8 @@
 #include <mutex>
 #include <string>
 
-#include "speed/huge_pages.h"
 #include "lexbor/core/base.h"
+#include "speed/huge_pages.h"
 
 namespace nimbrell {
 namespace {
@@ -88,8 +88,13 @@ constexpr Source kSource =
 }  // namespace
 
 struct ParseMemory::State {
-  std::size_t limit = AvailableMemory();
-  std::size_t inUse = 0;
+  explicit State(std::size_t budgetBytes)
+      : budget(budgetBytes), limit(std::min(budgetBytes, AvailableMemory())) {}
+
+  const std::size_t budget;
+  const std::size_t limit;  // the budget, or less when the system has less
+  std::size_t inUse = 0;    // bytes of blocks cut or mapped, free ones included
+  bool budgetSpent = false;
   std::jmp_buf* guard = nullptr;
   Header* live = nullptr;  // Large and Heap blocks
   Header* freeLists[kClasses] = {};
@@ -112,7 +117,10 @@ struct ParseMemory::State {
   }
 
   bool Charge(std::size_t bytes) {
-    if (bytes > limit || inUse > limit - bytes) return false;
+    if (bytes > limit || inUse > limit - bytes) {
+      budgetSpent = bytes > budget || inUse > budget - bytes;
+      return false;
+    }
     inUse += bytes;
     return true;
   }
@@ -166,7 +174,11 @@ struct ParseMemory::State {
       return Payload(h);
     }
     const std::size_t blockSize = std::max<std::size_t>(64, (total + 15) & ~std::size_t{15});
-    if (static_cast<std::size_t>(bumpEnd - bump) < blockSize && !NewRegion()) return Fail();
+    if (!Charge(blockSize)) return Fail();
+    if (static_cast<std::size_t>(bumpEnd - bump) < blockSize && !NewRegion()) {
+      inUse -= blockSize;
+      return Fail();
+    }
     h = reinterpret_cast<Header*>(bump);
     bump += blockSize;
     lastFresh = true;
@@ -178,13 +190,11 @@ struct ParseMemory::State {
     return Payload(h);
   }
 
+  // Regions are charged by the blocks cut from them: the pages of a region
+  // that nothing was cut from are never touched.
   bool NewRegion() {
-    if (!Charge(kRegionSize)) return false;
     void* region = MapAligned(kRegionSize, kHugePage, true);
-    if (region == nullptr) {
-      inUse -= kRegionSize;
-      return false;
-    }
+    if (region == nullptr) return false;
     auto* r = static_cast<Region*>(region);
     r->next = regions;
     regions = r;
@@ -231,12 +241,14 @@ struct ParseMemory::State {
 
   void* Reallocate(Header* h, std::size_t size) {
     if (size <= h->size && h->kind != Kind::Heap) return Payload(h);
-    if (h->kind == Kind::Large && size <= std::numeric_limits<std::size_t>::max() / 2) {
-      return GrowLarge(h, size);
-    }
-    if (h->kind == Kind::Heap && size <= std::numeric_limits<std::size_t>::max() / 2) {
-      return ResizeHeap(h, size);
-    }
+    if (size > std::numeric_limits<std::size_t>::max() / 2) return Fail();
+    if (h->kind == Kind::Large) return GrowLarge(h, size);
+    if (h->kind == Kind::Heap) return ResizeHeap(h, size);
+    // A small block that grows in steps of a fixed size would leave one
+    // block behind per step, each larger than the last: as many bytes as the
+    // square of its steps. Room to grow by half again leaves a trail no
+    // larger than the block itself.
+    if (h->kind == Kind::Small) size = std::max(size, h->size + h->size / 2);
     void* fresh = Allocate(size);
     if (fresh == nullptr) return nullptr;
     std::memcpy(fresh, Payload(h), h->size < size ? h->size : size);
@@ -344,7 +356,18 @@ void InstallHooks() {
 
 }  // namespace
 
-ParseMemory::ParseMemory() : state_(std::make_unique<State>()) { InstallHooks(); }
+std::size_t DefaultParseBudget(std::size_t pageSize) {
+  constexpr std::size_t kBase = std::size_t{48} << 20;
+  constexpr std::size_t kPerPageByte = 24;
+  if (pageSize > (std::numeric_limits<std::size_t>::max() - kBase) / kPerPageByte) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  return kBase + pageSize * kPerPageByte;
+}
+
+ParseMemory::ParseMemory(std::size_t budget) : state_(std::make_unique<State>(budget)) {
+  InstallHooks();
+}
 
 ParseMemory::~ParseMemory() {
   if (tActive == state_.get()) tActive = nullptr;
@@ -358,5 +381,7 @@ void ParseMemory::Deactivate() {
 }
 
 void ParseMemory::Guard(std::jmp_buf* onExhausted) { state_->guard = onExhausted; }
+
+bool ParseMemory::budget_spent() const { return state_->budgetSpent; }
 
 }  // namespace nimbrell

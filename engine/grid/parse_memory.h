@@ -5,9 +5,16 @@
 // all of it goes back at once when the ParseMemory ends: the parsed tree needs
 // no teardown of its own.
 //
-// When the memory runs out (the system refuses, or the limit is reached), the
+// When the memory runs out (the system refuses, or the budget is spent), the
 // parser is not left to cope with a null pointer: control jumps back to the
 // point armed with Guard(), and that parse counts as failed.
+//
+// What the parser outgrows is used again: a block given back waits on a list
+// of its size for the next block of that size, a large block (a mapping of
+// its own) goes back to the system at once, and a block that grows in small
+// steps (the parser lengthens its arrays by a fixed count) is given room to
+// grow by half again, so that the blocks it leaves behind add up to no more
+// than its own size.
 
 #include <csetjmp>
 #include <cstddef>
@@ -15,11 +22,19 @@
 
 namespace nimbrell {
 
+// The budget of a page's parse when none is asked for: 24 times the page
+// plus 48 MiB. Ordinary pages take 8 to 20 times their size (the parser
+// spends about 200 bytes on an element); pages of little else but tags, or
+// pages built to make the parser copy elements again and again, reach the
+// budget. With the page itself and the program beside it, a parse stays
+// under 25 times the page plus 64 MB.
+std::size_t DefaultParseBudget(std::size_t pageSize);
+
 class ParseMemory {
  public:
-  // May take the memory the system reports as available when the parse
-  // begins, no more.
-  ParseMemory();
+  // May take budget bytes, and no more than the memory the system reports
+  // as available when the parse begins.
+  explicit ParseMemory(std::size_t budget);
   ParseMemory(const ParseMemory&) = delete;
   ParseMemory& operator=(const ParseMemory&) = delete;
   // Returns every byte; deactivates it if it is still active.
@@ -32,6 +47,10 @@ class ParseMemory {
   // Where to jump (with value 1) when memory runs out, or nullptr to have
   // the allocation return null instead.
   void Guard(std::jmp_buf* onExhausted);
+
+  // Whether the memory ran out because the budget was spent (rather than
+  // the system having no more).
+  bool budget_spent() const;
 
   struct State;
 

@@ -1,6 +1,8 @@
 #include "nimbrell/convert.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -39,6 +41,16 @@ std::string BaseNameOfRegularFile(const std::string& inputFile) {
   return InputBaseName(inputFile);
 }
 
+// How the grid reading parses the page: within the run's memory budget,
+// yielding to the view between the pieces of the parse.
+GridParseSettings GridSettings(const RunOptions& options, RunView& view) {
+  GridParseSettings settings;
+  settings.memoryBudget = static_cast<std::size_t>(
+      std::min<std::uint64_t>(options.maxMemory, std::numeric_limits<std::size_t>::max()));
+  settings.keepGoing = [&view] { return view.Yield(); };
+  return settings;
+}
+
 // The table source of the run. The separator (TAB or comma) is fixed by the
 // mode the run begins with. The classic quoting follows the view's mode as
 // it changes; the grid output keeps the style the run began with.
@@ -49,7 +61,8 @@ std::unique_ptr<TableSource> MakeTableSource(const RunOptions& options, Separato
   switch (options.reading) {
     case TableReading::Classic: return std::make_unique<ClassicTableSource>(separator, currentMode);
     case TableReading::Grid:
-      return std::make_unique<GridTableSource>(startMode, options.maxGridCells);
+      return std::make_unique<GridTableSource>(startMode, options.maxGridCells,
+                                               GridSettings(options, view));
   }
   throw std::logic_error("no such way of reading tables");
 }
@@ -66,7 +79,7 @@ class Run {
   bool PrepareOutputDir();
   void ReadDocument();
   void CloseAll();
-  void ReportFailure(const char* description);
+  void ReportFailure(const char* description, bool overMemoryBudget = false);
   RunClaims ClaimsOfRun() const;
 
   const std::string& inputFile_;
@@ -145,7 +158,7 @@ void Run::CloseAll() {
 // the table source, which holds the document, is let go before the failure
 // is handed on, and when even that row and cell find no room it goes
 // without them.
-void Run::ReportFailure(const char* description) {
+void Run::ReportFailure(const char* description, bool overMemoryBudget) {
   // The files are closed first, so that what was written is on disk while
   // the view tells of the failure.
   CloseAll();
@@ -163,6 +176,7 @@ void Run::ReportFailure(const char* description) {
   source_.reset();
   failure.tableNo = writer_ ? writer_->table_no() : 0;
   failure.description = description;
+  failure.overMemoryBudget = overMemoryBudget;
   view_.Report(failure);
   view_.SetBusy(false);
 }
@@ -190,6 +204,8 @@ RunOutcome Run::Execute() {
     return RunOutcome::Stopped;
   } catch (const std::bad_alloc&) {
     ReportFailure("Out of memory");
+  } catch (const MemoryBudgetFailure& failure) {
+    ReportFailure(failure.what(), true);
   } catch (const std::exception& error) {
     ReportFailure(error.what());
   }

@@ -75,6 +75,24 @@ class ConvertProgram : public ::testing::Test {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir_ / "stdout"), Read(dir_ / "stderr")};
   }
 
+  // Starts the converter with the arguments, its output into the files
+  // stdout and stderr; returns its process id.
+  pid_t Start(const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv{const_cast<char*>(NIMBRELL_CONVERT)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(NIMBRELL_CONVERT, argv.data());
+      _exit(127);
+    }
+    return child;
+  }
+
   fs::path Write(const std::string& name, const std::string& text) {
     const fs::path path = dir_ / name;
     fs::create_directories(path.parent_path());
@@ -432,16 +450,8 @@ TEST_F(ConvertProgram, AStopSignalKeepsWholeRowsAndTheEntries) {
   for (int i = 0; i < kRows; ++i)
     page += "<tr><td>row</td><td>" + std::to_string(100000 + i) + "</td></tr>\n";
   const fs::path input = Write("big.html", page + "</table>");
-  const pid_t child = fork();
+  const pid_t child = Start({input.string()});
   ASSERT_NE(child, -1);
-  if (child == 0) {
-    const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(NIMBRELL_CONVERT, NIMBRELL_CONVERT, input.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
   // Waits until the large table's file has its first rows.
   std::error_code error;
   int raw = 0;
@@ -508,6 +518,88 @@ TEST_F(ConvertProgram, AStopWhileWaitingForInputIsNoFailure) {
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGINT);
   EXPECT_EQ(Read(dir_ / "stderr"), "");
   EXPECT_FALSE(fs::exists(dir_ / "stdin01.txt"));
+}
+
+// A stop signal in the middle of a grid parse takes effect there, not after
+// the parse: the converter ends with the signal's status and no message, no
+// table written, long before the parse would have ended. The page is built
+// to parse slowly: tables opened inside each other and never closed, with
+// words in table context between them, which the parser must move out of
+// the tables one by one; 2 MB of it takes the parser some seconds.
+TEST_F(ConvertProgram, AStopSignalEndsAGridParseWithoutWaitingForIt) {
+  const char* const kTags[] = {"<table>",          "<tr>", "<td>", "<th>", "<caption>",
+                               "<TABLE border=1>", "<TR>", "<TD>", "<b>",  "<p>"};
+  std::string page;
+  for (int i = 0; page.size() < 2'000'000; ++i) {
+    page += kTags[(i * 7 + i / 10) % 10];
+    page += "lorem ipsum ";
+  }
+  const fs::path input = Write("slow.html", page);
+  for (const int signo : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGINT");
+    const pid_t child = Start({"--grid", "-o", dir_.string(), input.string()});
+    ASSERT_NE(child, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, WNOHANG), 0) << "the run ended before the signal";
+    kill(child, signo);
+    // A generous bound: the check is that the parse stops, not how fast.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t ended = 0;
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ended = waitpid(child, &raw, WNOHANG);
+    }
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &raw, 0);
+      FAIL() << "still parsing 10 s after the signal";
+    }
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 128 + signo);
+    EXPECT_EQ(Read(dir_ / "stderr"), "");
+    EXPECT_EQ(Read(dir_ / "stdout"), "");
+    EXPECT_FALSE(fs::exists(dir_ / "slow01.tsv")) << "the parse had ended before the signal";
+  }
+}
+
+// A page whose parse needs more memory than its budget ends with a failure
+// that names the budget and the option; the next FILE is converted all the
+// same. The budget is the option's, or by default one that grows with the
+// page.
+TEST_F(ConvertProgram, APagePastItsMemoryBudgetFailsAndTheNextGoesOn) {
+  // Every paragraph gets a copy of the formatting elements left open before
+  // it: 250 KB of page takes far more than 24 times its size.
+  std::string page = "<table><tr><td>x</td></tr></table><p>";
+  for (int i = 0; i < 1000; ++i) page += "<b id=" + std::to_string(i) + ">";
+  for (int i = 0; i < 60000; ++i) page += "<p>x";
+  const std::string complex = Write("complex.html", page).string();
+  const std::string fruit = kFixtures + "/fruit.html";
+  const std::string out = (dir_ / "out").string();
+  const Result alone = Run({"--grid", "-o", out, fruit});
+  ASSERT_EQ(alone.status, 0);
+  const struct {
+    std::vector<std::string> options;
+    std::string budget;  // as the message shows it; a pattern
+  } kBudgets[] = {
+      {{"--max-memory", "6M"}, "6 MiB"},
+      {{"--max-memory=3072K", "-j", "2"}, "3 MiB"},
+      {{}, "[0-9]+ MiB"},
+  };
+  for (const auto& [options, budget] : kBudgets) {
+    SCOPED_TRACE(budget);
+    std::vector<std::string> args = {"--grid", "-o", out};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {complex, fruit});
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "==> " + complex + " <==\n\n==> " + fruit + " <==\n" + alone.out);
+    EXPECT_TRUE(std::regex_match(
+        result.err, std::regex("nimbrell-convert: " + complex +
+                               ": Go error Page too complex for the memory budget \\(" + budget +
+                               "\\); see --max-memory\n")))
+        << result.err;
+  }
 }
 
 // Control characters in file names (or anywhere else) reach the terminal
@@ -611,6 +703,17 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
       {{"--max-cells=-5", "x.html"}, "the cell limit must be a whole number from 1 up, not '-5'"},
       {{"--max-cells=99999999999999999999", "x.html"},
        "the cell limit must be a whole number from 1 up, not '99999999999999999999'"},
+      {{"--max-memory", "0", "x.html"},
+       "the memory budget must be a size like 200M or 2G, not '0'"},
+      {{"--max-memory=1.5G", "x.html"},
+       "the memory budget must be a size like 200M or 2G, not '1.5G'"},
+      {{"--max-memory", "G", "x.html"},
+       "the memory budget must be a size like 200M or 2G, not 'G'"},
+      {{"--max-memory", "20MB", "x.html"},
+       "the memory budget must be a size like 200M or 2G, not '20MB'"},
+      {{"--max-memory", "9999999T", "x.html"},
+       "the memory budget must be a size like 200M or 2G, not '9999999T'"},
+      {{"x.html", "--max-memory"}, "option '--max-memory' needs a value"},
   };
   for (const auto& [args, problem] : kUsageErrors) {
     const Result result = Run(args);
@@ -621,8 +724,8 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
   }
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option :
-       {"quote-alpha", "--grid", "--jobs", "mkdir -p", "--max-cells", "128+N"}) {
+  for (const char* option : {"quote-alpha", "--grid", "--jobs", "mkdir -p", "--max-cells",
+                             "--max-memory", "128+N"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Result version = Run({"--version"});

@@ -291,6 +291,44 @@ TEST(ConversionRun, StopsAtAYieldWhenTheViewAsks) {
   EXPECT_FALSE(fs::exists(dir.path() / "page02.txt"));
 }
 
+// The grid reading yields while the page is parsed, not only per row: a stop
+// there ends the run before any table is written.
+TEST(ConversionRun, StopsInTheMiddleOfAGridParse) {
+  TempDir dir;
+  WriteFile(dir.path() / "page.html",
+            "<table><tr><td>" + std::string(100000, 'x') + "</td></tr></table>");
+  RecordingView view;
+  view.stopAfterYields = 3;  // the one line read, then two pieces parsed
+  RunOptions options;
+  options.reading = TableReading::Grid;
+  EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, options),
+            RunOutcome::Stopped);
+  EXPECT_TRUE(view.reports.empty());
+  EXPECT_FALSE(view.busy.back());
+  EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"page.html"});
+}
+
+// A page whose parse needs more than the run's memory budget fails like any
+// other, and the failure says it was the budget.
+TEST(ConversionRun, AGridPagePastItsMemoryBudgetFails) {
+  TempDir dir;
+  std::string page = "<table><tr><td>x</td></tr></table><p>";
+  for (int i = 0; i < 200; ++i) page += "<b id=" + std::to_string(i) + ">";
+  for (int i = 0; i < 2000; ++i) page += "<p>x";
+  WriteFile(dir.path() / "page.html", page);
+  RecordingView view;
+  RunOptions options;
+  options.reading = TableReading::Grid;
+  options.maxMemory = 3 << 20;
+  EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, options),
+            RunOutcome::Failed);
+  FailureReport expected;
+  expected.description = "Page too complex for the memory budget (3 MiB)";
+  expected.overMemoryBudget = true;
+  EXPECT_EQ(view.reports, std::vector<FailureReport>{expected});
+  EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"page.html"});
+}
+
 TEST(ConversionRun, FixesTheSeparatorAtTheStart) {
   TempDir dir;
   WriteFile(dir.path() / "page.html", "<table><tr><td>a</td><td>b</td></tr></table>");

@@ -31,6 +31,9 @@ struct FailureReport {
   // short); empty when there are none, or no memory was left to keep them.
   std::string rowText;
   std::string cellText;
+  // The page needed more memory than the run's budget (RunOptions::
+  // maxMemory): a front end that can change the budget may say how.
+  bool overMemoryBudget = false;
 
   friend bool operator==(const FailureReport&, const FailureReport&) = default;
 };
@@ -175,6 +178,11 @@ struct RunOptions {
   // spans can make a page of a few bytes a grid of billions of cells. No
   // real table comes near the default. At least 1.
   std::int64_t maxGridCells = 10'000'000;
+  // The memory the grid reading may take to parse the page, in bytes; 0:
+  // 24 times the page's size plus 48 MiB. A page that needs more ends
+  // the run with the failure "Page too complex for the memory budget (N
+  // MiB)" (FailureReport::overMemoryBudget).
+  std::uint64_t maxMemory = 0;
 };
 
 // The names of what a run writes. A run names its tables' files by these

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "grid/grid_line.h"
 #include "grid/grid_tables.h"
@@ -20,8 +21,9 @@ namespace nimbrell::test_support {
 // passes through.
 inline void ReadGridTables(std::string_view pageBytes,
                            const std::function<void(GridTable& table)>& visit,
-                           std::int64_t maxSlots = RunOptions().maxGridCells) {
-  GridPage page{std::string(pageBytes)};
+                           std::int64_t maxSlots = RunOptions().maxGridCells,
+                           const GridParseSettings& settings = {}) {
+  GridPage page{std::string(pageBytes), settings};
   while (GridTable* table = page.NextTable(maxSlots)) visit(*table);
 }
 
@@ -30,6 +32,22 @@ inline std::string GridLine(std::span<const std::string_view> fields, SeparatorM
   std::string line;
   AppendGridLine(line, fields, mode);
   return line;
+}
+
+// Every table of the page, in post-order: a line with its width and caption,
+// then one comma-style line per row.
+inline std::string GridTablesText(std::string_view pageBytes,
+                                  const GridParseSettings& settings = {}) {
+  std::string text;
+  std::vector<std::string_view> fields;
+  ReadGridTables(
+      pageBytes,
+      [&](GridTable& table) {
+        text += "table " + std::to_string(table.Width()) + " " + table.Caption() + "\n";
+        while (table.NextRow(fields)) text += GridLine(fields, SeparatorMode::Comma) + "\n";
+      },
+      RunOptions().maxGridCells, settings);
+  return text;
 }
 
 }  // namespace nimbrell::test_support

@@ -1,0 +1,104 @@
+// The grid reading hands the parser its page a piece at a time: the tables
+// do not depend on where the pieces end, the run is asked whether to go on
+// between two pieces, and a parse that needs more memory than its budget
+// ends with a failure that says so.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "grid/grid_tables.h"
+#include "grid_reading.h"
+#include "recording_view.h"
+#include "run/run_failure.h"
+#include "run/run_stopped.h"
+
+namespace nimbrell {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::GridTablesText;
+using test_support::ReadFile;
+
+// Parsed with pieces of the given size and no budget to speak of.
+std::string TablesInPiecesOf(const std::string& page, std::size_t pieceBytes) {
+  GridParseSettings settings;
+  settings.pieceBytes = pieceBytes;
+  return GridTablesText(page, settings);
+}
+
+// Pieces that end anywhere: inside a tag, an attribute value, a character
+// reference, a comment, a script, a UTF-8 character and a CR LF pair.
+TEST(GridParsePieces, GiveTheTablesOfTheWholePageWhereverTheyEnd) {
+  std::vector<std::string> pages = {
+      "<table>\r\n<caption>Pri\xC3\xA7o &amp;c</caption><tr><td title=\"a > b\">x&nbsp;y\r\n"
+      "<!-- <td>not a cell --><td>\xE2\x82\xAC 5<script>'<td>'</script>"
+      "<tr><td colspan=2>&#x1F600;&#128512</table>",
+  };
+  for (const auto& entry : fs::directory_iterator(NIMBRELL_FIXTURES "/grid")) {
+    if (entry.path().extension() == ".html") pages.push_back(ReadFile(entry.path()));
+  }
+  for (const std::string& page : pages) {
+    const std::string whole = GridTablesText(page, {.pieceBytes = page.size() + 1});
+    ASSERT_NE(whole.find("table "), std::string::npos) << page.substr(0, 200);
+    for (const std::size_t piece : {1, 2, 3, 7, 64}) {
+      EXPECT_EQ(TablesInPiecesOf(page, piece), whole) << piece << "\n" << page.substr(0, 200);
+    }
+  }
+}
+
+TEST(GridParsePieces, TheRunIsAskedBetweenTwoPiecesAndMayStop) {
+  const std::string page = "<table><tr><td>" + std::string(100, 'x') + "</td></tr></table>";
+  int asked = 0;
+  GridParseSettings settings;
+  settings.pieceBytes = 10;
+  settings.keepGoing = [&asked] { return ++asked > 0; };
+  EXPECT_NE(GridTablesText(page, settings), "");
+  EXPECT_EQ(asked, static_cast<int>((page.size() + 9) / 10) - 1);
+
+  asked = 0;
+  settings.keepGoing = [&asked] { return ++asked < 3; };
+  EXPECT_THROW((GridPage{page, settings}), RunStopped);
+  EXPECT_EQ(asked, 3);
+}
+
+// Every paragraph gets a copy of the formatting elements left open before
+// it: a small page that would take far more than its budget.
+std::string CopiedFormatting(int elements, int paragraphs) {
+  std::string page = "<table><tr><td>x</td></tr></table><p>";
+  for (int i = 0; i < elements; ++i) page += "<b id=" + std::to_string(i) + ">";
+  for (int i = 0; i < paragraphs; ++i) page += "<p>x";
+  return page;
+}
+
+TEST(GridParseMemory, APagePastItsBudgetFailsAndSaysWhy) {
+  GridParseSettings settings;
+  settings.memoryBudget = std::size_t{4} << 20;
+  try {
+    GridPage page(CopiedFormatting(1000, 20000), settings);
+    FAIL() << "the page was parsed";
+  } catch (const MemoryBudgetFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Page too complex for the memory budget (4 MiB)");
+  }
+  // The default budget, for a page of its size.
+  EXPECT_THROW(GridPage(CopiedFormatting(1000, 60000)), MemoryBudgetFailure);
+  // Within the same budget, an ordinary page is parsed.
+  std::string rows;
+  for (int i = 0; i < 2000; ++i) rows += "<tr><td>" + std::to_string(i) + "<td>cell";
+  EXPECT_NE(GridTablesText("<table>" + rows + "</table>", settings), "");
+}
+
+// The parser lengthens its stack of open elements 128 entries at a time: a
+// page nested 20,000 deep grows it 150 times. The page needs about 5 MiB;
+// every block the stack outgrew, kept, would take it past 16.
+TEST(GridParseMemory, ArraysGrownInStepsDoNotKeepWhatTheyOutgrew) {
+  std::string page = "<table><tr><td>x</td></tr></table>";
+  for (int i = 0; i < 20000; ++i) page += "<span>";
+  GridParseSettings settings;
+  settings.memoryBudget = std::size_t{8} << 20;
+  EXPECT_NE(GridTablesText(page, settings), "");
+}
+
+}  // namespace
+}  // namespace nimbrell
