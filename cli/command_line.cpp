@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: nimbrell-convert [--grid] [-s tab|comma|quote-all|quote-alpha] [--output-dir DIR]\n"
-    "                        [-j N] [--max-memory SIZE] FILE...\n";
+    "                        [-j N] [--max-memory SIZE] [-r] [--index] FILE...\n";
 
 constexpr const char* kHelp =
     "Writes every table of each HTML FILE to a text file of its own: one line per\n"
@@ -41,6 +41,14 @@ constexpr const char* kHelp =
     "                         a missing DIR is created with every missing folder\n"
     "                         above it (as mkdir -p); a leading ~ is the home\n"
     "                         folder\n"
+    "  -r, --recursive        a FILE that is a folder stands for the .htm and\n"
+    "                         .html files in it and its subfolders (symbolic\n"
+    "                         links are skipped); with -o each page's files go\n"
+    "                         to the subfolder of DIR of its path in the folder\n"
+    "      --index            also write index.csv into DIR (without -o: into\n"
+    "                         the current directory), a row for each table\n"
+    "                         written: page, table, file, rows, columns,\n"
+    "                         caption, status (written, failed: ..., stopped)\n"
     "  -j, --jobs N           convert N files at a time (default: one per\n"
     "                         processor); the entries still come in FILE order\n"
     "      --max-cells N      grid output: a table whose filled grid has more\n"
@@ -122,6 +130,8 @@ int UsageError(const std::string& problem) {
 // value above any letter.
 constexpr int kMaxCellsOption = 0x100 + 'c';
 constexpr int kMaxMemory = 256;
+// So for --index.
+constexpr int kIndexOption = 0x100 + 'i';
 
 // The options, long and short. A new option is one row here, its letter in
 // kShortOptions when it has a short name, and its case in TakeOption; a long
@@ -133,6 +143,8 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {"max-cells", required_argument, nullptr, kMaxCellsOption},
     {"max-memory", required_argument, nullptr, kMaxMemory},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"index", no_argument, nullptr, kIndexOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -140,7 +152,7 @@ constexpr option kLongOptions[] = {
 // "-": FILEs are reported in their place among the options (as 1), so that
 // options may follow them whatever POSIXLY_CORRECT says. ":": getopt_long
 // prints nothing itself and reports a missing value as ':'.
-constexpr const char* kShortOptions = "-:s:go:j:hV";
+constexpr const char* kShortOptions = "-:s:go:j:rhV";
 
 // Takes one option getopt_long found (1: a FILE); returns an exit status
 // when the program should end.
@@ -175,6 +187,8 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
       }
       return UsageError("the memory budget must be a size like 200M or 2G, not '" +
                         std::string(value) + "'");
+    case 'r': options.recursive = true; break;
+    case kIndexOption: options.writeIndex = true; break;
     case 'h':
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);

@@ -18,6 +18,11 @@ struct Options {
   std::optional<std::int64_t> maxCells;  // the grid's cell limit; none: the engine's default
   std::uint64_t maxMemory = 0;           // a grid parse's memory budget; 0: by the page's size
   std::vector<std::string> files;        // "-" is standard input
+  bool recursive = false;                // -r: a folder FILE stands for the pages under it
+  // With -r, once the folders are walked: for each FILE, the folder under
+  // outputDir its tables go to ("" for outputDir itself); else empty.
+  std::vector<std::string> subfolders;
+  bool writeIndex = false;  // --index: index.csv lists every table written
 };
 
 // Parses the arguments; returns an exit status when the program should end

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "folder_walk.h"
+#include "index_file.h"
 #include "nimbrell/convert.h"
 #include "output_names.h"
 #include "process_setup.h"
@@ -20,27 +22,39 @@ namespace {
 
 // Converts one FILE: its block (the "==> FILE <==" heading when headed,
 // then the entries) goes to out, its messages to err. Returns whether it
-// was converted.
+// was converted. Its tables go into pageIndex too, when there is one.
 bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size_t index, FILE* out,
-                 FILE* err, bool showProgress) {
+                 FILE* err, bool showProgress, PageIndex* pageIndex) {
   const std::string& file = options.files[index];
   if (options.files.size() > 1) {
     std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n", ShownText(file).c_str());
   }
   TerminalView view(options.mode, file, out, err, showProgress);
+  view.KeepIndex(pageIndex);
+  const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[index];
   const RunOutcome outcome =
-      ConvertDocument(file, OutputFolderOf(file, options.outputDir), view, runOptions);
+      ConvertDocument(file, OutputFolderOf(file, options.outputDir, subfolder), view, runOptions);
   view.Finish();
+  if (pageIndex != nullptr && outcome == RunOutcome::Stopped) pageIndex->Stop();
   if (outcome == RunOutcome::Finished && view.tables() == 0) view.Tell("no tables found");
   return outcome == RunOutcome::Finished;
 }
 
+// The page's part of the index, when the command writes one.
+PageIndex* PageIndexOf(std::vector<PageIndex>& tableIndex, std::size_t page) {
+  return tableIndex.empty() ? nullptr : &tableIndex[page];
+}
+
 // One after the other, straight to the standard streams.
-bool ConvertInTurn(const Options& options, const RunOptions& runOptions) {
+bool ConvertInTurn(const Options& options, const RunOptions& runOptions,
+                   std::vector<PageIndex>& tableIndex) {
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   bool allConverted = true;
   for (std::size_t i = 0; i < options.files.size() && StopSignal() == 0; ++i) {
-    if (!ConvertFile(options, runOptions, i, stdout, stderr, showProgress)) allConverted = false;
+    if (!ConvertFile(options, runOptions, i, stdout, stderr, showProgress,
+                     PageIndexOf(tableIndex, i))) {
+      allConverted = false;
+    }
     FlushStream(stdout);
   }
   return allConverted;
@@ -56,7 +70,8 @@ struct Job {
   bool done = false;
 };
 
-void RunJob(const Options& options, const RunOptions& runOptions, std::size_t index, Job& job) {
+void RunJob(const Options& options, const RunOptions& runOptions, std::size_t index, Job& job,
+            PageIndex* pageIndex) {
   char* outText = nullptr;
   char* errText = nullptr;
   std::size_t outSize = 0;
@@ -64,9 +79,10 @@ void RunJob(const Options& options, const RunOptions& runOptions, std::size_t in
   FILE* out = open_memstream(&outText, &outSize);
   FILE* err = open_memstream(&errText, &errSize);
   if (out != nullptr && err != nullptr) {
-    job.converted = ConvertFile(options, runOptions, index, out, err, false);
+    job.converted = ConvertFile(options, runOptions, index, out, err, false, pageIndex);
   } else {
     job.err = "nimbrell-convert: " + ShownText(options.files[index]) + ": Out of memory\n";
+    if (pageIndex != nullptr) pageIndex->Fail(FailureReport{"Out of memory", 0, {}, {}});
   }
   if (out != nullptr) std::fclose(out);
   if (err != nullptr) std::fclose(err);
@@ -80,7 +96,8 @@ void RunJob(const Options& options, const RunOptions& runOptions, std::size_t in
 // Several at a time, on threads; the main thread prints each block once all
 // the blocks before it are printed. After a stop signal no further FILE is
 // begun.
-bool ConvertAtOnce(const Options& options, const RunOptions& runOptions, unsigned jobs) {
+bool ConvertAtOnce(const Options& options, const RunOptions& runOptions, unsigned jobs,
+                   std::vector<PageIndex>& tableIndex) {
   std::vector<Job> work(options.files.size());
   std::mutex mutex;
   std::condition_variable finished;
@@ -93,7 +110,9 @@ bool ConvertAtOnce(const Options& options, const RunOptions& runOptions, unsigne
         if (next == work.size()) return;
         index = next++;
       }
-      if (StopSignal() == 0) RunJob(options, runOptions, index, work[index]);
+      if (StopSignal() == 0) {
+        RunJob(options, runOptions, index, work[index], PageIndexOf(tableIndex, index));
+      }
       const std::lock_guard<std::mutex> lock(mutex);
       work[index].done = true;
       finished.notify_all();
@@ -147,23 +166,32 @@ void ReportClash(const Options& options, const OutputClash& clash) {
       TableFileName(clash.baseName, 1, TableFileExtension(options.reading, options.mode));
   std::fprintf(stderr,
                "nimbrell-convert: %s and %s would both write %s, ... into %s; "
-               "nothing was converted\n",
+               "nothing was converted%s\n",
                ShownText(clash.first).c_str(), ShownText(clash.second).c_str(),
-               ShownText(firstFile).c_str(), ShownText(clash.folder).c_str());
+               ShownText(firstFile).c_str(), ShownText(clash.folder).c_str(),
+               clash.apartWithRecursive ? " (-r and a folder above both keep them apart)" : "");
 }
 
 }  // namespace
 
-int ConvertFiles(const Options& options) {
-  if (const auto clash = FindOutputClash(options.files, options.outputDir)) {
+int ConvertFiles(const Options& given) {
+  Options options = given;
+  if (options.recursive) {
+    if (const auto status = TakePagesOfFolders(options)) return *status;
+  }
+  if (const auto clash = FindOutputClash(options.files, options.subfolders, options.outputDir)) {
     ReportClash(options, *clash);
     return 1;
   }
   const unsigned jobs = JobCount(options);
   const RunOptions runOptions = RunOptionsOf(options);
-  const bool allConverted = jobs == 1 || options.files.size() == 1
-                                ? ConvertInTurn(options, runOptions)
-                                : ConvertAtOnce(options, runOptions, jobs);
+  if (options.writeIndex && IndexIsAnInput(options, runOptions.commandInputs)) return 1;
+  std::vector<PageIndex> tableIndex =
+      options.writeIndex ? NewIndex(options) : std::vector<PageIndex>();
+  bool allConverted = jobs == 1 || options.files.size() == 1
+                          ? ConvertInTurn(options, runOptions, tableIndex)
+                          : ConvertAtOnce(options, runOptions, jobs, tableIndex);
+  if (options.writeIndex && !WriteIndex(options, tableIndex)) allConverted = false;
   const bool written = CloseStandardOutput();
   if (const int signo = StopSignal()) return 128 + signo;
   return allConverted && written ? 0 : 1;

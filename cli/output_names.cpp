@@ -27,7 +27,10 @@ std::string FolderIdentity(const std::string& folder) {
 
 }  // namespace
 
-std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir) {
+std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir,
+                           const std::string& subfolder) {
+  if (outputDir && !subfolder.empty())
+    return (std::filesystem::path(*outputDir) / subfolder).string();
   if (outputDir) return *outputDir;
   if (file == kStandardInputName) return ".";
   const std::size_t slash = file.rfind('/');
@@ -37,13 +40,21 @@ std::string OutputFolderOf(const std::string& file, const std::optional<std::str
 }
 
 std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files,
+                                           const std::vector<std::string>& subfolders,
                                            const std::optional<std::string>& outputDir) {
   std::map<std::pair<std::string, std::string>, const std::string*> seen;
-  for (const std::string& file : files) {
-    const std::string folder = OutputFolderOf(file, outputDir);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    const std::string folder =
+        OutputFolderOf(file, outputDir, i < subfolders.size() ? subfolders[i] : std::string());
     std::string baseName = InputBaseName(file);
     const auto [place, fresh] = seen.try_emplace({FolderIdentity(folder), baseName}, &file);
-    if (!fresh) return OutputClash{*place->second, file, folder, std::move(baseName)};
+    if (!fresh) {
+      const std::string& first = *place->second;
+      const bool apart = FolderIdentity(OutputFolderOf(first, std::nullopt)) !=
+                         FolderIdentity(OutputFolderOf(file, std::nullopt));
+      return OutputClash{first, file, folder, std::move(baseName), apart};
+    }
   }
   return std::nullopt;
 }

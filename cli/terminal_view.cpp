@@ -6,6 +6,7 @@
 #include "nimbrell/convert.h"
 #include "process_setup.h"
 #include "standard_output.h"
+#include "table_index.h"
 
 namespace nimbrell {
 namespace {
@@ -38,9 +39,10 @@ void TerminalView::ClearResults() {
   tables_ = 0;
 }
 
-void TerminalView::AddResult(const std::string& text, const std::string& /*fileName*/) {
+void TerminalView::AddResult(const std::string& text, const std::string& fileName) {
   PrintPending();
   pending_ = text;
+  if (index_ != nullptr) pendingFile_ = fileName;
   hasPending_ = true;
   ++tables_;
 }
@@ -67,6 +69,7 @@ void TerminalView::Report(const FailureReport& failure) {
   if (!failure.rowText.empty()) text += "\n Row text = " + ShownText(failure.rowText);
   if (!failure.cellText.empty()) text += "\n Cell text = " + ShownText(failure.cellText);
   Tell(text);
+  if (index_ != nullptr) index_->Fail(failure);
 }
 
 // After the table's entry, which Tell prints first.
@@ -104,6 +107,7 @@ void TerminalView::Finish() {
 
 void TerminalView::PrintPending() {
   if (!hasPending_) return;
+  if (index_ != nullptr) index_->AddTable(pending_, pendingFile_);
   EraseProgress();  // standard output may be the same terminal
   const std::string shown = ShownText(pending_);
   std::fwrite(shown.data(), 1, shown.size(), out_);

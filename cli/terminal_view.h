@@ -8,6 +8,8 @@
 
 namespace nimbrell {
 
+class PageIndex;
+
 // The converter's view of one FILE: the final entry of each table goes to
 // standard output as soon as the table is done, failures to standard error
 // as "nimbrell-convert: FILE: message" (with the table, row and cell the
@@ -40,6 +42,10 @@ class TerminalView final : public RunView {
   // Prints "nimbrell-convert: FILE: " and the message on standard error.
   void Tell(const std::string& message);
 
+  // Hands each table's final entry, and the failure when there is one, to
+  // index too (for --index).
+  void KeepIndex(PageIndex* index) { index_ = index; }
+
   // The tables the run has found so far.
   std::size_t tables() const { return tables_; }
 
@@ -55,7 +61,9 @@ class TerminalView final : public RunView {
   std::FILE* err_;
   bool showProgress_;
   std::chrono::milliseconds progressDelay_;
-  std::string pending_;  // the entry of the table in hand
+  std::string pending_;      // the entry of the table in hand
+  std::string pendingFile_;  // and the name of its file, for index_
+  PageIndex* index_ = nullptr;
   bool hasPending_ = false;
   std::int64_t lines_ = 0;
   std::size_t tables_ = 0;

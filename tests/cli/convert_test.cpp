@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -51,6 +52,52 @@ std::string Tables(int n) {
     page += "<table><tr><td>t" + std::to_string(i) + "</td></tr></table>\n";
   return page;
 }
+
+// Every file under root (symbolic links left out), by its path from root,
+// with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      files[fs::relative(entry.path(), root).string()] = Read(entry.path());
+    }
+  }
+  return files;
+}
+
+// The records of an RFC 4180 text, each a list of its fields; a text that
+// breaks the rules (a line not ended by CR LF, a stray quote) fails the test.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  for (std::size_t at = 0; at < text.size();) {
+    std::string& field = records.back().back();
+    if (text[at] == '"' && field.empty()) {
+      for (++at; at < text.size() && (text[at] != '"' || text.compare(at, 2, "\"\"") == 0); ++at) {
+        if (text[at] == '"') ++at;  // a doubled quote is one
+        field.push_back(text[at]);
+      }
+      EXPECT_LT(at, text.size()) << "an unclosed quote";
+      ++at;
+      EXPECT_TRUE(at >= text.size() || text[at] == ',' || text[at] == '\r')
+          << "text after a closing quote at " << at;
+    } else if (text[at] == ',') {
+      records.back().emplace_back();
+      ++at;
+    } else if (text[at] == '\r' || text[at] == '\n') {
+      EXPECT_EQ(text.compare(at, 2, "\r\n"), 0) << "a bare line end at " << at;
+      at += 2;
+      if (at < text.size()) records.emplace_back(1);
+    } else {
+      EXPECT_NE(text[at], '"') << "a quote inside an unquoted field at " << at;
+      field.push_back(text[at++]);
+    }
+  }
+  EXPECT_TRUE(text.ends_with("\r\n"));
+  return records;
+}
+
+const std::vector<std::string> kIndexHeader = {"page",    "table",   "file",  "rows",
+                                               "columns", "caption", "status"};
 
 class ConvertProgram : public ::testing::Test {
  protected:
@@ -98,6 +145,19 @@ class ConvertProgram : public ::testing::Test {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
     return path;
+  }
+
+  // A shell that runs the converter in the test's folder.
+  Shell InDir() const { return {.before = "cd '" + dir_.string() + "' &&"}; }
+
+  // The fixture site, copied into the test's folder with two symbolic links
+  // added: one to a folder, one to a page.
+  fs::path CopySiteWithLinks() {
+    const fs::path site = dir_ / "site";
+    fs::copy(kFixtures + "/site", site, fs::copy_options::recursive);
+    fs::create_directory_symlink("../a", site / "b" / "to-a");
+    fs::create_symlink("b/Old.HTM", site / "linked.html");
+    return site;
   }
 
   fs::path dir_;
@@ -326,7 +386,9 @@ TEST_F(ConvertProgram, AClosedOrFullStandardOutputIsAFailure) {
 }
 
 // Two FILEs that would write the same names into one folder: the command
-// is refused before anything is written.
+// is refused before anything is written. When the pages are in different
+// folders, the message tells how -r keeps them apart; with -r, two pages of
+// one folder can still meet.
 TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
   const std::string x = Write("x/page.htm", Tables(2)).string();
   const std::string y = Write("y/page.htm", Tables(1)).string();
@@ -336,15 +398,22 @@ TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
     std::vector<std::string> args;
     std::string message;  // after "nimbrell-convert: "
   } kCases[] = {
-      {{"-o", out, x, y}, x + " and " + y + " would both write page01.txt, ... into " + out},
+      {{"-o", out, x, y},
+       x + " and " + y + " would both write page01.txt, ... into " + out +
+           "; nothing was converted (-r and a folder above both keep them apart)"},
       {{x, xHtml},
-       x + " and " + xHtml + " would both write page01.txt, ... into " + (dir_ / "x").string()},
-      {{"--grid", "-o", out, "-", "-"}, "- and - would both write stdin01.tsv, ... into " + out},
+       x + " and " + xHtml + " would both write page01.txt, ... into " + (dir_ / "x").string() +
+           "; nothing was converted"},
+      {{"--grid", "-o", out, "-", "-"},
+       "- and - would both write stdin01.tsv, ... into " + out + "; nothing was converted"},
+      {{"-r", "-o", out, (dir_ / "x").string()},
+       x + " and " + xHtml + " would both write page01.txt, ... into " + out +
+           "; nothing was converted"},
   };
   for (const auto& [args, message] : kCases) {
     const Result result = Run(args);
     EXPECT_EQ(result.status, 1) << message;
-    EXPECT_EQ(result.err, "nimbrell-convert: " + message + "; nothing was converted\n");
+    EXPECT_EQ(result.err, "nimbrell-convert: " + message + "\n");
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(dir_ / "x" / "page01.txt"));
@@ -353,6 +422,135 @@ TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
   EXPECT_EQ(Run({x, y}).status, 0);
   EXPECT_EQ(Read(dir_ / "x" / "page02.txt"), "t2\r\n");
   EXPECT_EQ(Read(dir_ / "y" / "page01.txt"), "t1\r\n");
+  // And so with -r into one output folder, each in the subfolder of its own.
+  fs::remove(xHtml);
+  EXPECT_EQ(Run({"-r", "-o", out, dir_.string()}).status, 0);
+  EXPECT_EQ(Read(dir_ / "out" / "x" / "page02.txt"), "t2\r\n");
+  EXPECT_EQ(Read(dir_ / "out" / "y" / "page01.txt"), "t1\r\n");
+}
+
+// -r walks a folder for its .htm and .html pages, whatever the letter case
+// of the extension, and writes each page's tables under its path in the
+// folder: the two index.html of the fixture site keep their tables apart.
+// Symbolic links are not followed, neither to a folder (which would list
+// the pages of a/ twice) nor to a page. One page at a time or several, the
+// files and the index are the same.
+TEST_F(ConvertProgram, RecursiveWritesEachPageUnderItsPathInTheFolder) {
+  const fs::path site = CopySiteWithLinks();
+  const std::string expectedDir = kFixtures + "/site.expected";
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(dir_ / "out");
+    const Result result = Run({"-j", jobs, "-r", "--index", "-o", "out", "site"}, InDir());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Tree(dir_ / "out"), Tree(expectedDir));
+  }
+  // Without -o each page's tables go beside it; the index goes to the
+  // current folder and names each file by its path from there.
+  std::map<std::string, std::string> beside = Tree(site);
+  for (const auto& [name, text] : Tree(expectedDir)) {
+    if (name != "index.csv") beside[name] = text;
+  }
+  const Result result = Run({"-r", "--index", "site"}, InDir());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Tree(site), beside);
+  std::vector<std::vector<std::string>> rows = ParseCsv(Read(expectedDir + "/index.csv"));
+  for (std::size_t i = 1; i < rows.size(); ++i) rows[i][2] = "site/" + rows[i][2];
+  EXPECT_EQ(ParseCsv(Read(dir_ / "index.csv")), rows);
+}
+
+// The index of pages converted two at a time, the first of them the slowest:
+// its rows come in the order of the FILEs and of each folder's walk, and a
+// field with a comma, a quote or a line end reads back as it was.
+TEST_F(ConvertProgram, TheIndexFollowsTheArgumentsAndQuotesItsFields) {
+  Write("big.html", Tables(300));
+  Write("t/x/p.html", "<table><caption>He said \"hi\", twice</caption><tr><td>1</td></tr></table>");
+  Write("t/y/new\nline.htm", Tables(1));
+  const Result result =
+      Run({"-j", "2", "-r", "--index", "-o", "out", "big.html", "t", "missing.html"}, InDir());
+  EXPECT_EQ(result.status, 1);
+  std::vector<std::vector<std::string>> expected = {kIndexHeader};
+  for (int i = 1; i <= 300; ++i) {
+    char file[16];
+    std::snprintf(file, sizeof file, "big%02d.txt", i);
+    expected.push_back({"big.html", std::to_string(i), file, "1", "1",
+                        std::string("t").append(std::to_string(i)), "written"});
+  }
+  expected.push_back(
+      {"t/x/p.html", "1", "x/p01.txt", "1", "1", "He said \"hi\", twice", "written"});
+  expected.push_back({"t/y/new\nline.htm", "1", "y/new\nline01.txt", "1", "1", "t1", "written"});
+  expected.push_back({"missing.html", "", "", "", "", "", "failed: File not found: missing.html"});
+  const std::vector<std::vector<std::string>> rows = ParseCsv(Read(dir_ / "out" / "index.csv"));
+  EXPECT_EQ(rows, expected);
+  for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+    EXPECT_TRUE(fs::exists(dir_ / "out" / rows[i][2])) << rows[i][2];
+  }
+}
+
+// A page that fails is in the index up to its failure, and the index says
+// so: on the row of the table whose file the failure cut short, or on a row
+// of its own when no table was being written.
+TEST_F(ConvertProgram, TheIndexSaysWhichPageFailedAndWhere) {
+  Write("page.html", Tables(2));
+  fs::create_directories(dir_ / "out" / "page02.txt");
+  std::string rows;
+  for (int i = 0; i < 5; ++i) rows += "<tr><td>" + std::string(250, 'A') + "</td></tr>";
+  Write("big.html", "<table>" + rows + "<tr><td>last</td></tr></table>");
+  Shell limited = InDir();
+  limited.before += " ulimit -f 1;";
+  const Result result =
+      Run({"--index", "-o", "out", "page.html", "missing.html", "big.html"}, limited);
+  EXPECT_EQ(result.status, 1);
+  // The cut table's rows as its entry counted them.
+  const std::size_t bigEntry = result.out.find(" - big01.txt = ");
+  ASSERT_NE(bigEntry, std::string::npos) << result.out;
+  const std::string bigRows =
+      std::to_string(std::stoi(result.out.substr(result.out.rfind('\n', bigEntry) + 1, 6)));
+  EXPECT_EQ(Read(dir_ / "out" / "index.csv"),
+            "page,table,file,rows,columns,caption,status\r\n"
+            "page.html,1,page01.txt,1,1,t1,written\r\n"
+            "page.html,2,,,,,failed: Is a directory: out/page02.txt\r\n"
+            "missing.html,,,,,,failed: File not found: missing.html\r\n"
+            "big.html,1,big01.txt," +
+                bigRows + ",1," + std::string(250, 'A') +
+                ",failed: File too large: out/big01.txt\r\n");
+}
+
+// index.csv is never one of the command's pages (refused before anything is
+// converted), and never written through a symbolic link (the tables are
+// written, the command fails).
+TEST_F(ConvertProgram, TheIndexNeverOverwritesAnInputNorFollowsALink) {
+  const std::string page = Tables(1);
+  const std::string index = Write("out/index.csv", page).string();
+  Write("kept.csv", "kept");
+  fs::create_directory(dir_ / "linked");
+  fs::create_symlink("../kept.csv", dir_ / "linked" / "index.csv");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+    fs::path table;
+    bool written;
+  } kCases[] = {
+      {{"--index", "-o", "out", "out/index.csv"},
+       "out/index.csv: Is an input of this command; nothing was converted",
+       dir_ / "out" / "index01.txt",
+       false},
+      {{"--index", "-o", "linked", "out/index.csv"},
+       "linked/index.csv: Is a symbolic link",
+       dir_ / "linked" / "index01.txt",
+       true},
+  };
+  for (const auto& [args, message, table, written] : kCases) {
+    SCOPED_TRACE(message);
+    const Result result = Run(args, InDir());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nimbrell-convert: " + message + "\n");
+    EXPECT_EQ(fs::exists(table), written);
+  }
+  EXPECT_EQ(Read(index), page);
+  EXPECT_EQ(Read(dir_ / "kept.csv"), "kept");
 }
 
 // b.htm's table 101 and b1.htm's table 1 are both b101.txt: whichever page
@@ -725,7 +923,7 @@ TEST_F(ConvertProgram, UsageErrorsHelpAndVersion) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"quote-alpha", "--grid", "--jobs", "mkdir -p", "--max-cells",
-                             "--max-memory", "128+N"}) {
+                             "--max-memory", "--recursive", "--index", "128+N"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Result version = Run({"--version"});

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+#include "nimbrell/convert.h"
+
+namespace nimbrell {
+
+// One row of index.csv, its fields as they are written.
+struct IndexRow {
+  std::string page = {};     // as the command has it
+  std::string table = {};    // the table's number; "" when the failure came before any table
+  std::string file = {};     // relative to the index's folder; "" in a failure's row
+  std::string rows = {};     // as the entry counts them; "" in a failure's row
+  std::string columns = {};  // likewise
+  std::string caption = {};  // the caption or first cell, as the entry shows it
+  std::string status = {};   // "written", "failed: DESCRIPTION" or "stopped"
+
+  friend bool operator==(const IndexRow&, const IndexRow&) = default;
+};
+
+// What one page gives the index: a row for each table its run wrote, from
+// the table's final entry, and where the run did not finish, how it ended.
+// The table whose file was being written when the run failed has the
+// failure as its status (its file holds the rows before it); a failure
+// outside a table (a missing page, a table's file that could not be
+// opened) is a row of its own, and so is a stop.
+class PageIndex {
+ public:
+  // fileFolder: what goes before a table file's name in the index ("",
+  // "b/", "site/b/").
+  PageIndex(std::string page, std::string baseName, std::string_view extension,
+            std::string fileFolder);
+
+  // The entry of a finished table (or the one in hand when the run ended),
+  // as the run last gave it, and the name of its file.
+  void AddTable(std::string_view entry, const std::string& fileName);
+  void Fail(const FailureReport& failure);
+  void Stop();
+
+  const std::vector<IndexRow>& rows() const { return rows_; }
+
+ private:
+  std::string TableNumber(const std::string& fileName) const;
+  void AddEndRow(std::int64_t tableNo, std::string status);
+
+  std::string page_;
+  std::string baseName_;
+  std::string extension_;
+  std::string fileFolder_;
+  std::vector<IndexRow> rows_;
+};
+
+// What goes before the file names of a page's tables in the index, for the
+// page-th FILE: its subfolder of the output folder (with -r), or without -o
+// the page's own folder, as the index is in the current one.
+std::string IndexFileFolder(const Options& options, std::size_t page);
+
+// The index as RFC 4180 text: a header line, then each page's rows in turn,
+// every line ended by CR LF, a field in double quotes (its quotes doubled)
+// when it holds a comma, a quote, a CR or an LF.
+std::string IndexText(const std::vector<PageIndex>& pages);
+
+}  // namespace nimbrell
