@@ -1,9 +1,10 @@
 // nimbrell-bench-pages COUNT OUTDIR
 //
-// Writes COUNT real-looking pages (realistic_page.h) of 10 to 200 kB each,
-// a few tables apiece, as OUTDIR/page001.html, page002.html, ...: a saved
-// site to convert many pages at a time. The same arguments always give the
-// same bytes (fixed seed).
+// Writes COUNT real-looking pages (realistic_page.h) as OUTDIR/page001.html,
+// page002.html, ...: a saved site to convert many pages at a time, its pages
+// sized as sites' pages are (most of 5 to 200 kB, one in 40 of 1 to 4 MB)
+// with 5 to 20 tables each. The same arguments always give the same bytes
+// (fixed seed).
 
 #include <charconv>
 #include <cstdint>
@@ -32,7 +33,9 @@ bool WritePage(const std::string& name, nimbrell::bench::Random& random) {
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (!file) return false;
   nimbrell::bench::Output out(file);
-  nimbrell::bench::WriteRealisticPage(out, random, nimbrell::bench::RealisticPageSize(random));
+  const std::uint64_t size = nimbrell::bench::SitePageSize(random);
+  const int tables = static_cast<int>(random.Between(5, 20));
+  nimbrell::bench::WriteSitePage(out, random, size, tables);
   bool ok = out.Flush();
   return std::fclose(file) == 0 && ok;
 }

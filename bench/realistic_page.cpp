@@ -40,7 +40,8 @@ class PageWriter {
  public:
   PageWriter(Output& out, Random& random) : out_(out), random_(random) {}
 
-  void Page(std::uint64_t size) {
+  // tables == 0: a few, by the page's size.
+  void Page(std::uint64_t size, int tables) {
     const std::uint64_t start = out_.Size();
     cjk_ = random_.Percent(15);
     const bool layoutTable = random_.Percent(10);  // an old page laid out in a table
@@ -49,12 +50,13 @@ class PageWriter {
                          : "<body class=\"doc\">\n");
     Navigation();
     const std::uint64_t end = start + size - kFootSize;
-    const int tables = 1 + static_cast<int>(size / 40'000) + random_.Below(3);
+    const bool allTables = tables > 0;  // every one, even past the size asked for
+    if (!allTables) tables = 1 + static_cast<int>(size / 40'000) + random_.Below(3);
     int written = 0;
-    while (out_.Size() < end) {
+    while (out_.Size() < end || (allTables && written < tables)) {
       const std::uint64_t done = out_.Size() - start;
       if (written < tables && done * tables >= size * written + size / 3) {
-        Table(1, end - out_.Size());
+        Table(1, out_.Size() < end ? end - out_.Size() : 0);
         ++written;
       } else {
         Block();
@@ -354,8 +356,21 @@ std::uint64_t RealisticPageSize(Random& random) {
                              random.Below(1001) / 1000;
 }
 
+std::uint64_t SitePageSize(Random& random) {
+  if (random.Below(40) == 0) return random.Between(1'000'000, 4'000'000);
+  // As RealisticPageSize, from 5 kB.
+  constexpr std::uint64_t kSmallest = 5'000;
+  const std::uint64_t span = kLargestPage - kSmallest;
+  return kSmallest + std::uint64_t{random.Below(static_cast<std::uint32_t>(span) + 1)} *
+                         random.Below(1001) / 1000;
+}
+
 void WriteRealisticPage(Output& out, Random& random, std::uint64_t size) {
-  PageWriter(out, random).Page(size);
+  PageWriter(out, random).Page(size, 0);
+}
+
+void WriteSitePage(Output& out, Random& random, std::uint64_t size, int tables) {
+  PageWriter(out, random).Page(size, tables);
 }
 
 }  // namespace nimbrell::bench

@@ -27,4 +27,13 @@ std::uint64_t RealisticPageSize(Random& random);
 // bytes: at least that many, at most about kPageOvershoot more.
 void WriteRealisticPage(Output& out, Random& random, std::uint64_t size);
 
+// The size of one page of a saved site: most between 5 and 200 kB, small ones
+// more often; one in 40 between 1 and 4 MB (a long list, a whole manual).
+std::uint64_t SitePageSize(Random& random);
+
+// Writes a page as WriteRealisticPage does, but with `tables` tables at its
+// top level (a site's pages hold 5 to 20): a small page runs past `size` by
+// the tables that did not fit.
+void WriteSitePage(Output& out, Random& random, std::uint64_t size, int tables);
+
 }  // namespace nimbrell::bench

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdio>
-#include <mutex>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "folder_walk.h"
 #include "index_file.h"
 #include "nimbrell/convert.h"
+#include "ordered_blocks.h"
 #include "output_names.h"
 #include "process_setup.h"
 #include "standard_output.h"
@@ -60,18 +61,10 @@ bool ConvertInTurn(const Options& options, const RunOptions& runOptions,
   return allConverted;
 }
 
-// One FILE of a parallel conversion: its block and messages, held until
-// every block before it is printed.
-struct Job {
-  std::string out;
-  std::string err;
-  bool converted = false;
-  bool ran = false;
-  bool done = false;
-};
-
-void RunJob(const Options& options, const RunOptions& runOptions, std::size_t index, Job& job,
-            PageIndex* pageIndex) {
+// Converts one FILE of a parallel conversion into a block.
+Block RunJob(const Options& options, const RunOptions& runOptions, std::size_t index,
+             PageIndex* pageIndex) {
+  Block block;
   char* outText = nullptr;
   char* errText = nullptr;
   std::size_t outSize = 0;
@@ -79,63 +72,41 @@ void RunJob(const Options& options, const RunOptions& runOptions, std::size_t in
   FILE* out = open_memstream(&outText, &outSize);
   FILE* err = open_memstream(&errText, &errSize);
   if (out != nullptr && err != nullptr) {
-    job.converted = ConvertFile(options, runOptions, index, out, err, false, pageIndex);
+    block.converted = ConvertFile(options, runOptions, index, out, err, false, pageIndex);
   } else {
-    job.err = "nimbrell-convert: " + ShownText(options.files[index]) + ": Out of memory\n";
+    block.err = "nimbrell-convert: " + ShownText(options.files[index]) + ": Out of memory\n";
     if (pageIndex != nullptr) pageIndex->Fail(FailureReport{"Out of memory", 0, {}, {}});
   }
   if (out != nullptr) std::fclose(out);
   if (err != nullptr) std::fclose(err);
-  if (outText != nullptr) job.out.assign(outText, outSize);
-  if (errText != nullptr) job.err.append(errText, errSize);
+  if (outText != nullptr) block.out.assign(outText, outSize);
+  if (errText != nullptr) block.err.append(errText, errSize);
   std::free(outText);
   std::free(errText);
-  job.ran = true;
+  block.ran = true;
+  return block;
 }
 
-// Several at a time, on threads; the main thread prints each block once all
-// the blocks before it are printed. After a stop signal no further FILE is
-// begun.
+// Several at a time, on `jobs` threads, this one among them; each block is
+// printed once all the blocks before it are (OrderedBlocks). After a stop
+// signal no further FILE is begun.
 bool ConvertAtOnce(const Options& options, const RunOptions& runOptions, unsigned jobs,
                    std::vector<PageIndex>& tableIndex) {
-  std::vector<Job> work(options.files.size());
-  std::mutex mutex;
-  std::condition_variable finished;
-  std::size_t next = 0;
+  const std::size_t count = options.files.size();
+  OrderedBlocks blocks(count);
+  std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (;;) {
-      std::size_t index;
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (next == work.size()) return;
-        index = next++;
-      }
-      if (StopSignal() == 0) {
-        RunJob(options, runOptions, index, work[index], PageIndexOf(tableIndex, index));
-      }
-      const std::lock_guard<std::mutex> lock(mutex);
-      work[index].done = true;
-      finished.notify_all();
+    for (std::size_t index = next++; index < count; index = next++) {
+      blocks.Finish(index, StopSignal() == 0 ? RunJob(options, runOptions, index,
+                                                      PageIndexOf(tableIndex, index))
+                                             : Block());
     }
   };
   std::vector<std::thread> threads;
-  for (unsigned i = 0; i < jobs && i < work.size(); ++i) threads.emplace_back(worker);
-  bool allConverted = true;
-  for (Job& job : work) {
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&job] { return job.done; });
-    }
-    if (!job.ran) continue;
-    std::fwrite(job.out.data(), 1, job.out.size(), stdout);
-    FlushStream(stdout);
-    std::fwrite(job.err.data(), 1, job.err.size(), stderr);
-    if (!job.converted) allConverted = false;
-    std::string().swap(job.out);
-    std::string().swap(job.err);
-  }
+  for (unsigned i = 1; i < jobs && i < count; ++i) threads.emplace_back(worker);
+  worker();
   for (std::thread& thread : threads) thread.join();
-  return allConverted;
+  return blocks.AllConverted();
 }
 
 unsigned JobCount(const Options& options) {

@@ -677,6 +677,69 @@ TEST_F(ConvertProgram, AStopSignalKeepsWholeRowsAndTheEntries) {
   EXPECT_EQ(Read(dir_ / "stderr"), "");
 }
 
+// SIGTERM while two large pages run at once, small pages converted between
+// them and more waiting after them: both large pages stop at their next row,
+// no page is begun after the stop, and every block is printed whole and in
+// the order of the FILEs, whichever thread converted it.
+TEST_F(ConvertProgram, AStopSignalDuringParallelRunsPrintsTheFinishedBlocksInOrder) {
+  constexpr int kRows = 600000;
+  std::string page = "<table>";
+  for (int i = 0; i < kRows; ++i)
+    page += "<tr><td>row</td><td>" + std::to_string(100000 + i) + "</td></tr>\n";
+  page += "</table>";
+  std::vector<std::string> args = {NIMBRELL_CONVERT, "-j", "2", "-o", (dir_ / "out").string()};
+  std::vector<std::string> small;
+  args.push_back(Write("big.html", page).string());
+  for (int i = 0; i < 20; ++i) {
+    small.push_back(std::string("s").append(std::to_string(10 + i)));
+    args.push_back(Write(small.back() + ".html", Tables(1)).string());
+  }
+  args.push_back(Write("late.html", page).string());
+  for (int i = 0; i < 20; ++i)
+    args.push_back(
+        Write(std::string("t").append(std::to_string(10 + i)) + ".html", Tables(1)).string());
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(NIMBRELL_CONVERT, argv.data());
+    _exit(127);
+  }
+  // Waits until the second large page has its first rows.
+  std::error_code error;
+  int raw = 0;
+  pid_t ended = 0;
+  while (ended == 0 && (fs::file_size(dir_ / "out" / "late01.txt", error) == 0 || error)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ended = waitpid(child, &raw, WNOHANG);
+  }
+  ASSERT_EQ(ended, 0) << "the run ended before the signal";
+  kill(child, SIGTERM);
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
+  // The entry of a large page stopped after the rows its file holds.
+  const auto stoppedBlock = [&](const std::string& name, const std::string& path) {
+    const std::size_t lines =
+        Read(dir_ / "out" / (name + "01.txt")).size() / 12;  // "row\t100000\r\n"
+    EXPECT_LT(lines, static_cast<std::size_t>(kRows)) << name;
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "%6zu     2 - %s01.txt = row\n", lines, name.c_str());
+    return "==> " + path + " <==\n" + entry;
+  };
+  std::string expected = stoppedBlock("big", args[5]);
+  for (std::size_t i = 0; i < small.size(); ++i) {
+    expected += "\n==> " + args[6 + i] + " <==\n     1     1 - " + small[i] + "01.txt = t1\n";
+  }
+  expected += "\n" + stoppedBlock("late", args[26]);
+  EXPECT_EQ(Read(dir_ / "stdout"), expected);
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "t1001.txt"));
+}
+
 // Whether the process sleeps (waits in a system call), from /proc.
 bool Sleeps(pid_t pid) {
   const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
