@@ -16,6 +16,7 @@ struct Options {
   std::optional<std::string> outputDir;  // "~" already expanded
   unsigned jobs = 0;                     // files converted at a time; 0: one per processor
   std::optional<std::int64_t> maxCells;  // the grid's cell limit; none: the engine's default
+  TableSelection selection;              // the tables written; by default, all
   std::vector<std::string> files;        // "-" is standard input
 };
 

@@ -31,7 +31,9 @@ bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size
   const RunOutcome outcome =
       ConvertDocument(file, OutputFolderOf(file, options.outputDir), view, runOptions);
   view.Finish();
-  if (outcome == RunOutcome::Finished && view.tables() == 0) view.Tell("no tables found");
+  if (outcome == RunOutcome::Finished && view.tables() == 0) {
+    view.Tell(runOptions.selection.Any() ? "no tables chosen" : "no tables found");
+  }
   return outcome == RunOutcome::Finished;
 }
 
@@ -132,6 +134,7 @@ RunOptions RunOptionsOf(const Options& options) {
   runOptions.reading = options.reading;
   runOptions.outputClaims = NewOutputClaims();
   if (options.maxCells) runOptions.maxGridCells = *options.maxCells;
+  runOptions.selection = options.selection;
   for (const std::string& file : options.files) {
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);
