@@ -9,15 +9,18 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "nimbrell/convert.h"
+#include "table_list.h"
 
 namespace nimbrell {
 namespace {
 
 constexpr const char* kUsage =
     "Usage: nimbrell-convert [--grid] [-s tab|comma|quote-all|quote-alpha] [--output-dir DIR]\n"
-    "                        [-j N] [--max-memory SIZE] [-r] [--index] FILE...\n";
+    "                        [-j N] [--max-memory SIZE] [-r] [--index] [--tables LIST]\n"
+    "                        [--match PATTERN [-i]] [--min-rows N] [--min-cols N] FILE...\n";
 
 constexpr const char* kHelp =
     "Writes every table of each HTML FILE to a text file of its own: one line per\n"
@@ -59,6 +62,20 @@ constexpr const char* kHelp =
     "                         take (200M, 2G: K, M, G and T count in 1024s;\n"
     "                         default 24 times the page plus 48M); a page that\n"
     "                         needs more fails, and the next FILE goes on\n"
+    "      --tables LIST      only the tables of these numbers, as the files\n"
+    "                         number them: 2,5-7 or 9- (9 and after)\n"
+    "      --match PATTERN    only the tables with a line that matches PATTERN,\n"
+    "                         a PCRE2 regular expression (UTF-8); the lines are\n"
+    "                         those of the table's file, as written (separators\n"
+    "                         and quotes included), and its caption\n"
+    "  -i, --ignore-case      --match ignores the case of letters\n"
+    "      --min-rows N       only the tables with at least N rows\n"
+    "      --min-cols N       only the tables with at least N columns (rows and\n"
+    "                         columns as the entry counts them)\n"
+    "                         A table left out writes no file and prints no\n"
+    "                         entry, but keeps its number: the others keep their\n"
+    "                         file names. With --match, --min-rows or --min-cols\n"
+    "                         an entry is printed once its table is done.\n"
     "  -h, --help             this text\n"
     "  -V, --version          the version\n"
     "\n"
@@ -126,12 +143,21 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
+// Takes an option of the table selection; returns 2 on a usage error. The
+// pattern is checked once every option is in, as -i changes it.
+std::optional<int> TakeSelectionOption(int letter, const char* value, TableSelection& selection);
+
 // What getopt_long reports for --max-cells, which has no short name: a
 // value above any letter.
 constexpr int kMaxCellsOption = 0x100 + 'c';
 constexpr int kMaxMemory = 256;
 // So for --index.
 constexpr int kIndexOption = 0x100 + 'i';
+// The selection's options without a short name.
+constexpr int kTablesOption = 0x100 + 't';
+constexpr int kMatchOption = 0x100 + 'm';
+constexpr int kMinRowsOption = 0x100 + 'r';
+constexpr int kMinColsOption = 0x100 + 'k';
 
 // The options, long and short. A new option is one row here, its letter in
 // kShortOptions when it has a short name, and its case in TakeOption; a long
@@ -145,6 +171,11 @@ constexpr option kLongOptions[] = {
     {"max-memory", required_argument, nullptr, kMaxMemory},
     {"recursive", no_argument, nullptr, 'r'},
     {"index", no_argument, nullptr, kIndexOption},
+    {"tables", required_argument, nullptr, kTablesOption},
+    {"match", required_argument, nullptr, kMatchOption},
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"min-rows", required_argument, nullptr, kMinRowsOption},
+    {"min-cols", required_argument, nullptr, kMinColsOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -152,7 +183,7 @@ constexpr option kLongOptions[] = {
 // "-": FILEs are reported in their place among the options (as 1), so that
 // options may follow them whatever POSIXLY_CORRECT says. ":": getopt_long
 // prints nothing itself and reports a missing value as ':'.
-constexpr const char* kShortOptions = "-:s:go:j:rhV";
+constexpr const char* kShortOptions = "-:s:go:j:rihV";
 
 // Takes one option getopt_long found (1: a FILE); returns an exit status
 // when the program should end.
@@ -189,6 +220,11 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
                         std::string(value) + "'");
     case 'r': options.recursive = true; break;
     case kIndexOption: options.writeIndex = true; break;
+    case kTablesOption:
+    case kMatchOption:
+    case 'i':
+    case kMinRowsOption:
+    case kMinColsOption: return TakeSelectionOption(letter, value, options.selection);
     case 'h':
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);
@@ -205,6 +241,40 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
 std::string OptionText(char** argv, int examined) {
   if (optind > examined && std::strncmp(argv[optind - 1], "--", 2) == 0) return argv[optind - 1];
   return std::string{'-', static_cast<char>(optopt)};
+}
+
+std::optional<int> TakeSelectionOption(int letter, const char* value, TableSelection& selection) {
+  const std::string text = value != nullptr ? value : "";
+  switch (letter) {
+    case kTablesOption:
+      if (auto numbers = ParseTableList(text)) {
+        selection.numbers = std::move(*numbers);
+        return std::nullopt;
+      }
+      return UsageError(
+          "the table list must be numbers from 1 up and runs of them, as "
+          "2,5-7 or 9-, not '" +
+          text + "'");
+    case kMatchOption: selection.pattern = text; return std::nullopt;
+    case 'i': selection.ignoreCase = true; return std::nullopt;
+  }
+  const auto least = ParseMaxCells(text);
+  if (!least) {
+    return UsageError(std::string("the least number of ") +
+                      (letter == kMinRowsOption ? "rows" : "columns") +
+                      " must be a whole number from 1 up, not '" + text + "'");
+  }
+  (letter == kMinRowsOption ? selection.minRows : selection.minColumns) = *least;
+  return std::nullopt;
+}
+
+// A pattern that PCRE2 does not take is a usage error.
+std::optional<int> CheckPattern(const TableSelection& selection) {
+  if (selection.pattern.empty()) return std::nullopt;
+  if (const auto problem = PatternProblem(selection.pattern, selection.ignoreCase)) {
+    return UsageError("bad --match pattern '" + selection.pattern + "': " + *problem);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -224,6 +294,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
     if (const auto status = TakeOption(letter, optarg, options)) return status;
   }
   for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
+  if (const auto status = CheckPattern(options.selection)) return status;
   if (options.files.empty()) return UsageError("no FILE given");
   return std::nullopt;
 }

@@ -17,6 +17,7 @@ struct Options {
   unsigned jobs = 0;                     // files converted at a time; 0: one per processor
   std::optional<std::int64_t> maxCells;  // the grid's cell limit; none: the engine's default
   std::uint64_t maxMemory = 0;           // a grid parse's memory budget; 0: by the page's size
+  TableSelection selection;              // the tables written; by default, all
   std::vector<std::string> files;        // "-" is standard input
   bool recursive = false;                // -r: a folder FILE stands for the pages under it
   // With -r, once the folders are walked: for each FILE, the folder under

@@ -37,7 +37,9 @@ bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size
       ConvertDocument(file, OutputFolderOf(file, options.outputDir, subfolder), view, runOptions);
   view.Finish();
   if (pageIndex != nullptr && outcome == RunOutcome::Stopped) pageIndex->Stop();
-  if (outcome == RunOutcome::Finished && view.tables() == 0) view.Tell("no tables found");
+  if (outcome == RunOutcome::Finished && view.tables() == 0) {
+    view.Tell(runOptions.selection.Any() ? "no tables chosen" : "no tables found");
+  }
   return outcome == RunOutcome::Finished;
 }
 
@@ -97,9 +99,9 @@ bool ConvertAtOnce(const Options& options, const RunOptions& runOptions, unsigne
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t index = next++; index < count; index = next++) {
-      blocks.Finish(index, StopSignal() == 0 ? RunJob(options, runOptions, index,
-                                                      PageIndexOf(tableIndex, index))
-                                             : Block());
+      blocks.Finish(index, StopSignal() == 0
+                               ? RunJob(options, runOptions, index, PageIndexOf(tableIndex, index))
+                               : Block());
     }
   };
   std::vector<std::thread> threads;
@@ -123,6 +125,7 @@ RunOptions RunOptionsOf(const Options& options) {
   runOptions.outputClaims = NewOutputClaims();
   if (options.maxCells) runOptions.maxGridCells = *options.maxCells;
   runOptions.maxMemory = options.maxMemory;
+  runOptions.selection = options.selection;
   for (const std::string& file : options.files) {
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);

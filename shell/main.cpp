@@ -16,6 +16,7 @@
 #include "product_name.h"
 #include "settings_store.h"
 #include "start_up.h"
+#include "window_run_options.h"
 
 namespace {
 
@@ -56,9 +57,8 @@ class WithoutDisplay final : public nimbrell::CommandLineHost {
     nimbrell::ConsoleRunView view(nimbrell::RunSeparatorMode(nimbrell::SeparatorSwitchesOf(saved)),
                                   stderr);
     nimbrell::UnattendedRun run;
-    run.outcome = nimbrell::ConvertDocument(
-        file.toStdString(), outputDir.toStdString(), view,
-        saved.gridOutput ? nimbrell::TableReading::Grid : nimbrell::TableReading::Classic);
+    run.outcome = nimbrell::ConvertDocument(file.toStdString(), outputDir.toStdString(), view,
+                                            nimbrell::WindowRunOptions(saved));
     for (const std::string& entry : view.Entries()) {
       run.entries << QFile::decodeName(QByteArray::fromStdString(entry));
     }

@@ -27,10 +27,10 @@
 #include <array>
 #include <iterator>
 
-#include "nimbrell/convert.h"
 #include "desktop_services.h"
 #include "help_window.h"
 #include "home_folder.h"
+#include "nimbrell/convert.h"
 #include "output_folder.h"
 #include "product_name.h"
 #include "run_messages.h"
@@ -39,6 +39,7 @@
 #include "start_up.h"
 #include "window_controls.h"
 #include "window_layout.h"
+#include "window_run_options.h"
 #include "window_run_view.h"
 
 namespace nimbrell {
@@ -112,7 +113,6 @@ void StyleTableList(QListWidget* list, QLabel* heading) {
 
 // Both choosers bear this title.
 const QString kDialogTitle = QStringLiteral("Open Directory");
-
 
 }  // namespace
 
@@ -215,6 +215,15 @@ void frmNimbrell::CreateMenu() {
       "Read the page as a browser does and write UTF-8 grids for spreadsheets (.csv/.tsv)");
   mnuOptionsGridOutput_->setStatusTip(gridTip);
   mnuOptionsGridOutput_->setToolTip(gridTip);
+  // The title names the output kind, where the user looks while choosing.
+  connect(mnuOptionsGridOutput_, &QAction::toggled, this, &frmNimbrell::ShowInputFile);
+  mnuOptionsSkipLayoutTables_ =
+      item(mnuOptions, "mnuOptionsSkipLayoutTables", "&Skip layout tables");
+  mnuOptionsSkipLayoutTables_->setCheckable(true);
+  const QString skipTip =
+      QStringLiteral("Write no file for a table of one row or one column (layout, navigation)");
+  mnuOptionsSkipLayoutTables_->setStatusTip(skipTip);
+  mnuOptionsSkipLayoutTables_->setToolTip(skipTip);
 
   QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -292,6 +301,7 @@ void frmNimbrell::ApplySettings(const Settings& values, const Settings& defaults
   const std::array buttons = SeparatorButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) SetOption(buttons[i], shown[i]);
   mnuOptionsGridOutput_->setChecked(values.gridOutput);
+  mnuOptionsSkipLayoutTables_->setChecked(values.skipLayoutTables);
 }
 
 Settings frmNimbrell::CurrentSettings() const {
@@ -309,6 +319,7 @@ Settings frmNimbrell::CurrentSettings() const {
   values.commaAllQuote = optCommaAllQuote_->isChecked();
   values.commaAlphaQuote = optCommaAlphaQuote_->isChecked();
   values.gridOutput = mnuOptionsGridOutput_->isChecked();
+  values.skipLayoutTables = mnuOptionsSkipLayoutTables_->isChecked();
   return values;
 }
 
@@ -363,12 +374,13 @@ void frmNimbrell::SetInputFile(const QString& path) {
 
 void frmNimbrell::ShowInputFile() {
   const QFileInfo page(inputFile_);
+  const QString kind = Reading() == TableReading::Grid ? QStringLiteral(" [grid]") : QString();
   if (!page.isFile()) {
-    setWindowTitle(ProductName());
+    setWindowTitle(ProductName() + kind);
     cmdOpenFile_->setToolTip(QString::fromUtf8(kOpenFileTip));
     return;
   }
-  setWindowTitle(page.fileName() + QStringLiteral(" - ") + ProductName());
+  setWindowTitle(page.fileName() + QStringLiteral(" - ") + ProductName() + kind);
   cmdOpenFile_->setToolTip(QString::fromUtf8(kOpenFileTip) + QLatin1Char('\n') +
                            page.absoluteFilePath());
 }
@@ -390,7 +402,10 @@ void frmNimbrell::Start() {
 RunOutcome frmNimbrell::RunConversion(const std::string& file, const std::string& outputDir) {
   runActive_ = true;
   view_->BeginRun();
-  const RunOutcome outcome = ConvertDocument(file, outputDir, *view_, Reading());
+  const RunOutcome outcome =
+      ConvertDocument(file, outputDir, *view_,
+                      WindowRunOptions(mnuOptionsGridOutput_->isChecked(),
+                                       mnuOptionsSkipLayoutTables_->isChecked()));
   view_->Flush();
   runActive_ = false;
   if (closeAfterRun_) Exit();

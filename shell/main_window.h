@@ -145,6 +145,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QListWidget* lisTables_ = nullptr;
   QAction* mnuFileExit_ = nullptr;
   QAction* mnuOptionsGridOutput_ = nullptr;
+  QAction* mnuOptionsSkipLayoutTables_ = nullptr;
 
   std::unique_ptr<DesktopServices> ownServices_;
   DesktopServices* services_ = nullptr;

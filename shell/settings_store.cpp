@@ -34,6 +34,7 @@ const SettingKey kSettingKeys[] = {
     {"CommaAllQuote", &Settings::commaAllQuote, "False"},
     {"CommaAlphaQuote", &Settings::commaAlphaQuote, "False"},
     {"GridOutput", &Settings::gridOutput, "False"},
+    {"SkipLayoutTables", &Settings::skipLayoutTables, "False"},
 };
 
 // Beyond this a coordinate is no window position anyone set (about 700

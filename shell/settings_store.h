@@ -25,6 +25,8 @@ struct Settings {
   bool commaAlphaQuote = false;
   // The tables are read as a browser reads the page and written as grids.
   bool gridOutput = false;
+  // Tables of one row or one column write no file.
+  bool skipLayoutTables = false;
 };
 
 // The four separator keys, as the switches of the one rule in

@@ -39,6 +39,7 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   GridTable* table = page_->NextTable(maxCells_);
   if (table == nullptr) return false;
   writer.BeginTable();
+  writer.MatchAlso(table->Caption());
   caption_ = GridField(table->Caption(), mode_);
   if (table->Cut()) caption_ = CutCaption(maxCells_, caption_);
   std::int64_t row = 0;

@@ -192,7 +192,8 @@ RunOutcome Run::Execute() {
     ReadDocument();
     const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
     writer_.emplace(view_, outDir_, std::move(baseName),
-                    TableFileExtension(options_.reading, startMode), inputs, ClaimsOfRun());
+                    TableFileExtension(options_.reading, startMode), inputs, ClaimsOfRun(),
+                    options_.selection);
     while (source_->WriteNextTable(*writer_)) {
     }
     CloseAll();

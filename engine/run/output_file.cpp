@@ -48,20 +48,28 @@ const char* RefusalOf(int fd, const InputFiles& inputs, bool& holdsBytes) {
 // only once it has passed the checks. Some file systems write a file out
 // when it is closed after being cut to nothing, so a file that is already
 // empty (a new one) is not cut.
+constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Opens the file at path that exists, when it is a regular file that is
+// none of the inputs; throws RunFailure otherwise.
+int OpenExisting(const std::string& path, const InputFiles& inputs, bool& holdsBytes) {
+  const int fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0) throw OpenFailure(errno, path);
+  if (const char* refusal = RefusalOf(fd, inputs, holdsBytes)) {
+    ::close(fd);
+    throw RunFailure(refusal + (": " + path));
+  }
+  return fd;
+}
+
 int OpenRegularFile(const std::string& path, const InputFiles& inputs) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   // Most output files are new: a file this open creates is a new, empty,
   // regular file and none of the inputs, so it needs no checks.
   int fd = ::open(path.c_str(), kFlags | O_EXCL, 0666);
   if (fd >= 0) return fd;
   if (errno != EEXIST) throw OpenFailure(errno, path);
-  fd = ::open(path.c_str(), kFlags, 0666);
-  if (fd < 0) throw OpenFailure(errno, path);
   bool holdsBytes = true;
-  if (const char* refusal = RefusalOf(fd, inputs, holdsBytes)) {
-    ::close(fd);
-    throw RunFailure(refusal + (": " + path));
-  }
+  fd = OpenExisting(path, inputs, holdsBytes);
   if (holdsBytes && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
@@ -82,15 +90,27 @@ std::size_t WriteAll(int fd, std::string_view bytes) {
   return written;
 }
 
+// The hidden name of a stand-in beside path, to be made unique by mkostemp:
+// "out/.page01.txt.XXXXXX".
+std::string StandInTemplate(const std::string& path) {
+  const std::size_t nameAt = path.rfind('/') + 1;  // npos + 1 is 0
+  return path.substr(0, nameAt) + "." + path.substr(nameAt) + ".XXXXXX";
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Open(const std::string& path, const InputFiles& inputs) {
+void OutputFile::Open(const std::string& path, const InputFiles& inputs, Existing existing) {
   Abandon();
   failed_ = false;
-  fd_ = OpenRegularFile(path, inputs);
   path_ = path;
+  if (existing == Existing::KeepUntilClose) {
+    OpenKeepingOld(path, inputs);
+    held_ = true;
+  } else {
+    fd_ = OpenRegularFile(path, inputs);
+  }
   fileSize_ = lastLineEnd_ = 0;
   bufferedLines_ = linesOnDisk_ = 0;
   failed_ = false;
@@ -111,6 +131,25 @@ void OutputFile::WriteLine(std::string_view line) {
   buffer_.append("\r\n");
   ++bufferedLines_;
   if (buffer_.size() >= kBufferSize) Flush();
+}
+
+// A new file is written in place, and removed if it is discarded; an old
+// one stays as it is while a stand-in takes the lines.
+void OutputFile::OpenKeepingOld(const std::string& path, const InputFiles& inputs) {
+  fd_ = ::open(path.c_str(), kFlags | O_EXCL, 0666);
+  if (fd_ >= 0) return;
+  if (errno != EEXIST) throw OpenFailure(errno, path);
+  bool holdsBytes = true;
+  const int old = OpenExisting(path, inputs, holdsBytes);
+  struct stat status {};
+  const mode_t mode = ::fstat(old, &status) == 0 ? status.st_mode & 07777 : 0644;
+  ::close(old);
+  std::string standIn = StandInTemplate(path);
+  const int fd = ::mkostemp(standIn.data(), O_CLOEXEC);
+  if (fd < 0) throw SystemFailure(errno, standIn);
+  ::fchmod(fd, mode);
+  fd_ = fd;
+  standIn_ = std::move(standIn);
 }
 
 void OutputFile::Flush() {
@@ -161,9 +200,23 @@ void OutputFile::Close() {
     failed_ = true;
     throw SystemFailure(errno != 0 ? errno : EIO, path_);
   }
+  if (!standIn_.empty()) PutStandInInPlace();
+  held_ = false;
+}
+
+void OutputFile::PutStandInInPlace() {
+  if (::rename(standIn_.c_str(), path_.c_str()) != 0) {
+    failed_ = true;
+    throw SystemFailure(errno, path_);  // Abandon removes the stand-in
+  }
+  standIn_.clear();
 }
 
 void OutputFile::Abandon() {
+  if (held_) {
+    Discard();
+    return;
+  }
   if (fd_ < 0) return;
   try {
     Flush();
@@ -174,6 +227,16 @@ void OutputFile::Abandon() {
   }
   ::close(fd_);
   fd_ = -1;
+}
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  bufferedLines_ = 0;
+  if (held_) ::unlink(standIn_.empty() ? path_.c_str() : standIn_.c_str());
+  held_ = false;
+  standIn_.clear();
 }
 
 }  // namespace nimbrell

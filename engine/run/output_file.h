@@ -22,16 +22,29 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Creates the file, or empties it when it exists. Throws RunFailure, with
-  // the file left as it was, when the name leads to something else than a
-  // regular file, or to one of the inputs.
-  void Open(const std::string& path, const InputFiles& inputs);
+  // What Open does with a file of that name that exists.
+  enum class Existing {
+    Empty,  // empties it and writes into it
+    // Leaves it as it is until Close: the lines go to a stand-in file beside
+    // it, which Close puts in its place (with its permissions), and which
+    // Discard and Abandon remove. For a file that may yet be left out.
+    KeepUntilClose,
+  };
+
+  // Creates the file, or treats it as existing asks when it exists. Throws
+  // RunFailure, with the file left as it was, when the name leads to
+  // something else than a regular file, or to one of the inputs.
+  void Open(const std::string& path, const InputFiles& inputs, Existing existing = Existing::Empty);
   void WriteLine(std::string_view line);
   // Writes what is buffered and closes the file.
   void Close();
   // Writes what it can and closes without reporting: the way out after a
-  // failure, so that the lines written so far stay in the file.
+  // failure, so that the lines written so far stay in the file. A file
+  // opened with KeepUntilClose is discarded instead.
   void Abandon();
+  // Closes and removes what was written: the file when Open created it,
+  // else the stand-in, leaving the file from before as it was.
+  void Discard();
 
   // Whether a write or the close has failed since the file was opened.
   bool failed() const { return failed_; }
@@ -42,6 +55,8 @@ class OutputFile {
   void Flush();
   void WriteOut(std::string_view bytes);
   [[noreturn]] void Fail(int error);
+  void OpenKeepingOld(const std::string& path, const InputFiles& inputs);
+  void PutStandInInPlace();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
   int fd_ = -1;
@@ -52,6 +67,8 @@ class OutputFile {
   std::uint64_t bufferedLines_ = 0;
   std::uint64_t linesOnDisk_ = 0;
   bool failed_ = false;
+  bool held_ = false;    // opened with KeepUntilClose
+  std::string standIn_;  // where the lines go instead of path_, or empty
 };
 
 }  // namespace nimbrell

@@ -6,30 +6,58 @@
 namespace nimbrell {
 
 TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName,
-                         std::string_view extension, InputFiles inputs, RunClaims claims)
+                         std::string_view extension, InputFiles inputs, RunClaims claims,
+                         const TableSelection& selection)
     : view_(view),
       outDir_(std::move(outDir)),
       baseName_(std::move(baseName)),
       extension_(extension),
       inputs_(std::move(inputs)),
-      claims_(std::move(claims)) {}
+      claims_(std::move(claims)),
+      judge_(selection) {}
 
 void TableWriter::BeginTable() {
   fileName_ = TableFileName(baseName_, tableNo_, extension_);
+  lastRow_ = FinishedRow{};
+  if (!judge_.NumberChosen(tableNo_)) {
+    course_ = Course::LeftOut;
+    return;
+  }
+  course_ = judge_.JudgesAtEnd() ? Course::AtEnd : Course::Live;
   const std::string path = outDir_ + fileName_;
   ClaimTableFile(claims_, fileName_, path);
-  output_.Open(path, inputs_);
-  view_.AddResult(FirstTableEntry(fileName_), fileName_);
-  lastRow_ = FinishedRow{};
+  if (course_ == Course::AtEnd) {
+    output_.Open(path, inputs_, OutputFile::Existing::KeepUntilClose);
+    judge_.BeginTable();
+  } else {
+    output_.Open(path, inputs_);
+    view_.AddResult(FirstTableEntry(fileName_), fileName_);
+    ++entries_;
+  }
   rowsSinceRefresh_ = 0;
   captionLines_ = -1;
   columnsByRow_.clear();
 }
 
-void TableWriter::WriteLine(std::string_view line) { output_.WriteLine(line); }
+void TableWriter::WriteLine(std::string_view line) {
+  if (course_ == Course::Live) {
+    output_.WriteLine(line);
+  } else if (course_ == Course::AtEnd) {
+    judge_.Take(line);
+    output_.WriteLine(line);
+  }
+}
+
+void TableWriter::MatchAlso(std::string_view text) {
+  if (course_ == Course::AtEnd) judge_.Take(text);
+}
 
 void TableWriter::RowFinished(const FinishedRow& row) {
   lastRow_ = row;
+  if (course_ != Course::Live) {
+    if (!view_.Yield()) throw RunStopped{};
+    return;
+  }
   captionLines_ = row.captionLine ? 1 : 0;
   NoteColumns(row.row, row.columns);
   if (++rowsSinceRefresh_ >= RefreshInterval(row.caption)) {
@@ -42,24 +70,50 @@ void TableWriter::RowFinished(const FinishedRow& row) {
 }
 
 void TableWriter::ShowEntry(const FinishedRow& row) {
-  RefreshEntry(row.row, row.columns, row.caption);
+  if (course_ == Course::Live) {
+    RefreshEntry(row.row, row.columns, row.caption);
+  } else {
+    lastRow_ = row;
+  }
 }
 
 void TableWriter::EndTable() {
-  if (rowsSinceRefresh_ > 0) RefreshEntry(lastRow_.row, lastRow_.columns, lastRow_.caption);
-  output_.Close();
+  if (course_ == Course::AtEnd) {
+    EndJudgedTable();
+  } else if (course_ == Course::Live) {
+    if (rowsSinceRefresh_ > 0) RefreshEntry(lastRow_.row, lastRow_.columns, lastRow_.caption);
+    output_.Close();
+  }
   ++tableNo_;
+}
+
+// Keeps the table, closing its file and showing its entry, or discards it.
+void TableWriter::EndJudgedTable() {
+  course_ = Course::LeftOut;  // until it is shown
+  if (!judge_.Kept(lastRow_.row, lastRow_.columns)) {
+    output_.Discard();
+    return;
+  }
+  output_.Close();
+  FormatTableEntry(entry_, lastRow_.row, lastRow_.columns, fileName_, lastRow_.caption);
+  view_.AddResult(entry_, fileName_);
+  ++entries_;
+  course_ = Course::Live;
 }
 
 void TableWriter::EndCutTable(std::int64_t maxCells) {
   EndTable();
+  if (course_ != Course::Live) return;  // left out
   view_.NoteCutTable({.fileName = fileName_,
                       .rows = lastRow_.row,
                       .columns = lastRow_.columns,
                       .maxCells = maxCells});
 }
 
-void TableWriter::Abandon() { output_.Abandon(); }
+void TableWriter::Abandon() {
+  // A table not yet judged leaves no file: Abandon discards a held one.
+  output_.Abandon();
+}
 
 std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
   return 1 + (caption.size() + fileName_.size()) / 256;
@@ -70,7 +124,7 @@ void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::str
   if (!UpdateEntryCounts(entry_, rows, columns, fileName_, caption)) {
     FormatTableEntry(entry_, rows, columns, fileName_, caption);
   }
-  view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), entry_);
+  view_.SetResult(entries_ - 1, entry_);
   // What the view handed back is not kept when it is huge (a long caption):
   // such entries are refreshed seldom (RefreshInterval) and made afresh.
   if (entry_.capacity() > kKeptEntryCapacity) std::string().swap(entry_);
@@ -86,11 +140,11 @@ void TableWriter::NoteColumns(std::int64_t row, std::int64_t columns) {
 }
 
 void TableWriter::ShowRowsOnDisk() {
-  if (!output_.failed() || captionLines_ < 0) return;
+  if (course_ != Course::Live || !output_.failed() || captionLines_ < 0) return;
   const auto rows = static_cast<std::int64_t>(output_.lines_on_disk()) - captionLines_;
   if (rows <= 0) {
     entry_ = FirstTableEntry(fileName_);
-    view_.SetResult(static_cast<std::size_t>(tableNo_ - 1), entry_);
+    view_.SetResult(entries_ - 1, entry_);
     return;
   }
   for (const auto& [row, columns] : columnsByRow_) {

@@ -10,6 +10,7 @@
 #include "nimbrell/convert.h"
 #include "run/output_claims.h"
 #include "run/output_file.h"
+#include "run/table_judge.h"
 
 namespace nimbrell {
 
@@ -34,13 +35,19 @@ struct FinishedRow {
 //
 // WriteLine and EndTable throw RunFailure when a write fails; RowFinished
 // throws RunStopped when the view asks to stop (run_stopped.h).
+//
+// A table the selection leaves out by its number is taken and thrown away:
+// it opens no file and gets no entry. A table that can only be judged at
+// its end (TableJudge) is written as usual, but its entry comes at
+// EndTable, and only when it is kept; else its file is discarded
+// (OutputFile::Existing::KeepUntilClose keeps a file from before).
 class TableWriter {
  public:
   // outDir ends in "/"; baseName (InputBaseName) and extension
   // (TableFileExtension) name the files; no output file may be one of the
   // inputs, nor a file another run of the command has claimed.
   TableWriter(RunView& view, std::string outDir, std::string baseName, std::string_view extension,
-              InputFiles inputs = {}, RunClaims claims = {});
+              InputFiles inputs = {}, RunClaims claims = {}, const TableSelection& selection = {});
 
   // Opens the next table's file (emptying an existing one), named by
   // TableFileName, and appends the table's first entry: counts 0, no
@@ -51,6 +58,9 @@ class TableWriter {
 
   // One line of the file; the CR LF is added.
   void WriteLine(std::string_view line);
+  // Text of the table that its file does not hold but a pattern of the
+  // selection is matched against (a caption that has no line).
+  void MatchAlso(std::string_view text);
 
   // Refreshes the entry to show the row, then yields to the view. An entry
   // whose caption is long is refreshed only every so many rows, since
@@ -64,7 +74,8 @@ class TableWriter {
   // file.
   void EndTable();
   // Ends a table whose file holds only its first rows, since its grid has
-  // more than maxCells cells: as EndTable, then tells the view (CutTable).
+  // more than maxCells cells: as EndTable, then tells the view (CutTable)
+  // when the table is kept.
   void EndCutTable(std::int64_t maxCells);
 
   // The number of the table in hand, or of the next table while none is.
@@ -79,6 +90,14 @@ class TableWriter {
   void ShowRowsOnDisk();
 
  private:
+  // How the table in hand is written.
+  enum class Course {
+    Live,     // its entry is shown and refreshed row by row
+    AtEnd,    // judged at its end: its entry comes then, if it is kept
+    LeftOut,  // left out by its number: nothing is written
+  };
+
+  void EndJudgedTable();
   void RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption);
   void NoteColumns(std::int64_t row, std::int64_t columns);
   std::size_t RefreshInterval(std::string_view caption) const;
@@ -89,7 +108,10 @@ class TableWriter {
   const std::string extension_;
   const InputFiles inputs_;
   const RunClaims claims_;
+  TableJudge judge_;
+  Course course_ = Course::Live;
   std::int64_t tableNo_ = 1;
+  std::size_t entries_ = 0;  // entries given to the view; the last is the table's in hand
   std::string fileName_;
   static constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
   std::string entry_;  // the entry shown last; its storage serves every refresh

@@ -888,6 +888,89 @@ TEST_F(ConvertProgram, APageWithoutTablesSaysSo) {
   EXPECT_EQ(result.err, "nimbrell-convert: " + page.string() + ": no tables found\n");
 }
 
+// The selection's options, end to end: the tables left out print no entry
+// and write no file; those kept keep their numbers, in every page of a
+// parallel run. (tests/engine/table_selection_test.cpp has the cases.)
+TEST_F(ConvertProgram, ChoosesTablesByNumberTextAndSize) {
+  const fs::path a = Write("a.html", Tables(3));
+  const fs::path b = Write("b.html",
+                           "<table><tr><td>T1</td><td>x</td></tr>"
+                           "<tr><td>y</td><td>z</td></tr></table>" +
+                               Tables(1));
+  const std::string out = (dir_ / "out").string();
+  const struct {
+    std::vector<std::string> options;
+    std::string entries;  // of a.html, then of b.html
+    std::vector<std::string> files;
+  } kRuns[] = {
+      {{"--tables", "2-"},
+       "     1     1 - a02.txt = t2\n     1     1 - a03.txt = t3\n"
+       "     1     1 - b02.txt = t1\n",
+       {"a02.txt", "a03.txt", "b02.txt"}},
+      {{"--match", "^t[13]\\b", "-i"},
+       "     1     1 - a01.txt = t1\n     1     1 - a03.txt = t3\n"
+       "     2     2 - b01.txt = T1\n     1     1 - b02.txt = t1\n",
+       {"a01.txt", "a03.txt", "b01.txt", "b02.txt"}},
+      {{"--min-rows=2", "--min-cols", "2", "--grid"}, "     2     2 - b01.tsv = T1\n", {"b01.tsv"}},
+  };
+  for (const auto& [options, entries, files] : kRuns) {
+    SCOPED_TRACE(options[0]);
+    fs::remove_all(out);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-j", "2", "-o", out, a.string(), b.string()});
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    std::string printed = result.out;
+    for (const std::string& heading :
+         {"==> " + a.string() + " <==\n", "\n==> " + b.string() + " <==\n"}) {
+      printed.erase(printed.find(heading), heading.size());
+    }
+    EXPECT_EQ(printed, entries);
+    std::vector<std::string> written;
+    for (const auto& file : fs::directory_iterator(out)) written.push_back(file.path().filename());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, files);
+  }
+  const Result none = Run({"--tables", "9", "-o", out, a.string()});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.err, "nimbrell-convert: " + a.string() + ": no tables chosen\n");
+}
+
+TEST_F(ConvertProgram, ABadTableListOrPatternIsAUsageError) {
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;  // the first line of standard error
+  } kUsageErrors[] = {
+      {{"--tables", "0", "x.html"},
+       "the table list must be numbers from 1 up and runs of them, as 2,5-7 or 9-, not '0'"},
+      {{"--tables=3-1", "x.html"},
+       "the table list must be numbers from 1 up and runs of them, as 2,5-7 or 9-, not '3-1'"},
+      {{"--tables", "1,,2", "x.html"},
+       "the table list must be numbers from 1 up and runs of them, as 2,5-7 or 9-, not '1,,2'"},
+      {{"--match", "a(b", "x.html"},
+       "bad --match pattern 'a(b': missing closing parenthesis at offset 3"},
+      // -i is taken before the pattern is checked, wherever it stands.
+      {{"--match", "[b-a]", "x.html", "-i"},
+       "bad --match pattern '[b-a]': range out of order in character class at offset 3"},
+      {{"--min-rows", "0", "x.html"},
+       "the least number of rows must be a whole number from 1 up, not '0'"},
+      {{"--min-cols=two", "x.html"},
+       "the least number of columns must be a whole number from 1 up, not 'two'"},
+      {{"x.html", "--match"}, "option '--match' needs a value"},
+  };
+  for (const auto& [args, problem] : kUsageErrors) {
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, 2) << problem;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "nimbrell-convert: " + problem);
+    EXPECT_EQ(result.out, "");
+  }
+  const Result help = Run({"--help"});
+  for (const char* option :
+       {"--tables LIST", "--match PATTERN", "--ignore-case", "--min-rows N", "--min-cols N"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
 // A missing output folder is made with every missing folder above it, as
 // "mkdir -p" makes it.
 TEST_F(ConvertProgram, MakesEveryMissingLevelOfTheOutputFolder) {

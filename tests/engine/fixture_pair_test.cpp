@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "expected_files.h"
 #include "nimbrell/convert.h"
 #include "recording_view.h"
 
@@ -21,7 +22,7 @@ namespace nimbrell {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ReadFile;
+using test_support::ExpectSameFiles;
 using test_support::RecordingView;
 using test_support::TempDir;
 using test_support::WriteFile;
@@ -51,17 +52,7 @@ void Convert(const fs::path& page, TableReading reading, SeparatorMode mode, con
   RecordingView view(mode);
   EXPECT_EQ(ConvertDocument(page.string(), dir.string(), view, reading), RunOutcome::Finished);
   EXPECT_TRUE(view.reports.empty()) << test_support::Described(view.reports.front());
-  std::string entries;
-  for (const std::string& entry : view.entries) entries += entry + "\n";
-  WriteFile(dir / "entries", entries);
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFile(entry.path());
-  }
-  return files;
+  WriteFile(dir / "entries", test_support::EntriesText(view));
 }
 
 // Each page of the folder with the folders of expected files it is checked
@@ -83,18 +74,6 @@ std::vector<std::pair<fs::path, fs::path>> Cases(const fs::path& folder) {
   }
   std::sort(cases.begin(), cases.end());
   return cases;
-}
-
-void ExpectSameFiles(const fs::path& actualDir, const fs::path& expectedDir) {
-  const auto actual = FilesIn(actualDir);
-  const auto wanted = FilesIn(expectedDir);
-  for (const auto& [name, bytes] : wanted) {
-    ASSERT_TRUE(actual.contains(name)) << name << " was not written";
-    EXPECT_EQ(actual.at(name), bytes) << name;
-  }
-  for (const auto& [name, bytes] : actual) {
-    EXPECT_TRUE(wanted.contains(name)) << name << " was written but not expected:\n" << bytes;
-  }
 }
 
 class FixturePairs : public testing::TestWithParam<FixtureFolder> {};

@@ -115,7 +115,9 @@ class ControlsTest : public ShellTest {
                              << QStringList{"mnuFileInput|&Input File|",
                                             "mnuFileOutput|&OutputDir|", "mnuFileExitBar||",
                                             "mnuFileExit|E&xit|Ctrl+X"};
-    QTest::newRow("mnuOptions") << "&Options" << QStringList{"mnuOptionsGridOutput|&Grid output|"};
+    QTest::newRow("mnuOptions") << "&Options"
+                                << QStringList{"mnuOptionsGridOutput|&Grid output|",
+                                               "mnuOptionsSkipLayoutTables|&Skip layout tables|"};
     QTest::newRow("mnuHelp") << "&Help"
                              << QStringList{"mnuHelpHowToUse|How to use|F1",
                                             "mnuHelpAbout|&About|"};
@@ -130,7 +132,7 @@ class ControlsTest : public ShellTest {
     QStringList actual;
     for (const QAction* action : popup->actions()) {
       QVERIFY(action->isEnabled() && action->isVisible());
-      QCOMPARE(action->isCheckable(), action->objectName() == "mnuOptionsGridOutput");
+      QCOMPARE(action->isCheckable(), action->objectName().startsWith("mnuOptions"));
       QCOMPARE(action->isSeparator(), action->text().isEmpty());
       actual << action->objectName() + '|' + action->text() + '|' +
                     action->shortcut().toString(QKeySequence::PortableText);
@@ -154,6 +156,14 @@ class ControlsTest : public ShellTest {
              qPrintable(item->statusTip()));
     QCOMPARE(item->toolTip(), item->statusTip());
     QVERIFY(Child<QMenu>(window, "mnuOptions")->toolTipsVisible());
+  }
+
+  void skipLayoutTablesItem() {
+    const frmNimbrell window;
+    const auto* item = Child<QAction>(window, "mnuOptionsSkipLayoutTables");
+    QVERIFY(!item->isChecked());
+    QVERIFY2(item->statusTip().contains("one row or one column"), qPrintable(item->statusTip()));
+    QCOMPARE(item->toolTip(), item->statusTip());
   }
 
   void windowCaption() { QCOMPARE(frmNimbrell().windowTitle(), QStringLiteral("Nimbrell")); }

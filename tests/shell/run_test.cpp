@@ -150,6 +150,46 @@ class RunTest : public ShellTestWithFolder {
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);
   }
 
+  // Skip layout tables leaves out the one-row table in both readings: no
+  // file, no entry, and the table kept keeps its name.
+  void skipLayoutTablesFromTheOptionsMenu_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("classic") << false << "     2     2 - two_tables01.txt = Fruit";
+    QTest::newRow("grid") << true << "     2     2 - two_tables01.tsv = Fruit";
+  }
+  void skipLayoutTablesFromTheOptionsMenu() {
+    QFETCH(bool, grid);
+    QFETCH(QString, entry);
+    frmNimbrell window;
+    if (grid) Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
+    Child<QAction>(window, "mnuOptionsSkipLayoutTables")->trigger();
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
+
+    Child<QPushButton>(window, "cmdStart")->click();
+
+    QCOMPARE(Entries(window), QStringList{entry});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{entry.section(" - ", 1).section(" = ", 0, 0)});
+  }
+
+  // The title names the output kind when it is not the classic one, as
+  // soon as it is chosen; the results heading stays as it is.
+  void titleNamesTheGridOutput() {
+    frmNimbrell window;
+    Prepare(window, DataFile("two_tables.html"), dir_->path());
+    const QString heading = Child<QLabel>(window, "lblTables")->text();
+    QCOMPARE(window.windowTitle(), QStringLiteral("two_tables.html - Nimbrell"));
+    auto* grid = Child<QAction>(window, "mnuOptionsGridOutput");
+    grid->trigger();
+    QCOMPARE(window.windowTitle(), QStringLiteral("two_tables.html - Nimbrell [grid]"));
+    Child<QPushButton>(window, "cmdStart")->click();
+    QCOMPARE(window.windowTitle(), QStringLiteral("two_tables.html - Nimbrell [grid]"));
+    QCOMPARE(Child<QLabel>(window, "lblTables")->text(), heading);
+    grid->trigger();
+    QCOMPARE(window.windowTitle(), QStringLiteral("two_tables.html - Nimbrell"));
+  }
+
   // Start takes a typed folder as the user means it: "~" is the home, a
   // relative folder lies beside the page (never in the directory the
   // program was started in), and the box then shows the folder in full.

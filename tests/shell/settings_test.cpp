@@ -67,6 +67,7 @@ class SettingsTest : public ShellTest {
       Child<QLineEdit>(window, "txtOutputDir")->setText(QStringLiteral("/data/out"));
       Child<QRadioButton>(window, "optCommaAllQuote")->click();
       Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
+      Child<QAction>(window, "mnuOptionsSkipLayoutTables")->trigger();
       QVERIFY(window.close());
     }
     // One line per key, in an order of the store's own.
@@ -75,7 +76,8 @@ class SettingsTest : public ShellTest {
     for (const char* line :
          {"Comma=False", "CommaAllQuote=True", "CommaAlphaQuote=False", "Height=6000",
           "InputDir=/data/in", "InputFile=\"/data/in/page, one.htm\"", "Left=1500",
-          "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000", "GridOutput=True"}) {
+          "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000", "GridOutput=True",
+          "SkipLayoutTables=True"}) {
       QVERIFY2(lines.contains(QLatin1String(line)), line);
     }
 
@@ -89,6 +91,7 @@ class SettingsTest : public ShellTest {
     QVERIFY(Child<QRadioButton>(window, "optCommaAllQuote")->isChecked());
     QVERIFY(!Child<QRadioButton>(window, "optTab")->isChecked());
     QVERIFY(Child<QAction>(window, "mnuOptionsGridOutput")->isChecked());
+    QVERIFY(Child<QAction>(window, "mnuOptionsSkipLayoutTables")->isChecked());
   }
 
   void minimizedCloseKeepsTheStoredGeometry() {

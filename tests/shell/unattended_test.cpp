@@ -449,6 +449,21 @@ class UnattendedTest : public ShellTestWithFolder {
     QDir().rmdir(SettingsFilePath());
   }
 
+  // A start with a page leaves out the layout tables too when the window
+  // last did: the one-row table writes no file.
+  void savedSkipLayoutTables() {
+    WriteStore({"SkipLayoutTables=True"});
+    const QString page = dir_->filePath("page.html");
+    QVERIFY(QFile::copy(DataFile("two_tables.html"), page));
+
+    const Finished run = RunToEnd(QStringLiteral(NIMBRELL_PROGRAM), {page},
+                                  ProgramEnvironment(false, dir_->filePath("home")), dir_->path());
+
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo::exists(dir_->filePath("page01.txt")));
+    QVERIFY(!QFileInfo::exists(dir_->filePath("page02.txt")));
+  }
+
   // The window neither blocks on a FIFO store nor writes over it.
   void windowLeavesAFifoStoreAlone() {
     MakeHazard("FIFO");

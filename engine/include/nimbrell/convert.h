@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nimbrell {
 
@@ -154,6 +155,51 @@ class OutputClaims;
 // A new, empty set of claims, for the runs of one command to share.
 std::shared_ptr<OutputClaims> NewOutputClaims();
 
+// A run of table numbers, both ends included.
+struct TableNumbers {
+  std::int64_t first = 1;
+  std::int64_t last = INT64_MAX;
+
+  friend bool operator==(const TableNumbers&, const TableNumbers&) = default;
+};
+
+// Which tables a run writes: those that pass every test given. A table left
+// out writes no file (and leaves a file of that name from before as it
+// was) and gets no entry; its number is used up all the same, so a table
+// that is written keeps the file name it has without a selection. Each
+// table is judged on its own: an outer table is judged on its own rows,
+// with the mark its reading leaves where an inner table was cut out.
+//
+// A table's number is judged before its file is opened. The other tests
+// can only be judged at the table's end, so while one of them is given a
+// table's entry comes once its table is done (not row by row), its file is
+// written under a stand-in name beside it when one of that name exists
+// already (and put in its place when the table is kept), and a table the
+// run stops or fails in leaves no file.
+struct TableSelection {
+  std::vector<TableNumbers> numbers;  // empty: any number
+  // A PCRE2 regular expression in UTF-8 mode (PatternProblem tells whether
+  // it is one); empty: any text. A table matches when it matches within
+  // any one line of the table's file, as the file holds it (separators and
+  // quotes included, without the CR LF), so a pattern never spans two
+  // rows; the classic reading's caption is a line of the file, and the grid
+  // reading's, which is not, is matched as well, unquoted.
+  std::string pattern;
+  bool ignoreCase = false;
+  // Rows and columns as the table's entry counts them.
+  std::int64_t minRows = 0;
+  std::int64_t minColumns = 0;
+
+  // Whether any test is given.
+  bool Any() const { return !numbers.empty() || !pattern.empty() || minRows > 0 || minColumns > 0; }
+  friend bool operator==(const TableSelection&, const TableSelection&) = default;
+};
+
+// Why the pattern is no PCRE2 regular expression (the library's message and
+// where it stops: "missing closing parenthesis at offset 4"), or nothing
+// when it is one.
+std::optional<std::string> PatternProblem(const std::string& pattern, bool ignoreCase);
+
 // How a run reads and what it must leave alone.
 struct RunOptions {
   TableReading reading = TableReading::Classic;
@@ -183,6 +229,8 @@ struct RunOptions {
   // the run with the failure "Page too complex for the memory budget (N
   // MiB)" (FailureReport::overMemoryBudget).
   std::uint64_t maxMemory = 0;
+  // The tables the run writes; by default, every one.
+  TableSelection selection;
 };
 
 // The names of what a run writes. A run names its tables' files by these

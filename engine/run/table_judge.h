@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "nimbrell/convert.h"
+#include "text/text_pattern.h"
+
+namespace nimbrell {
+
+// Judges the tables of a run by its TableSelection: a table's number before
+// its file is opened, the rest as its text goes by and at its end. The text
+// is matched a line at a time, so the memory it takes is that of the
+// longest line, however long the table.
+class TableJudge {
+ public:
+  // Throws RunFailure when the selection's pattern is none.
+  explicit TableJudge(const TableSelection& selection);
+
+  // Whether the table of that number may be written at all.
+  bool NumberChosen(std::int64_t tableNo) const;
+  // Whether a chosen table can only be judged at its end.
+  bool JudgesAtEnd() const { return judgesAtEnd_; }
+
+  // A chosen table begins: nothing of its text has matched yet.
+  void BeginTable() { matched_ = !pattern_; }
+  // A line of the table's file, or its caption.
+  void Take(std::string_view text) {
+    if (!matched_) matched_ = pattern_->FoundIn(text);
+  }
+  // Whether the table, now ended with these counts, is kept.
+  bool Kept(std::int64_t rows, std::int64_t columns) const;
+
+ private:
+  const TableSelection selection_;
+  std::optional<TextPattern> pattern_;
+  bool judgesAtEnd_ = false;
+  bool matched_ = true;
+};
+
+}  // namespace nimbrell

@@ -1,0 +1,188 @@
+// Choosing tables (RunOptions::selection): every case converts the one page
+// tests/fixtures/selection/page.html and compares the files and entries
+// with its folder NAME.expected/ there. The page has five tables, numbered
+// as both readings number them: 1 "Fruit prices" (3 x 2, a caption), 2 a
+// navigation row (1 x 2), 3 an inner table (2 x 2) inside 4 (2 x 2, "ÄPFEL"),
+// 5 a single column (2 x 1).
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "expected_files.h"
+#include "nimbrell/convert.h"
+#include "recording_view.h"
+#include "test_names.h"
+#include "text/text_pattern.h"
+
+namespace nimbrell {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ExpectSameFiles;
+using test_support::ReadFile;
+using test_support::RecordingView;
+using test_support::TempDir;
+using test_support::WriteFile;
+
+const fs::path kFolder = fs::path(NIMBRELL_FIXTURES) / "selection";
+const fs::path kPage = kFolder / "page.html";
+
+struct SelectionCase {
+  const char* expected;  // the folder NAME.expected/
+  TableReading reading;
+  TableSelection selection;
+};
+
+TableSelection Numbered(std::vector<TableNumbers> numbers) {
+  TableSelection selection;
+  selection.numbers = std::move(numbers);
+  return selection;
+}
+
+TableSelection Matching(std::string pattern, bool ignoreCase = false) {
+  TableSelection selection;
+  selection.pattern = std::move(pattern);
+  selection.ignoreCase = ignoreCase;
+  return selection;
+}
+
+TableSelection AtLeast(std::int64_t rows, std::int64_t columns) {
+  TableSelection selection;
+  selection.minRows = rows;
+  selection.minColumns = columns;
+  return selection;
+}
+
+const TableSelection kLayoutLeftOut = AtLeast(2, 2);
+
+const SelectionCase kCases[] = {
+    // Numbers are the page's own; 4 keeps the empty cell where 3 was cut out.
+    {"classic-tables", TableReading::Classic, Numbered({{2, 2}, {4, INT64_MAX}})},
+    {"grid-tables", TableReading::Grid, Numbered({{2, 2}, {4, INT64_MAX}})},
+    // The inner table is judged on its own rows, not on those of the outer.
+    {"classic-layout", TableReading::Classic, kLayoutLeftOut},
+    {"grid-layout", TableReading::Grid, kLayoutLeftOut},
+    // A line as the file holds it: anchors and the TAB between the items.
+    {"classic-match-line", TableReading::Classic, Matching("^Pear\\t")},
+    // Only the outer table holds ÄPFEL; its inner table does not match.
+    {"grid-match-ignore-case", TableReading::Grid, Matching("äpfel", true)},
+    // The grid files hold no caption line: the caption is matched apart.
+    {"grid-match-caption", TableReading::Grid, Matching("prices")},
+};
+
+RunOptions OptionsOf(TableReading reading, const TableSelection& selection) {
+  RunOptions options;
+  options.reading = reading;
+  options.selection = selection;
+  return options;
+}
+
+class Selections : public testing::TestWithParam<SelectionCase> {};
+
+TEST_P(Selections, WriteOnlyTheChosenTablesUnderTheirOwnNumbers) {
+  const SelectionCase& c = GetParam();
+  TempDir out;
+  RecordingView view;
+  ASSERT_EQ(ConvertDocument(kPage.string(), out.str(), view, OptionsOf(c.reading, c.selection)),
+            RunOutcome::Finished);
+  WriteFile(out.path() / "entries", test_support::EntriesText(view));
+  ExpectSameFiles(out.path(), kFolder / (std::string(c.expected) + ".expected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, Selections, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SelectionCase>& info) {
+                           return test_support::CaseName(info.param.expected);
+                         });
+
+// Files from an earlier run, in both readings: a table judged at its end is
+// written beside such a file and put in its place only when it is kept.
+class EarlierFiles : public testing::TestWithParam<TableReading> {
+ protected:
+  std::string Name(int tableNo) const {
+    return TableFileName("page", tableNo, TableFileExtension(GetParam(), SeparatorMode::Tab));
+  }
+};
+
+TEST_P(EarlierFiles, OfALeftOutTableStayAsTheyWere) {
+  TempDir out;
+  WriteFile(out.path() / Name(2), "earlier\r\n");  // left out at its end (one row)
+  WriteFile(out.path() / Name(5), "earlier\r\n");  // left out by its number
+  RecordingView view;
+  TableSelection selection = AtLeast(2, 0);
+  selection.numbers = {{1, 4}};
+  ASSERT_EQ(ConvertDocument(kPage.string(), out.str(), view, OptionsOf(GetParam(), selection)),
+            RunOutcome::Finished);
+  EXPECT_EQ(ReadFile(out.path() / Name(2)), "earlier\r\n");
+  EXPECT_EQ(ReadFile(out.path() / Name(5)), "earlier\r\n");
+  // Nothing else is left beside them: tables 1, 3, 4 and the two old files.
+  EXPECT_EQ(test_support::FilesIn(out.path()).size(), 5u);
+  EXPECT_EQ(view.entries.size(), 3u);
+}
+
+TEST_P(EarlierFiles, OfAKeptTableAreReplacedKeepingTheirPermissions) {
+  TempDir out;
+  const fs::path old = out.path() / Name(1);
+  WriteFile(old, "earlier\r\n");
+  ASSERT_EQ(::chmod(old.c_str(), 0640), 0);
+  RecordingView view;
+  ASSERT_EQ(
+      ConvertDocument(kPage.string(), out.str(), view, OptionsOf(GetParam(), Matching("Pear"))),
+      RunOutcome::Finished);
+  EXPECT_NE(ReadFile(old).find("Pear"), std::string::npos);
+  struct stat status {};
+  ASSERT_EQ(::stat(old.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(test_support::FilesIn(out.path()).size(), 1u);
+}
+
+// A stop in the middle of a table that is judged at its end leaves no file
+// of it, and no stand-in; the tables kept before it stay.
+TEST_P(EarlierFiles, OfATableStoppedBeforeItsEndStayAsTheyWere) {
+  long yields = 0;
+  {
+    TempDir scratch;
+    RecordingView counting;
+    ConvertDocument(kPage.string(), scratch.str(), counting, OptionsOf(GetParam(), {}));
+    yields = counting.yields;
+  }
+  TempDir out;
+  WriteFile(out.path() / Name(5), "earlier\r\n");
+  RecordingView view;
+  // The last yield of the run follows the last row of table 5, the one
+  // before it its first row.
+  view.stopAfterYields = yields - 1;
+  ASSERT_EQ(ConvertDocument(kPage.string(), out.str(), view, OptionsOf(GetParam(), AtLeast(2, 0))),
+            RunOutcome::Stopped);
+  EXPECT_EQ(ReadFile(out.path() / Name(5)), "earlier\r\n");
+  EXPECT_EQ(test_support::FilesIn(out.path()).size(), 4u);  // 1, 3, 4 and the old 5
+  EXPECT_EQ(view.entries.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, EarlierFiles,
+                         testing::Values(TableReading::Classic, TableReading::Grid),
+                         [](const testing::TestParamInfo<TableReading>& info) {
+                           return info.param == TableReading::Classic ? "Classic" : "Grid";
+                         });
+
+TEST(TablePatterns, AreCheckedAndMatchedInUtf8Mode) {
+  EXPECT_EQ(PatternProblem("(ab", false), "missing closing parenthesis at offset 3");
+  EXPECT_EQ(PatternProblem("a\\x{100}b", false), std::nullopt);
+  TextPattern caseless("äpfel", true);
+  EXPECT_TRUE(caseless.FoundIn("ÄPFEL"));
+  // Bytes that are not UTF-8 neither fail nor match a character.
+  TextPattern any("b.c", false);
+  EXPECT_TRUE(
+      any.FoundIn("\xff\xfe b\xc3\xa9"
+                  "c"));
+  EXPECT_FALSE(
+      any.FoundIn("b\xff"
+                  "c"));
+}
+
+}  // namespace
+}  // namespace nimbrell
