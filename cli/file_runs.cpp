@@ -14,6 +14,8 @@
 #include "process_setup.h"
 #include "standard_output.h"
 #include "terminal_view.h"
+#include "url_names.h"
+#include "url_runs.h"
 
 namespace nimbrell {
 namespace {
@@ -28,8 +30,9 @@ bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size
     std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n", ShownText(file).c_str());
   }
   TerminalView view(options.mode, file, out, err, showProgress);
-  const RunOutcome outcome =
-      ConvertDocument(file, OutputFolderOf(file, options.outputDir), view, runOptions);
+  const std::string folder = OutputFolderOf(file, options.outputDir);
+  const RunOutcome outcome = IsUrl(file) ? ConvertUrl(file, folder, view, runOptions)
+                                         : ConvertDocument(file, folder, view, runOptions);
   view.Finish();
   if (outcome == RunOutcome::Finished && view.tables() == 0) view.Tell("no tables found");
   return outcome == RunOutcome::Finished;
@@ -133,6 +136,7 @@ RunOptions RunOptionsOf(const Options& options) {
   runOptions.outputClaims = NewOutputClaims();
   if (options.maxCells) runOptions.maxGridCells = *options.maxCells;
   for (const std::string& file : options.files) {
+    if (IsUrl(file)) continue;
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);
   }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "url_names.h"
 
 namespace nimbrell {
 namespace {
@@ -29,7 +30,7 @@ std::string FolderIdentity(const std::string& folder) {
 
 std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir) {
   if (outputDir) return *outputDir;
-  if (file == kStandardInputName) return ".";
+  if (file == kStandardInputName || IsUrl(file)) return ".";
   const std::size_t slash = file.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
@@ -41,7 +42,7 @@ std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files
   std::map<std::pair<std::string, std::string>, const std::string*> seen;
   for (const std::string& file : files) {
     const std::string folder = OutputFolderOf(file, outputDir);
-    std::string baseName = InputBaseName(file);
+    std::string baseName = IsUrl(file) ? UrlBaseName(file) : InputBaseName(file);
     const auto [place, fresh] = seen.try_emplace({FolderIdentity(folder), baseName}, &file);
     if (!fresh) return OutputClash{*place->second, file, folder, std::move(baseName)};
   }

@@ -7,11 +7,12 @@
 namespace nimbrell {
 
 // Where a FILE's tables go: outputDir when given, else the FILE's own
-// directory (the current one for standard input, "-").
+// directory (the current one for standard input, "-", and for a URL, which
+// has no folder of its own).
 std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir);
 
 // Two FILEs of one command that would write files of the same names
-// (the same InputBaseName) into the same folder.
+// (the same InputBaseName, or UrlBaseName for a URL) into the same folder.
 struct OutputClash {
   std::string first;
   std::string second;

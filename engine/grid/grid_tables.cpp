@@ -434,11 +434,12 @@ struct GridPage::State {
   std::optional<LexborTable> table;
 };
 
-GridPage::GridPage(std::string pageBytes) : state_(std::make_unique<State>()) {
+GridPage::GridPage(std::string pageBytes, std::string_view transportEncoding)
+    : state_(std::make_unique<State>()) {
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
   try {
-    const std::string text = DecodePage(std::move(pageBytes));
+    const std::string text = DecodePage(std::move(pageBytes), transportEncoding);
     state_->memory.Activate();
     const bool parsed = Parse(state_->memory, text, &document, &newestTable);
     state_->memory.Deactivate();

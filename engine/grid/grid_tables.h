@@ -38,8 +38,10 @@ class GridTable {
 // parsed when the GridPage is made; the parsed tree lives as long as it.
 class GridPage {
  public:
-  // Throws RunFailure("Out of memory") when the page does not fit in memory.
-  explicit GridPage(std::string pageBytes);
+  // The page is decoded as DecodePage decodes it, with the encoding its
+  // transport named (or none). Throws RunFailure("Out of memory") when the
+  // page does not fit in memory.
+  explicit GridPage(std::string pageBytes, std::string_view transportEncoding = {});
   GridPage(const GridPage&) = delete;
   GridPage& operator=(const GridPage&) = delete;
   ~GridPage();
