@@ -97,7 +97,7 @@ class ConvertUrls : public ::testing::Test {
       {"/big.html", Ok(kBig)},
       {"/big-unsized.html", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + kBig},
       {"/latin1.html", Ok(kCafe, "Content-Type: text/html; charset=\"ISO-8859-1\"\r\n")},
-      {"/to-file.html", Redirect("file:///etc/hostname")},
+      {"/to-ftp.html", Redirect("ftp://127.0.0.1:9/page.html")},
   }};
 };
 
@@ -179,8 +179,8 @@ TEST_F(ConvertUrls, EachWayADownloadEnds) {
        0,
        "",
        {{"cafe01.tsv", "caf\xEF\xBF\xBD\tx\r\n"}}},
-      {"redirect to a file URL",
-       "/to-file.html",
+      {"redirect to an ftp URL",
+       "/to-ftp.html",
        {},
        "",
        1,
