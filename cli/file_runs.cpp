@@ -17,6 +17,8 @@
 #include "process_setup.h"
 #include "standard_output.h"
 #include "terminal_view.h"
+#include "url_names.h"
+#include "url_runs.h"
 
 namespace nimbrell {
 namespace {
@@ -33,8 +35,9 @@ bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size
   TerminalView view(options.mode, file, out, err, showProgress);
   view.KeepIndex(pageIndex);
   const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[index];
-  const RunOutcome outcome =
-      ConvertDocument(file, OutputFolderOf(file, options.outputDir, subfolder), view, runOptions);
+  const std::string folder = OutputFolderOf(file, options.outputDir, subfolder);
+  const RunOutcome outcome = IsUrl(file) ? ConvertUrl(file, folder, view, runOptions)
+                                         : ConvertDocument(file, folder, view, runOptions);
   view.Finish();
   if (pageIndex != nullptr && outcome == RunOutcome::Stopped) pageIndex->Stop();
   if (outcome == RunOutcome::Finished && view.tables() == 0) {
@@ -127,6 +130,7 @@ RunOptions RunOptionsOf(const Options& options) {
   runOptions.maxMemory = options.maxMemory;
   runOptions.selection = options.selection;
   for (const std::string& file : options.files) {
+    if (IsUrl(file)) continue;
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
     if (identity) runOptions.commandInputs.insert(*identity);
   }

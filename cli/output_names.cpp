@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "url_names.h"
 
 namespace nimbrell {
 namespace {
@@ -32,7 +33,7 @@ std::string OutputFolderOf(const std::string& file, const std::optional<std::str
   if (outputDir && !subfolder.empty())
     return (std::filesystem::path(*outputDir) / subfolder).string();
   if (outputDir) return *outputDir;
-  if (file == kStandardInputName) return ".";
+  if (file == kStandardInputName || IsUrl(file)) return ".";
   const std::size_t slash = file.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
@@ -47,7 +48,7 @@ std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files
     const std::string& file = files[i];
     const std::string folder =
         OutputFolderOf(file, outputDir, i < subfolders.size() ? subfolders[i] : std::string());
-    std::string baseName = InputBaseName(file);
+    std::string baseName = IsUrl(file) ? UrlBaseName(file) : InputBaseName(file);
     const auto [place, fresh] = seen.try_emplace({FolderIdentity(folder), baseName}, &file);
     if (!fresh) {
       const std::string& first = *place->second;

@@ -8,12 +8,13 @@ namespace nimbrell {
 
 // Where a FILE's tables go: outputDir when given (its subfolder, when one
 // is given: a page found by -r), else the FILE's own directory (the current
-// one for standard input, "-").
+// one for standard input, "-", and for a URL, which has no folder of its
+// own).
 std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir,
                            const std::string& subfolder = {});
 
 // Two FILEs of one command that would write files of the same names
-// (the same InputBaseName) into the same folder.
+// (the same InputBaseName, or UrlBaseName for a URL) into the same folder.
 struct OutputClash {
   std::string first;
   std::string second;

@@ -31,7 +31,7 @@ void GridTableSource::BeginInput(std::uintmax_t size) {
 
 void GridTableSource::EndInput() {
   // The parsed tree holds all it needs: the bytes go into the page.
-  page_.emplace(std::move(pageBytes_), settings_);
+  page_.emplace(std::move(pageBytes_), settings_, transportEncoding_);
   pageBytes_ = std::string();
 }
 

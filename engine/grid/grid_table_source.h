@@ -30,6 +30,7 @@ class GridTableSource final : public TableSource {
 
   void BeginInput(std::uintmax_t size) override;
   void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
+  void TakeTransportEncoding(std::string_view label) override { transportEncoding_ = label; }
   void EndInput() override;
   bool WriteNextTable(TableWriter& writer) override;
   LastTaken last_taken() const override;
@@ -39,6 +40,7 @@ class GridTableSource final : public TableSource {
   const std::int64_t maxCells_;
   const GridParseSettings settings_;
   std::string pageBytes_;  // until it is parsed
+  std::string transportEncoding_;
   std::optional<GridPage> page_;
   std::string caption_;                   // of the table in hand, as its entry shows it
   std::vector<std::string_view> fields_;  // of the row in hand

@@ -473,14 +473,15 @@ struct GridPage::State {
   std::optional<LexborTable> table;
 };
 
-GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings) {
+GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
+                   std::string_view transportEncoding) {
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
   const std::size_t budget =
       settings.memoryBudget != 0 ? settings.memoryBudget : DefaultParseBudget(pageBytes.size());
   try {
     state_ = std::make_unique<State>(budget);
-    const std::string text = DecodePage(std::move(pageBytes));
+    const std::string text = DecodePage(std::move(pageBytes), transportEncoding);
     ParseEnd end;
     {
       const ActiveMemory active(state_->memory);

@@ -57,10 +57,12 @@ struct GridParseSettings {
 // parsed when the GridPage is made; the parsed tree lives as long as it.
 class GridPage {
  public:
-  // Throws RunFailure("Out of memory") when the page does not fit in
-  // memory, MemoryBudgetFailure when its parse needs more than its budget,
-  // and RunStopped when keepGoing says no.
-  explicit GridPage(std::string pageBytes, const GridParseSettings& settings = {});
+  // The page is decoded as DecodePage decodes it, with the encoding its
+  // transport named (or none). Throws RunFailure("Out of memory") when the
+  // page does not fit in memory, MemoryBudgetFailure when its parse needs
+  // more than its budget, and RunStopped when keepGoing says no.
+  explicit GridPage(std::string pageBytes, const GridParseSettings& settings = {},
+                    std::string_view transportEncoding = {});
   GridPage(const GridPage&) = delete;
   GridPage& operator=(const GridPage&) = delete;
   ~GridPage();

@@ -63,9 +63,17 @@ const lxb_encoding_data_t& Encoding(lxb_encoding_t encoding) {
   return *lxb_encoding_data(encoding);
 }
 
+// The encoding a transport's charset label names, or nullptr when it names
+// none that is known.
+const lxb_encoding_data_t* TransportEncoding(std::string_view label) {
+  if (label.empty()) return nullptr;
+  return lxb_encoding_data_by_pre_name(reinterpret_cast<const lxb_char_t*>(label.data()),
+                                       label.size());
+}
+
 }  // namespace
 
-std::string DecodePage(std::string page) {
+std::string DecodePage(std::string page, std::string_view transportEncoding) {
   const std::string_view bytes = page;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     page.erase(0, 3);
@@ -76,7 +84,8 @@ std::string DecodePage(std::string page) {
     return DecodeInEncoding(Encoding(LXB_ENCODING_UTF_16LE), bytes.substr(2));
   if (bytes.substr(0, 2) == "\xFE\xFF")
     return DecodeInEncoding(Encoding(LXB_ENCODING_UTF_16BE), bytes.substr(2));
-  const lxb_encoding_data_t* declared = PrescanEncoding(bytes);
+  const lxb_encoding_data_t* declared = TransportEncoding(transportEncoding);
+  if (declared == nullptr) declared = PrescanEncoding(bytes);
   if (declared == nullptr) {
     const std::size_t valid = ValidUtf8Prefix(bytes);
     if (valid == bytes.size()) return page;

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace nimbrell {
 
 // The page's bytes as UTF-8 text, read in the encoding a browser would pick,
 // the first of these that applies:
 //   1. a byte order mark (UTF-8, UTF-16LE, UTF-16BE);
-//   2. the encoding the HTML prescan of the first 1024 bytes finds
+//   2. the encoding the page's transport named (the charset of a download's
+//      Content-Type header), when it is a known label; taken as it is named,
+//      UTF-16 included;
+//   3. the encoding the HTML prescan of the first 1024 bytes finds
 //      (meta_prescan.h);
-//   3. UTF-8, when the whole file is valid UTF-8;
-//   4. windows-1252.
+//   4. UTF-8, when the whole file is valid UTF-8;
+//   5. windows-1252.
 // Every encoding but UTF-8 is decoded by the Encoding Standard's decoders
 // (encoding_decoder.h). Bytes that do not decode become U+FFFD. The result
 // has no byte order mark. A page that already is valid UTF-8 (the common
 // case) is handed back without a copy.
-std::string DecodePage(std::string bytes);
+std::string DecodePage(std::string bytes, std::string_view transportEncoding = {});
 
 }  // namespace nimbrell

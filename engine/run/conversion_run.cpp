@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -69,20 +70,28 @@ std::unique_ptr<TableSource> MakeTableSource(const RunOptions& options, Separato
 
 class Run {
  public:
-  Run(const std::string& inputFile, const std::string& outputDir, RunView& view,
+  // page: where the bytes come from instead of the file inputFile, or null.
+  Run(const std::string& inputFile, PageReader* page, const std::string& outputDir, RunView& view,
       const RunOptions& options)
-      : inputFile_(inputFile), outputDirText_(outputDir), view_(view), options_(options) {}
+      : inputFile_(inputFile),
+        page_(page),
+        outputDirText_(outputDir),
+        view_(view),
+        options_(options) {}
 
   RunOutcome Execute();
 
  private:
   bool PrepareOutputDir();
   void ReadDocument();
+  void ReadInput(const std::function<void(std::string_view bytes)>& onBytes);
+  void ReadPage(const std::function<void(std::string_view bytes)>& onBytes);
   void CloseAll();
   void ReportFailure(const char* description, bool overMemoryBudget = false);
   RunClaims ClaimsOfRun() const;
 
   const std::string& inputFile_;
+  PageReader* const page_;
   const std::string& outputDirText_;
   RunView& view_;
   const RunOptions& options_;
@@ -126,19 +135,39 @@ void Run::ReadDocument() {
   };
   WideInput text(take);
   const bool wide = source_->ReadsWideInput();
-  ReadInputFile(
-      inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); },
-      [&](std::string_view bytes) {
-        if (wide) {
-          text.Feed(bytes);
-        } else {
-          take(bytes);
-        }
-      },
-      [this] { return view_.Yield(); });
+  ReadInput([&](std::string_view bytes) {
+    if (wide) {
+      text.Feed(bytes);
+    } else {
+      take(bytes);
+    }
+  });
   if (wide) text.Finish();
   if (countHere) lines.Finish();
   source_->EndInput();
+}
+
+// The input's bytes, from the file or from the page reader, to onBytes.
+void Run::ReadInput(const std::function<void(std::string_view bytes)>& onBytes) {
+  if (page_ != nullptr) return ReadPage(onBytes);
+  ReadInputFile(
+      inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); }, onBytes,
+      [this] { return view_.Yield(); });
+}
+
+// A page's size is not known ahead (a server's word for it is no promise);
+// a stop the reader was asked for is thrown once it has returned, outside
+// whatever code it runs the transfer in.
+void Run::ReadPage(const std::function<void(std::string_view bytes)>& onBytes) {
+  source_->BeginInput(0);
+  bool stopped = false;
+  auto goOn = [this, &stopped] {
+    if (!stopped && !view_.Yield()) stopped = true;
+    return !stopped;
+  };
+  page_->Read(onBytes, goOn);
+  if (stopped) throw RunStopped{};
+  source_->TakeTransportEncoding(page_->TransportEncoding());
 }
 
 // The run claims its table files in the command's claims, if it keeps any;
@@ -185,12 +214,12 @@ RunOutcome Run::Execute() {
   try {
     if (!PrepareOutputDir()) return RunOutcome::Cancelled;
     view_.SetBusy(true);
-    std::string baseName = BaseNameOfRegularFile(inputFile_);
+    std::string baseName = page_ ? page_->BaseName() : BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
     const SeparatorMode startMode = view_.CurrentSeparatorMode();
     source_ = MakeTableSource(options_, startMode, view_);
     ReadDocument();
-    const InputFiles inputs{IdentityOf(inputFile_), &options_.commandInputs};
+    const InputFiles inputs{page_ ? std::nullopt : IdentityOf(inputFile_), &options_.commandInputs};
     writer_.emplace(view_, outDir_, std::move(baseName),
                     TableFileExtension(options_.reading, startMode), inputs, ClaimsOfRun(),
                     options_.selection);
@@ -217,7 +246,14 @@ RunOutcome Run::Execute() {
 
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
                            RunView& view, const RunOptions& options) {
-  Run run(inputFile, outputDir, view, options);
+  Run run(inputFile, nullptr, outputDir, view, options);
+  return run.Execute();
+}
+
+RunOutcome ConvertPage(PageReader& page, const std::string& outputDir, RunView& view,
+                       const RunOptions& options) {
+  const std::string name = page.Name();
+  Run run(name, &page, outputDir, view, options);
   return run.Execute();
 }
 

@@ -15,6 +15,7 @@ namespace nimbrell {
 //
 //   BeginInput(size)        once, before any bytes
 //   TakeInput(bytes) ...    the bytes of the input file, in order
+//   TakeTransportEncoding   at most once, for a page that came with one
 //   EndInput()              once, after the last bytes
 //   WriteNextTable(writer)  until it returns false
 //
@@ -49,6 +50,10 @@ class TableSource {
   // end inside a character or between the CR and the LF of a line end. The
   // bytes are valid only during the call.
   virtual void TakeInput(std::string_view bytes) = 0;
+  // The charset label the page's transport named (a download's Content-Type
+  // header). Only the grid reading heeds it, as a browser does; the classic
+  // reading reads the bytes as they are.
+  virtual void TakeTransportEncoding(std::string_view label) { (void)label; }
   virtual void EndInput() = 0;
 
   // Writes the next table through the writer (BeginTable ... EndTable, see

@@ -75,6 +75,29 @@ TEST(PageEncoding, PrescanPicksWhatTheHtmlStandardPicks) {
   for (const Case& c : cases) EXPECT_EQ(DecodePage(c.page), c.text) << c.name;
 }
 
+// A download's Content-Type charset comes after a byte order mark and before
+// the page's own meta; a label that names no encoding counts for nothing.
+TEST(PageEncoding, TransportEncodingComesBetweenTheMarkAndTheMeta) {
+  struct Case {
+    const char* name;
+    const char* transport;
+    std::string page;
+    std::string text;
+  };
+  const std::string utf8Meta = "<meta charset=utf-8>";
+  const Case cases[] = {
+      {"beats the meta", "koi8-r", utf8Meta + "\xC1", utf8Meta + "\xD0\xB0"},
+      {"beats valid UTF-8", " ISO-8859-1 ", "\xC3\xA9", "\xC3\x83\xC2\xA9"},
+      {"UTF-16 is taken as named", "utf-16le", std::string("a\0b\0", 4), "ab"},
+      {"the mark beats it", "koi8-r", "\xEF\xBB\xBF\xC3\xA9", "\xC3\xA9"},
+      {"an unknown label leaves it to the meta", "no-such-charset", "<meta charset=koi8-r>\xC1",
+       "<meta charset=koi8-r>\xD0\xB0"},
+      {"none leaves it to the meta", "", "<meta charset=koi8-r>\xC1",
+       "<meta charset=koi8-r>\xD0\xB0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodePage(c.page, c.transport), c.text) << c.name;
+}
+
 // The decoders write into a buffer of a few thousand characters and are
 // called again when it fills: a code that makes two characters, or one cut
 // across calls, must come out whole however the refills fall.

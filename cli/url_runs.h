@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "nimbrell/convert.h"
+#include "terminal_view.h"
+
+namespace nimbrell {
+
+// Converts the page at an http or https URL into outputDir, through the
+// view, as a file is converted. A download that fails is told in its own
+// words ("nimbrell-convert: URL: HTTP 404"), without the "Go error" of a
+// failed run; its tables are not written.
+RunOutcome ConvertUrl(const std::string& url, const std::string& outputDir, TerminalView& view,
+                      const RunOptions& options);
+
+}  // namespace nimbrell

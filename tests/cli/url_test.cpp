@@ -1,0 +1,250 @@
+// The converter with URLs, against a server of the test's own on 127.0.0.1:
+// a page is converted as its file is, into the current folder; each way a
+// download fails has its message and fails only its own page; the
+// Content-Type's charset decides the grid reading's decoding; Ctrl-C stops
+// a transfer that waits.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "local_http_server.h"
+
+namespace nimbrell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = NIMBRELL_FIXTURES;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Response(const std::string& status, const std::string& headers,
+                     const std::string& body) {
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+}
+
+std::string Ok(const std::string& body, const std::string& headers = "") {
+  return Response("200 OK", headers, body);
+}
+
+std::string Redirect(const std::string& to) {
+  return Response("302 Found", "Location: " + to + "\r\n", "");
+}
+
+// Every file of a folder, by name.
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename()] = Read(entry.path());
+  }
+  return files;
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+const std::string kCafe = "<meta charset=utf-8><table><tr><td>caf\xE9</td><td>x</td></tr></table>";
+// A page of 5000 bytes.
+const std::string kBig = "<table><tr><td>" + std::string(4967, 'a') + "</td></tr></table>";
+
+class ConvertUrls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("nimbrell-url-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "here");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the converter in the folder "here", after the shell words in
+  // `before` (variables).
+  Result Run(const std::vector<std::string>& args, const std::string& before = "") {
+    std::string command =
+        "cd '" + (dir_ / "here").string() + "' && " + before + " '" + NIMBRELL_CONVERT + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command +=
+        " >'" + (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir_ / "stdout"), Read(dir_ / "stderr")};
+  }
+
+  fs::path dir_;
+  LocalHttpServer server_{{
+      {"/fruit.html", Ok(Read(kFixtures + "/fruit.html"))},
+      {"/cafe.html", Ok(kCafe)},
+      {"/old/", Redirect("/cafe.html")},
+      {"/missing.html", Response("404 Not Found", "", "")},
+      {"/big.html", Ok(kBig)},
+      {"/big-unsized.html", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + kBig},
+      {"/latin1.html", Ok(kCafe, "Content-Type: text/html; charset=\"ISO-8859-1\"\r\n")},
+      {"/to-ftp.html", Redirect("ftp://127.0.0.1:9/page.html")},
+  }};
+};
+
+// Both readings give the page at a URL what they give its file, and write
+// it into the current folder when no -o is given.
+TEST_F(ConvertUrls, APageIsConvertedAsItsFileIs) {
+  for (const bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid" : "classic");
+    const fs::path fromFile = dir_ / "from-file";
+    fs::create_directories(fromFile);
+    const std::string reading = grid ? "--grid" : "-j1";
+    const Result file = Run({reading, "-o", fromFile.string(), kFixtures + "/fruit.html"});
+    const Result url = Run({reading, server_.Url("/fruit.html")});
+    EXPECT_EQ(url.status, 0);
+    EXPECT_EQ(url.err, "");
+    EXPECT_EQ(url.out, file.out);
+    EXPECT_EQ(FilesIn(dir_ / "here"), FilesIn(fromFile));
+    EXPECT_FALSE(FilesIn(fromFile).empty());
+    fs::remove_all(fromFile);
+    for (const auto& entry : fs::directory_iterator(dir_ / "here")) fs::remove(entry.path());
+  }
+}
+
+TEST_F(ConvertUrls, EachWayADownloadEnds) {
+  const struct Case {
+    const char* name;
+    std::string path;
+    std::vector<std::string> options;
+    std::string environment;
+    int status;
+    std::string message;  // after "nimbrell-convert: URL: "; none when empty
+    std::map<std::string, std::string> files;
+  } kCases[] = {
+      // Named after the URL as given: the names are known before the download.
+      {"redirect followed", "/old/", {}, "", 0, "", {{"old01.txt", "caf \tx\r\n"}}},
+      {"not found", "/missing.html", {}, "", 1, "HTTP 404", {}},
+      {"no answer",
+       "/silent.html",
+       {},
+       "NIMBRELL_TEST_URL_TIMEOUT_MS=300",
+       1,
+       "Timed out after 300 ms",
+       {}},
+      {"too large, by its length",
+       "/big.html",
+       {},
+       "NIMBRELL_TEST_URL_MAX_BYTES=1000",
+       1,
+       "Larger than 1000 bytes",
+       {}},
+      {"too large, as it comes",
+       "/big-unsized.html",
+       {},
+       "NIMBRELL_TEST_URL_MAX_BYTES=1000",
+       1,
+       "Larger than 1000 bytes",
+       {}},
+      {"just within the limit",
+       "/big.html",
+       {},
+       "NIMBRELL_TEST_URL_MAX_BYTES=5000",
+       0,
+       "",
+       {{"big01.txt", std::string(4967, 'a') + "\r\n"}}},
+      // The header's charset comes before the page's meta, in the grid
+      // reading only.
+      {"header charset, grid",
+       "/latin1.html",
+       {"--grid"},
+       "",
+       0,
+       "",
+       {{"latin101.tsv", "caf\xC3\xA9\tx\r\n"}}},
+      {"header charset, classic", "/latin1.html", {}, "", 0, "", {{"latin101.txt", "caf \tx\r\n"}}},
+      {"meta charset without a header",
+       "/cafe.html",
+       {"--grid"},
+       "",
+       0,
+       "",
+       {{"cafe01.tsv", "caf\xEF\xBF\xBD\tx\r\n"}}},
+      {"redirect to an ftp URL",
+       "/to-ftp.html",
+       {},
+       "",
+       1,
+       "Redirected to a URL that is not http or https",
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.options;
+    args.push_back(server_.Url(c.path));
+    const Result result = Run(args, c.environment);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.message.empty() ? ""
+                                            : "nimbrell-convert: " + server_.Url(c.path) + ": " +
+                                                  c.message + "\n");
+    EXPECT_EQ(FilesIn(dir_ / "here"), c.files);
+    for (const auto& entry : fs::directory_iterator(dir_ / "here")) fs::remove(entry.path());
+  }
+}
+
+TEST_F(ConvertUrls, AFailedPageLetsTheOthersGoOn) {
+  for (const std::string jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    const Result result =
+        Run({"-j", jobs, server_.Url("/missing.html"), server_.Url("/cafe.html")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nimbrell-convert: " + server_.Url("/missing.html") + ": HTTP 404\n");
+    EXPECT_EQ(FilesIn(dir_ / "here"),
+              (std::map<std::string, std::string>{{"cafe01.txt", "caf \tx\r\n"}}));
+    fs::remove(dir_ / "here" / "cafe01.txt");
+  }
+}
+
+// Two URLs named alike would write the same files: refused before any
+// download, as two files are.
+TEST_F(ConvertUrls, TwoUrlsOfOneNameAreRefused) {
+  const Result result = Run({server_.Url("/cafe.html"), server_.Url("/old/cafe.htm")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("would both write cafe01.txt"), std::string::npos) << result.err;
+  EXPECT_TRUE(FilesIn(dir_ / "here").empty());
+}
+
+// SIGINT while the server keeps the converter waiting: a stop, not a
+// failure, long before the timeout.
+TEST_F(ConvertUrls, AStopSignalEndsAWaitingTransfer) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    if (chdir((dir_ / "here").c_str()) != 0) _exit(126);
+    const std::string url = server_.Url("/silent.html");
+    execl(NIMBRELL_CONVERT, NIMBRELL_CONVERT, url.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  server_.WaitForHeldRequest();
+  kill(child, SIGINT);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGINT);
+  EXPECT_EQ(Read(dir_ / "stderr"), "");
+  EXPECT_TRUE(FilesIn(dir_ / "here").empty());
+}
+
+}  // namespace
+}  // namespace nimbrell
