@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "lexbor/html/tag.h"
@@ -123,11 +124,101 @@ void KeepDepth(lxb_html_tree_t* tree, const lxb_html_token_t* token) {
   CloseCurrent(tree);
 }
 
+// ---- Tables -----------------------------------------------------------------
+
+// Tables nest only through a cell or a caption: a table that opens in a row,
+// row group or table ends the open table first, in the tree builder itself.
+
+bool IsTableEnd(const lxb_html_token_t* token) {
+  return token->tag_id == LXB_TAG_TABLE && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) != 0;
+}
+
+bool IsTableStart(const lxb_html_token_t* token) {
+  return token->tag_id == LXB_TAG_TABLE && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0;
+}
+
+bool HoldsNestedTable(const lxb_dom_node_t* node) {
+  if (node->ns != LXB_NS_HTML) return false;
+  return node->local_name == LXB_TAG_TD || node->local_name == LXB_TAG_TH ||
+         node->local_name == LXB_TAG_CAPTION;
+}
+
+// The place among the open elements of the table that an end tag for a table
+// would end, or none when a template or the root comes before any table.
+std::optional<std::size_t> InnermostTable(const lxb_html_tree_t* tree) {
+  const lexbor_array_t* open = tree->open_elements;
+  for (std::size_t i = open->length; i-- > 0;) {
+    const auto* node = static_cast<const lxb_dom_node_t*>(open->list[i]);
+    if (node->ns != LXB_NS_HTML) continue;
+    if (node->local_name == LXB_TAG_TABLE) return i;
+    if (node->local_name == LXB_TAG_TEMPLATE || node->local_name == LXB_TAG_HTML) break;
+  }
+  return std::nullopt;
+}
+
+const lxb_dom_node_t* OpenElement(const lxb_html_tree_t* tree, std::size_t place) {
+  return static_cast<const lxb_dom_node_t*>(tree->open_elements->list[place]);
+}
+
+// Hands the tree builder an end tag for a table, placed where the token that
+// comes next is (where a parse error it notes points). From a cell or a
+// caption it ends those, the row and the row group on its way, then the
+// table, and picks the mode anew, as the page's own end tag would.
+bool EndTable(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer, const lxb_html_token_t* token) {
+  lxb_html_token_t end{};
+  end.begin = token->begin;
+  end.end = token->end;
+  end.tag_id = LXB_TAG_TABLE;
+  end.type = LXB_HTML_TOKEN_TYPE_CLOSE;
+  return limits.next(tokenizer, &end, limits.nextContext) != nullptr;
+}
+
+// Notes that the table at the place is owed one more end tag.
+void Owe(TokenLimits& limits, std::size_t place) {
+  if (place >= limits.owed.size()) return;
+  const lxb_dom_node_t* table = OpenElement(limits.tree, place);
+  OwedEndTags& owed = limits.owed[place];
+  if (owed.table != table) owed = {table, 0};
+  ++owed.count;
+}
+
+// Before a table opens in a cell or caption with the open elements at the
+// limit, ends the innermost table, so the new one opens beside it; notes the
+// end tag the page still owes the ended one. False when the tree builder
+// failed (out of memory).
+bool KeepTableDepth(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer,
+                    const lxb_html_token_t* token) {
+  lxb_html_tree_t* tree = limits.tree;
+  if (!IsTableStart(token) || tree->open_elements->length < kMaxOpenElements) return true;
+  if (!HoldsNestedTable(lxb_html_tree_current_node(tree))) return true;
+  const std::optional<std::size_t> inner = InnermostTable(tree);
+  if (!inner) return true;
+  if (!EndTable(limits, tokenizer, token)) return false;
+  limits.endedEarly = true;
+  const std::optional<std::size_t> outer = InnermostTable(tree);
+  if (outer && *outer < *inner) Owe(limits, *outer);
+  return true;
+}
+
+// Whether the end tag is one the page owes a table ended early: it must not
+// end the table outside that one.
+bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
+  if (!limits.endedEarly || !IsTableEnd(token)) return false;
+  const std::optional<std::size_t> inner = InnermostTable(limits.tree);
+  if (!inner || *inner >= limits.owed.size()) return false;
+  OwedEndTags& owed = limits.owed[*inner];
+  if (owed.table != OpenElement(limits.tree, *inner) || owed.count == 0) return false;
+  --owed.count;
+  return true;
+}
+
 lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
   auto* limits = static_cast<TokenLimits*>(context);
   if (token->tag_id >= LXB_TAG__BEGIN) {
     if (token->attr_first != nullptr) KeepReadAttributes(token);
+    if (TakeOwedEndTag(*limits, token)) return token;
     KeepDepth(limits->tree, token);
+    if (!KeepTableDepth(*limits, tokenizer, token)) return nullptr;
   }
   return limits->next(tokenizer, token, limits->nextContext);
 }

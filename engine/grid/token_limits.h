@@ -16,12 +16,19 @@
 //   that depth, as browsers attach them. Table structure (table, its row
 //   groups, rows, cells and caption), the document's own elements, template
 //   and select are never closed this way, and no text is dropped.
+// - Tables: a table that would open inside a cell or caption at the limit
+//   first ends the table around it, by an end tag handed to the tree builder
+//   as if the page held one, so the new table opens beside it. Each table so
+//   ended is owed the page's own end tag for it: that tag is dropped when it
+//   comes, so that it does not end the table outside, and the text between
+//   lands in the outer table's cell.
 // - Attributes: a tag keeps only the attributes that this program or the
 //   tree builder reads (colspan and rowspan of a cell, type of an input,
 //   color, face and size of a font, encoding of an annotation-xml), the first
 //   of each name; the rest would cost time and memory and change nothing in
 //   the tables.
 
+#include <array>
 #include <cstddef>
 
 #include "lexbor/html/tokenizer.h"
@@ -31,12 +38,23 @@ namespace nimbrell {
 // The most elements open at once (the document's html element counted).
 inline constexpr std::size_t kMaxOpenElements = 512;
 
+// The end tags owed to the tables ended early inside one open table.
+struct OwedEndTags {
+  const lxb_dom_node_t* table;
+  std::size_t count;
+};
+
 // What the limits need: set by LimitTokens, read by its callback. Needs no
 // destructor: a parse that runs out of memory leaves it by a jump.
 struct TokenLimits {
   lxb_html_tokenizer_token_f next;
   void* nextContext;
   lxb_html_tree_t* tree;
+  // Whether any table was ended early: until then end tags pass unlooked-at.
+  bool endedEarly;
+  // By the place of the outer table among the open elements; a place whose
+  // table is no longer the one noted there owes nothing.
+  std::array<OwedEndTags, kMaxOpenElements + 16> owed;
 };
 
 // Puts the limits in front of whatever takes the tokenizer's tokens now (the

@@ -783,15 +783,17 @@ TEST_F(ConvertProgram, AStopWhileWaitingForInputIsNoFailure) {
 
 // A stop signal in the middle of a grid parse takes effect there, not after
 // the parse: the converter ends with the signal's status and no message, no
-// table written, long before the parse would have ended. The page is built
-// to parse slowly: tables opened inside each other and never closed, with
-// words in table context between them, which the parser must move out of
-// the tables one by one; 2 MB of it takes the parser some seconds.
+// table written, long before the parse would have ended. The page is among
+// the costliest to parse byte for byte (tables opened inside each other and
+// never closed, with words in table context between them, which the parser
+// must move out of the tables one by one), and large: the parse takes time
+// in proportion to the page, and 64 MB of it takes the parser some seconds.
 TEST_F(ConvertProgram, AStopSignalEndsAGridParseWithoutWaitingForIt) {
   const char* const kTags[] = {"<table>",          "<tr>", "<td>", "<th>", "<caption>",
                                "<TABLE border=1>", "<TR>", "<TD>", "<b>",  "<p>"};
   std::string page;
-  for (int i = 0; page.size() < 2'000'000; ++i) {
+  page.reserve(64'000'100);
+  for (int i = 0; page.size() < 64'000'000; ++i) {
     page += kTags[(i * 7 + i / 10) % 10];
     page += "lorem ipsum ";
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,19 +80,68 @@ TEST(GridLimits, FormattingElementsPastTheDepthLimitKeepTheirText) {
   EXPECT_EQ(tables[0], (std::vector<std::string>{"caption: " + cell, cell + "|next"}));
 }
 
-// Table structure is never closed to keep the depth: tables nested far past
-// the limit each keep their cells, before and after the table inside.
+// The first field of every row of every table, and how many tables hold
+// each field.
+std::map<std::string, std::size_t> FieldCounts(
+    const std::vector<std::vector<std::string>>& tables) {
+  std::map<std::string, std::size_t> counts;
+  for (const auto& table : tables) {
+    for (std::size_t row = 1; row < table.size(); ++row) {
+      std::string_view line = table[row];
+      for (std::size_t bar; (bar = line.find('|')) != std::string_view::npos;) {
+        ++counts[std::string(line.substr(0, bar))];
+        line.remove_prefix(bar + 1);
+      }
+      ++counts[std::string(line)];
+    }
+  }
+  return counts;
+}
+
+// Tables nested past the depth limit open beside one another at the limit
+// instead of inside: each keeps its own cell, none is lost, and the page's
+// end tags for the tables ended early do not end the tables outside them,
+// whose cells after the nested ones stay theirs.
 TEST(GridLimits, TablesNestedPastTheDepthLimitKeepTheirCells) {
-  const std::size_t depth = kPastTheLimit / 4;  // four open elements a level
+  const std::size_t depth = kPastTheLimit / 4;  // five open elements a level
   std::string page;
   for (std::size_t i = 0; i < depth; ++i) page += Numbered("<table><tr><td>L", i) + "<div>";
   for (std::size_t i = depth; i-- > 0;) page += Numbered("</div></td><td>R", i) + "</table>";
   const auto tables = Tables(page);
   ASSERT_EQ(tables.size(), depth);
-  for (std::size_t i = 0; i < depth; ++i) {
-    const std::size_t level = depth - 1 - i;  // innermost first
-    const std::string row = Numbered("L", level) + Numbered("|R", level);
-    EXPECT_EQ(tables[i].at(1), row) << "table " << i;
+  std::map<std::string, std::vector<std::string>> byFirstField;
+  for (const auto& table : tables)
+    byFirstField[table.at(1).substr(0, table.at(1).find('|'))] = table;
+  ASSERT_EQ(byFirstField.size(), depth);  // each table opens with its own L cell
+  const auto counts = FieldCounts(tables);
+  for (std::size_t level = 0; level < depth; ++level) {
+    EXPECT_EQ(counts.count(Numbered("L", level)), 1u) << level;
+    EXPECT_EQ(counts.count(Numbered("R", level)), 1u) << level;
+  }
+  EXPECT_EQ(counts.size(), 2 * depth);
+  // Levels well inside the limit are nested as the page says.
+  for (std::size_t level = 0; level < 90; ++level) {
+    EXPECT_EQ(byFirstField[Numbered("L", level)].at(1),
+              Numbered("L", level) + Numbered("|R", level));
+  }
+}
+
+// Tables opened and never closed, through each way a table nests, come out
+// one for each opening with its own text (its caption or first field),
+// however deep the page goes.
+TEST(GridLimits, UnclosedTablesPastTheDepthLimitEachKeepTheirText) {
+  const std::string_view openings[] = {"<table><tr><td>", "<TABLE border=1><TR><TH>",
+                                       "<table><caption>", "<table><td><b>", "<table><td><p>"};
+  for (std::string_view opening : openings) {
+    std::string page;
+    std::set<std::string> words;
+    for (std::size_t i = 0; i < kPastTheLimit; ++i) {
+      page += std::string(opening) + Numbered("w", i);
+      words.insert(Numbered("caption: w", i));
+    }
+    std::set<std::string> captions;
+    for (const auto& table : Tables(page)) captions.insert(table.at(0));
+    EXPECT_EQ(captions, words) << opening;
   }
 }
 
