@@ -832,10 +832,10 @@ TEST_F(ConvertProgram, AStopSignalEndsAGridParseWithoutWaitingForIt) {
 // page.
 TEST_F(ConvertProgram, APagePastItsMemoryBudgetFailsAndTheNextGoesOn) {
   // Every paragraph gets a copy of the formatting elements left open before
-  // it: 250 KB of page takes far more than 24 times its size.
+  // it: 800 KB of page takes far more than 24 times its size.
   std::string page = "<table><tr><td>x</td></tr></table><p>";
   for (int i = 0; i < 1000; ++i) page += "<b id=" + std::to_string(i) + ">";
-  for (int i = 0; i < 60000; ++i) page += "<p>x";
+  for (int i = 0; i < 200000; ++i) page += "<p>x";
   const std::string complex = Write("complex.html", page).string();
   const std::string fruit = kFixtures + "/fruit.html";
   const std::string out = (dir_ / "out").string();

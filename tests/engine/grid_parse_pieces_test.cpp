@@ -82,7 +82,7 @@ TEST(GridParseMemory, APagePastItsBudgetFailsAndSaysWhy) {
     EXPECT_STREQ(failure.what(), "Page too complex for the memory budget (4 MiB)");
   }
   // The default budget, for a page of its size.
-  EXPECT_THROW(GridPage(CopiedFormatting(1000, 60000)), MemoryBudgetFailure);
+  EXPECT_THROW(GridPage(CopiedFormatting(1000, 200000)), MemoryBudgetFailure);
   // Within the same budget, an ordinary page is parsed.
   std::string rows;
   for (int i = 0; i < 2000; ++i) rows += "<tr><td>" + std::to_string(i) + "<td>cell";
