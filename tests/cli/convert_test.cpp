@@ -709,11 +709,15 @@ TEST_F(ConvertProgram, AStopSignalDuringParallelRunsPrintsTheFinishedBlocksInOrd
     execv(NIMBRELL_CONVERT, argv.data());
     _exit(127);
   }
-  // Waits until the second large page has its first rows.
-  std::error_code error;
+  // Waits until both large pages have their first rows: the threads may
+  // take them in either order.
+  const auto hasRows = [this](const char* file) {
+    std::error_code error;
+    return fs::file_size(dir_ / "out" / file, error) > 0 && !error;
+  };
   int raw = 0;
   pid_t ended = 0;
-  while (ended == 0 && (fs::file_size(dir_ / "out" / "late01.txt", error) == 0 || error)) {
+  while (ended == 0 && !(hasRows("big01.txt") && hasRows("late01.txt"))) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ended = waitpid(child, &raw, WNOHANG);
   }
