@@ -97,17 +97,6 @@ std::optional<SeparatorMode> ParseMode(std::string_view name) {
   return std::nullopt;
 }
 
-// A cell limit: a whole number from 1 up, in decimal.
-std::optional<std::int64_t> ParseMaxCells(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || text.front() == '-' || error != std::errc() ||
-      end != text.data() + text.size() || value < 1) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 // A job count: 1 to 1024, in decimal.
 std::optional<unsigned> ParseJobs(const char* text) {
   if (*text < '0' || *text > '9') return std::nullopt;
@@ -208,7 +197,7 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
       }
       return UsageError("the number of jobs must be 1 to 1024, not '" + std::string(value) + "'");
     case kMaxCellsOption:
-      if (const auto cells = ParseMaxCells(value)) {
+      if (const auto cells = ParseCount(value)) {
         options.maxCells = *cells;
         break;
       }
@@ -261,7 +250,7 @@ std::optional<int> TakeSelectionOption(int letter, const char* value, TableSelec
     case kMatchOption: selection.pattern = text; return std::nullopt;
     case 'i': selection.ignoreCase = true; return std::nullopt;
   }
-  const auto least = ParseMaxCells(text);
+  const auto least = ParseCount(text);
   if (!least) {
     return UsageError(std::string("the least number of ") +
                       (letter == kMinRowsOption ? "rows" : "columns") +

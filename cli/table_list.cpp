@@ -5,10 +5,8 @@
 #include <system_error>
 
 namespace nimbrell {
-namespace {
 
-// A table number: a whole number from 1 up, in decimal.
-std::optional<std::int64_t> ParseTableNumber(std::string_view text) {
+std::optional<std::int64_t> ParseCount(std::string_view text) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || text.front() == '-' || error != std::errc() ||
@@ -18,15 +16,17 @@ std::optional<std::int64_t> ParseTableNumber(std::string_view text) {
   return value;
 }
 
+namespace {
+
 // "N", "N-M" or "N-".
 std::optional<TableNumbers> ParseRun(std::string_view text) {
   const std::size_t dash = text.find('-');
-  const auto first = ParseTableNumber(text.substr(0, dash));
+  const auto first = ParseCount(text.substr(0, dash));
   if (!first) return std::nullopt;
   if (dash == std::string_view::npos) return TableNumbers{*first, *first};
   const std::string_view lastText = text.substr(dash + 1);
   if (lastText.empty()) return TableNumbers{*first, INT64_MAX};
-  const auto last = ParseTableNumber(lastText);
+  const auto last = ParseCount(lastText);
   if (!last || *last < *first) return std::nullopt;
   return TableNumbers{*first, *last};
 }

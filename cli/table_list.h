@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,11 @@
 #include "nimbrell/convert.h"
 
 namespace nimbrell {
+
+// A whole number from 1 up, in decimal, and nothing else: a table number, a
+// least count of rows or columns, a cell limit. Nothing when the text is no
+// such number or too large for 64 bits.
+std::optional<std::int64_t> ParseCount(std::string_view text);
 
 // The table numbers of --tables: numbers and runs of them, separated by
 // commas ("2,5-7"); a run may leave its end open ("9-": 9 and every table
