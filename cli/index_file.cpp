@@ -83,7 +83,7 @@ std::vector<PageIndex> NewIndex(const Options& options) {
   const std::string_view extension = TableFileExtension(options.reading, options.mode);
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& file = options.files[i];
-    index.emplace_back(file, InputBaseName(file), extension, IndexFileFolder(options, i));
+    index.emplace_back(file, BaseNameOfFile(file), extension, IndexFileFolder(options, i));
   }
   return index;
 }

@@ -40,6 +40,10 @@ std::string OutputFolderOf(const std::string& file, const std::optional<std::str
   return file.substr(0, slash);
 }
 
+std::string BaseNameOfFile(const std::string& file) {
+  return IsUrl(file) ? UrlBaseName(file) : InputBaseName(file);
+}
+
 std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files,
                                            const std::vector<std::string>& subfolders,
                                            const std::optional<std::string>& outputDir) {
@@ -48,7 +52,7 @@ std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files
     const std::string& file = files[i];
     const std::string folder =
         OutputFolderOf(file, outputDir, i < subfolders.size() ? subfolders[i] : std::string());
-    std::string baseName = IsUrl(file) ? UrlBaseName(file) : InputBaseName(file);
+    std::string baseName = BaseNameOfFile(file);
     const auto [place, fresh] = seen.try_emplace({FolderIdentity(folder), baseName}, &file);
     if (!fresh) {
       const std::string& first = *place->second;

@@ -13,6 +13,9 @@ namespace nimbrell {
 std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir,
                            const std::string& subfolder = {});
 
+// The base name of a FILE's tables: InputBaseName, or UrlBaseName for a URL.
+std::string BaseNameOfFile(const std::string& file);
+
 // Two FILEs of one command that would write files of the same names
 // (the same InputBaseName, or UrlBaseName for a URL) into the same folder.
 struct OutputClash {

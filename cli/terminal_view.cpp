@@ -63,12 +63,16 @@ RunView::Answer TerminalView::Confirm(const MissingOutputDirectory& /*question*/
 // a failure before the first table (a missing page, an output folder that
 // cannot be made) names none of them.
 void TerminalView::Report(const FailureReport& failure) {
-  std::string text = "Go error " + ShownText(failure.description);
-  if (failure.overMemoryBudget) text += "; see --max-memory";
-  if (failure.tableNo > 0) text += "\n Table # =  " + std::to_string(failure.tableNo);
-  if (!failure.rowText.empty()) text += "\n Row text = " + ShownText(failure.rowText);
-  if (!failure.cellText.empty()) text += "\n Cell text = " + ShownText(failure.cellText);
-  Tell(text);
+  if (downloadFailure_ != nullptr && *downloadFailure_) {
+    Tell(ShownText(**downloadFailure_));
+  } else {
+    std::string text = "Go error " + ShownText(failure.description);
+    if (failure.overMemoryBudget) text += "; see --max-memory";
+    if (failure.tableNo > 0) text += "\n Table # =  " + std::to_string(failure.tableNo);
+    if (!failure.rowText.empty()) text += "\n Row text = " + ShownText(failure.rowText);
+    if (!failure.cellText.empty()) text += "\n Cell text = " + ShownText(failure.cellText);
+    Tell(text);
+  }
   if (index_ != nullptr) index_->Fail(failure);
 }
 

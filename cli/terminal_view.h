@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "nimbrell/convert.h"
@@ -46,6 +47,13 @@ class TerminalView final : public RunView {
   // index too (for --index).
   void KeepIndex(PageIndex* index) { index_ = index; }
 
+  // Where the page's download keeps why it failed, or null: a failed
+  // download is told in its own words ("HTTP 404"), without the "Go error "
+  // of a failed run. It must outlive the run.
+  void KeepDownloadFailure(const std::optional<std::string>* failure) {
+    downloadFailure_ = failure;
+  }
+
   // The tables the run has found so far.
   std::size_t tables() const { return tables_; }
 
@@ -64,6 +72,7 @@ class TerminalView final : public RunView {
   std::string pending_;      // the entry of the table in hand
   std::string pendingFile_;  // and the name of its file, for index_
   PageIndex* index_ = nullptr;
+  const std::optional<std::string>* downloadFailure_ = nullptr;
   bool hasPending_ = false;
   std::int64_t lines_ = 0;
   std::size_t tables_ = 0;
