@@ -266,6 +266,12 @@ class LexborTable final : public GridTable {
 
   std::int64_t Width() const override { return width_; }
   bool Cut() const override { return rowsLeft_ != kAllRows; }
+  std::int64_t Rows() const override { return rows_; }
+  std::int64_t HeadRows() const override { return 0; }
+  std::span<const std::string> Links(std::int64_t column) const override {
+    (void)column;
+    return {};
+  }
   const std::string& Caption() const override { return caption_; }
 
   bool NextRow(std::vector<std::string_view>& fields) override {
@@ -304,12 +310,14 @@ class LexborTable final : public GridTable {
     while (measure.Next()) {
       if (counting.Overflowed()) {
         rowsLeft_ = std::max<std::int64_t>(rows, 1);
+        rows_ = rowsLeft_;
         if (rows == 0) width_ = counting.width();
         return;
       }
       ++rows;
       width_ = counting.width();
     }
+    rows_ = rows;
   }
 
   static constexpr std::int64_t kAllRows = -1;
@@ -319,6 +327,7 @@ class LexborTable final : public GridTable {
   RowCursor cursor_;
   std::int64_t width_ = 0;
   std::int64_t rowsLeft_ = kAllRows;  // of a cut table
+  std::int64_t rows_ = 0;             // that NextRow gives
   std::string caption_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,16 @@ class GridTable {
   // covering its slot ("" for none); false after the last row. The views
   // stay valid until the next call.
   virtual bool NextRow(std::vector<std::string_view>& fields) = 0;
+  // The number of rows NextRow gives.
+  virtual std::int64_t Rows() const = 0;
+  // How many of the first rows are the table's header: the rows of a thead
+  // that comes first, or else the leading rows made only of th cells.
+  virtual std::int64_t HeadRows() const = 0;
+  // The links of the cell covering the slot (0-based) in the row NextRow gave
+  // last: the href of each of its a elements, in tree order, resolved
+  // against the page's base; empty when the page is read without links
+  // (GridParseSettings::keepLinks) or the cell has none.
+  virtual std::span<const std::string> Links(std::int64_t column) const = 0;
 };
 
 // The parser is handed the page a piece at a time, so that a stop or a
@@ -50,6 +61,13 @@ struct GridParseSettings {
   // Asked between two pieces of the parse: false abandons the page.
   std::function<bool()> keepGoing = {};
   std::size_t pieceBytes = kParsePieceBytes;
+  // Whether the tables keep their cells' links (GridTable::Links).
+  bool keepLinks = false;
+  // Where the page came from, as an absolute URL ("https://host/a/page.html",
+  // "file:///home/u/page.html"): relative links are resolved against it,
+  // or against the page's base element when it has one. Empty: left as
+  // written.
+  std::string pageLocation;
 };
 
 // The tables of one page, in post-order (a table comes when its end is

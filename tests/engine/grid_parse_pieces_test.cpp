@@ -40,7 +40,9 @@ TEST(GridParsePieces, GiveTheTablesOfTheWholePageWhereverTheyEnd) {
     if (entry.path().extension() == ".html") pages.push_back(ReadFile(entry.path()));
   }
   for (const std::string& page : pages) {
-    const std::string whole = GridTablesText(page, {.pieceBytes = page.size() + 1});
+    GridParseSettings inOnePiece;
+    inOnePiece.pieceBytes = page.size() + 1;
+    const std::string whole = GridTablesText(page, inOnePiece);
     ASSERT_NE(whole.find("table "), std::string::npos) << page.substr(0, 200);
     for (const std::size_t piece : {1, 2, 3, 7, 64}) {
       EXPECT_EQ(TablesInPiecesOf(page, piece), whole) << piece << "\n" << page.substr(0, 200);

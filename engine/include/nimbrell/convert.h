@@ -149,6 +149,13 @@ enum class TableReading {
   Grid,     // parsed as a browser parses it; one ".csv" or ".tsv" grid per table
 };
 
+// What the grid reading writes.
+enum class GridFormat {
+  Delimited,  // one ".csv" or ".tsv" file per table, by the separator style
+  Workbook,   // one ".xlsx" workbook per page, a worksheet per table
+  Json,       // one ".json" document per page, holding every table
+};
+
 // The table files that the runs of one command write, each held by the
 // page whose run claimed it first (see RunOptions::outputClaims).
 class OutputClaims;
@@ -232,6 +239,15 @@ struct RunOptions {
   std::uint64_t maxMemory = 0;
   // The tables the run writes; by default, every one.
   TableSelection selection;
+  // How the grid reading writes its tables (the classic reading ignores it).
+  GridFormat gridFormat = GridFormat::Delimited;
+  // Whether the grid reading keeps the links of its cells: the href of
+  // every a element in a cell, resolved against the page's base element or
+  // its own location (the input file, or a PageReader's Name()).
+  bool keepLinks = false;
+  // Whether each ".csv" or ".tsv" file begins with the UTF-8 byte order mark
+  // (which some spreadsheet programs need to read the file as UTF-8).
+  bool byteOrderMark = false;
 };
 
 // The names of what a run writes. A run names its tables' files by these

@@ -1,0 +1,50 @@
+#pragma once
+
+// One ".xlsx" workbook, written a worksheet at a time with libxlsxwriter in
+// its constant-memory mode: each row goes to disk as it comes, so a large
+// table's memory stays flat.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace nimbrell {
+
+class WorkbookFile {
+ public:
+  // Makes the workbook that Close writes to path. Throws RunFailure when it
+  // cannot be made.
+  explicit WorkbookFile(const std::string& path);
+  WorkbookFile(const WorkbookFile&) = delete;
+  WorkbookFile& operator=(const WorkbookFile&) = delete;
+  // A workbook not closed is thrown away: nothing is written to path.
+  ~WorkbookFile();
+
+  // Begins the next worksheet, named from the caption (see SheetName), its
+  // first headRows rows bold and frozen above the rest.
+  void BeginSheet(std::string_view caption, std::int64_t tableNo, std::int64_t headRows);
+  // The name the worksheet in hand was given.
+  const std::string& sheet_name() const;
+
+  // Writes the next row of the worksheet in hand. A field whose whole text
+  // is a number written the canonical way becomes a number, any other
+  // field text. links is empty, or holds for each field the first link of
+  // its cell ("" for none): a field whose link is live (http, https,
+  // mailto, ftp) becomes a hyperlink showing the field's text. Returns
+  // false, writing nothing, once the sheet has no row left (a worksheet
+  // holds 1,048,576 rows); fields past the sheet's 16,384 columns are left
+  // out, and a text past a cell's 32,767 characters is cut.
+  bool WriteRow(std::span<const std::string_view> fields,
+                std::span<const std::string_view> links = {});
+
+  // Writes the workbook to its path. Throws RunFailure when that fails.
+  void Close();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace nimbrell
