@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include "home_folder.h"
 #include "nimbrell/convert.h"
 #include "output_folder.h"
+#include "output_kind.h"
 #include "product_name.h"
 #include "run_messages.h"
 #include "separator_choice.h"
@@ -203,27 +205,13 @@ void frmNimbrell::CreateMenu() {
   mnuFileExit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
   connect(mnuFileExit_, &QAction::triggered, this, &frmNimbrell::Exit);
 
-  // Between the commands and the help: the one option that is not a
-  // control of the window. The menu shows the item's tip as it is pointed
-  // at, since the window has no status bar to show it in.
+  // Between the commands and the help: the options that are no control of
+  // the window. The menu shows an item's tip as it is pointed at, since the
+  // window has no status bar to show it in.
   QMenu* mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
   mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
   mnuOptions->setToolTipsVisible(true);
-  mnuOptionsGridOutput_ = item(mnuOptions, "mnuOptionsGridOutput", "&Grid output");
-  mnuOptionsGridOutput_->setCheckable(true);
-  const QString gridTip = QStringLiteral(
-      "Read the page as a browser does and write UTF-8 grids for spreadsheets (.csv/.tsv)");
-  mnuOptionsGridOutput_->setStatusTip(gridTip);
-  mnuOptionsGridOutput_->setToolTip(gridTip);
-  // The title names the output kind, where the user looks while choosing.
-  connect(mnuOptionsGridOutput_, &QAction::toggled, this, &frmNimbrell::ShowInputFile);
-  mnuOptionsSkipLayoutTables_ =
-      item(mnuOptions, "mnuOptionsSkipLayoutTables", "&Skip layout tables");
-  mnuOptionsSkipLayoutTables_->setCheckable(true);
-  const QString skipTip =
-      QStringLiteral("Write no file for a table of one row or one column (layout, navigation)");
-  mnuOptionsSkipLayoutTables_->setStatusTip(skipTip);
-  mnuOptionsSkipLayoutTables_->setToolTip(skipTip);
+  CreateOptionsMenu(mnuOptions);
 
   QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -232,6 +220,44 @@ void frmNimbrell::CreateMenu() {
   connect(mnuHelpHowToUse, &QAction::triggered, this, &frmNimbrell::ShowHelp);
   connect(item(mnuHelp, "mnuHelpAbout", "&About"), &QAction::triggered, this,
           &frmNimbrell::ShowAbout);
+}
+
+void frmNimbrell::CreateOptionsMenu(QMenu* mnuOptions) {
+  auto option = [mnuOptions](const char* name, const char* caption, const char* tip) {
+    QAction* action = mnuOptions->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QLatin1String(name));
+    action->setCheckable(true);
+    action->setStatusTip(QString::fromUtf8(tip));
+    action->setToolTip(action->statusTip());
+    return action;
+  };
+
+  // One kind is always chosen: the group lets no item be turned off by
+  // choosing it again.
+  mnuOptionsKinds_ = new QActionGroup(this);
+  mnuOptionsKinds_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  mnuOptionsClassicText_ =
+      option("mnuOptionsClassicText", "&Classic text",
+             "Read the page as it is written and write a text file per table (.txt)");
+  mnuOptionsGridOutput_ =
+      option("mnuOptionsGridOutput", "&Grid CSV/TSV",
+             "Read the page as a browser does and write UTF-8 grids for spreadsheets (.csv/.tsv)");
+  mnuOptionsWorkbook_ =
+      option("mnuOptionsWorkbook", "&Excel workbook",
+             "Read the page as a browser does and write one Excel workbook per page, a sheet "
+             "per table (.xlsx)");
+  for (QAction* kind : {mnuOptionsClassicText_, mnuOptionsGridOutput_, mnuOptionsWorkbook_}) {
+    mnuOptionsKinds_->addAction(kind);
+    // The title and the separator styles follow the choice at once, where
+    // the user looks while choosing.
+    connect(kind, &QAction::toggled, this, &frmNimbrell::ShowOutputKind);
+  }
+  mnuOptionsClassicText_->setChecked(true);
+
+  mnuOptions->addSeparator()->setObjectName(QStringLiteral("mnuOptionsKindsBar"));
+  mnuOptionsSkipLayoutTables_ =
+      option("mnuOptionsSkipLayoutTables", "&Skip layout tables",
+             "Write no file for a table of one row or one column (layout, navigation)");
 }
 
 void frmNimbrell::LayOutControls() {
@@ -300,7 +326,7 @@ void frmNimbrell::ApplySettings(const Settings& values, const Settings& defaults
   const SeparatorSwitches shown = SwitchesShowing(ChosenSeparator(SeparatorSwitchesOf(values)));
   const std::array buttons = SeparatorButtons();
   for (std::size_t i = 0; i < buttons.size(); ++i) SetOption(buttons[i], shown[i]);
-  mnuOptionsGridOutput_->setChecked(values.gridOutput);
+  ChooseKind(OutputKindOf(values));
   mnuOptionsSkipLayoutTables_->setChecked(values.skipLayoutTables);
 }
 
@@ -318,7 +344,7 @@ Settings frmNimbrell::CurrentSettings() const {
   values.comma = optComma_->isChecked();
   values.commaAllQuote = optCommaAllQuote_->isChecked();
   values.commaAlphaQuote = optCommaAlphaQuote_->isChecked();
-  values.gridOutput = mnuOptionsGridOutput_->isChecked();
+  StoreOutputKind(ChosenKind(), values);
   values.skipLayoutTables = mnuOptionsSkipLayoutTables_->isChecked();
   return values;
 }
@@ -374,7 +400,7 @@ void frmNimbrell::SetInputFile(const QString& path) {
 
 void frmNimbrell::ShowInputFile() {
   const QFileInfo page(inputFile_);
-  const QString kind = Reading() == TableReading::Grid ? QStringLiteral(" [grid]") : QString();
+  const QString kind = TitleTag(ChosenKind());
   if (!page.isFile()) {
     setWindowTitle(ProductName() + kind);
     cmdOpenFile_->setToolTip(QString::fromUtf8(kOpenFileTip));
@@ -402,18 +428,36 @@ void frmNimbrell::Start() {
 RunOutcome frmNimbrell::RunConversion(const std::string& file, const std::string& outputDir) {
   runActive_ = true;
   view_->BeginRun();
-  const RunOutcome outcome =
-      ConvertDocument(file, outputDir, *view_,
-                      WindowRunOptions(mnuOptionsGridOutput_->isChecked(),
-                                       mnuOptionsSkipLayoutTables_->isChecked()));
+  const RunOutcome outcome = ConvertDocument(file, outputDir, *view_, ChosenRunOptions());
   view_->Flush();
   runActive_ = false;
   if (closeAfterRun_) Exit();
   return outcome;
 }
 
-TableReading frmNimbrell::Reading() const {
-  return mnuOptionsGridOutput_->isChecked() ? TableReading::Grid : TableReading::Classic;
+RunOptions frmNimbrell::ChosenRunOptions() const {
+  return WindowRunOptions(ChosenKind(), mnuOptionsSkipLayoutTables_->isChecked());
+}
+
+OutputKind frmNimbrell::ChosenKind() const {
+  if (mnuOptionsWorkbook_->isChecked()) return OutputKind::Workbook;
+  if (mnuOptionsGridOutput_->isChecked()) return OutputKind::GridDelimited;
+  return OutputKind::ClassicText;
+}
+
+void frmNimbrell::ChooseKind(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::ClassicText: mnuOptionsClassicText_->setChecked(true); return;
+    case OutputKind::GridDelimited: mnuOptionsGridOutput_->setChecked(true); return;
+    case OutputKind::Workbook: mnuOptionsWorkbook_->setChecked(true); return;
+  }
+}
+
+void frmNimbrell::ShowOutputKind() {
+  // Greyed rather than hidden: the window keeps its layout, and the style
+  // chosen is kept for the kinds that use it.
+  fraSeperator_->setEnabled(UsesSeparatorStyle(ChosenKind()));
+  ShowInputFile();
 }
 
 void frmNimbrell::ChooseInputFile() {

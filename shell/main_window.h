@@ -9,9 +9,11 @@
 #include <string>
 
 #include "nimbrell/convert.h"
+#include "output_kind.h"
 #include "start_up.h"
 
 class QAction;
+class QActionGroup;
 class QCloseEvent;
 class QEvent;
 class QGroupBox;
@@ -19,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QResizeEvent;
@@ -74,6 +77,9 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // comments.
   static QString AboutText();
 
+  // The options Start runs with, as the Options menu stands.
+  RunOptions ChosenRunOptions() const;
+
   // Sizes the list, the text box and the heading to the window, after
   // holding the window to its smallest size. Runs on every resize.
   void LayOutControls();
@@ -109,6 +115,8 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // The controls' signals, the text box's Ctrl+X and the focus order.
   void ConnectControls();
   void CreateMenu();
+  // The output kinds' exclusive group, then Skip layout tables.
+  void CreateOptionsMenu(QMenu* mnuOptions);
   void ApplySettings(const Settings& values, const Settings& defaults);
   Settings CurrentSettings() const;
   void SaveSettingsOnce();
@@ -116,8 +124,11 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // the separator switches.
   std::array<QRadioButton*, 4> SeparatorButtons() const;
   void SetOption(QRadioButton* button, bool on);
-  // How Start reads the page: Options > Grid output.
-  TableReading Reading() const;
+  // The output kind checked in the Options menu, and checking one.
+  OutputKind ChosenKind() const;
+  void ChooseKind(OutputKind kind);
+  // The title's tag and the separator styles follow the chosen kind.
+  void ShowOutputKind();
   void ShowInputFile();
   // Converts the file into the folder (paths as the file system's bytes).
   // No other run may be under way: Start refuses a second one.
@@ -144,7 +155,12 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QLabel* lblTables_ = nullptr;
   QListWidget* lisTables_ = nullptr;
   QAction* mnuFileExit_ = nullptr;
+  // The output kinds, in OutputKind's order: Classic text, Grid CSV/TSV
+  // (named for the GridOutput key it has always set), Excel workbook.
+  QActionGroup* mnuOptionsKinds_ = nullptr;
+  QAction* mnuOptionsClassicText_ = nullptr;
   QAction* mnuOptionsGridOutput_ = nullptr;
+  QAction* mnuOptionsWorkbook_ = nullptr;
   QAction* mnuOptionsSkipLayoutTables_ = nullptr;
 
   std::unique_ptr<DesktopServices> ownServices_;

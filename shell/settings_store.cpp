@@ -34,6 +34,7 @@ const SettingKey kSettingKeys[] = {
     {"CommaAllQuote", &Settings::commaAllQuote, "False"},
     {"CommaAlphaQuote", &Settings::commaAlphaQuote, "False"},
     {"GridOutput", &Settings::gridOutput, "False"},
+    {"GridFormat", &Settings::gridFormat, "Delimited"},
     {"SkipLayoutTables", &Settings::skipLayoutTables, "False"},
 };
 
@@ -60,6 +61,33 @@ std::optional<bool> ParseBoolean(const QString& text) {
   const double value = QLocale::c().toDouble(trimmed, &ok);
   if (!ok || std::isnan(value)) return std::nullopt;
   return value != 0;
+}
+
+// The grid formats the window offers, by their stored names.
+struct FormatName {
+  GridFormat format;
+  const char* name;
+};
+constexpr FormatName kFormatNames[] = {
+    {GridFormat::Delimited, "Delimited"},
+    {GridFormat::Workbook, "Workbook"},
+};
+
+std::optional<GridFormat> ParseFormat(const QString& text) {
+  const QString trimmed = text.trimmed();
+  for (const FormatName& entry : kFormatNames) {
+    if (trimmed.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) return entry.format;
+  }
+  return std::nullopt;
+}
+
+// A format the window does not offer is never stored: it is written as the
+// default, which is what reading it would give.
+QString FormatText(GridFormat format) {
+  for (const FormatName& entry : kFormatNames) {
+    if (entry.format == format) return QLatin1String(entry.name);
+  }
+  return QLatin1String(kFormatNames[0].name);
 }
 
 QString NumberText(double value) { return QString::number(std::lround(value)); }
@@ -91,6 +119,9 @@ void Take(const SettingKey& key, const QString& text, Settings& values) {
                    if (const auto value = ParseBoolean(text)) values.*field = *value;
                  },
                  [&](QString Settings::*field) { values.*field = text; },
+                 [&](GridFormat Settings::*field) {
+                   if (const auto value = ParseFormat(text)) values.*field = *value;
+                 },
              },
              key.field);
 }
@@ -101,6 +132,7 @@ QString StoredText(const SettingKey& key, const Settings& values) {
                         [&](double Settings::*field) { return NumberText(values.*field); },
                         [&](bool Settings::*field) { return BooleanText(values.*field); },
                         [&](QString Settings::*field) { return values.*field; },
+                        [&](GridFormat Settings::*field) { return FormatText(values.*field); },
                     },
                     key.field);
 }

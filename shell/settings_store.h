@@ -4,6 +4,7 @@
 #include <span>
 #include <variant>
 
+#include "nimbrell/convert.h"
 #include "separator_choice.h"
 
 namespace nimbrell {
@@ -25,6 +26,10 @@ struct Settings {
   bool commaAlphaQuote = false;
   // The tables are read as a browser reads the page and written as grids.
   bool gridOutput = false;
+  // What the grid reading writes: Delimited (.csv/.tsv files) or Workbook.
+  // Kept apart from gridOutput so that a window without this key still
+  // reads the grid (see output_kind.h).
+  GridFormat gridFormat = GridFormat::Delimited;
   // Tables of one row or one column write no file.
   bool skipLayoutTables = false;
 };
@@ -43,9 +48,13 @@ inline SeparatorSwitches SeparatorSwitchesOf(const Settings& values) {
 //            number (0 false, any other true)
 //   QString  a path, kept as it is; its default names a place in the
 //            documents folder ("" is the folder itself)
+//   GridFormat  written "Delimited" or "Workbook"; read in any letter case.
+//            The window offers no other format, so any other text reads as
+//            the default
 struct SettingKey {
   const char* name;
-  std::variant<double Settings::*, bool Settings::*, QString Settings::*> field;
+  std::variant<double Settings::*, bool Settings::*, QString Settings::*, GridFormat Settings::*>
+      field;
   const char* defaultText;
 };
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +312,36 @@ class CommandsTest : public ShellTestWithFolder {
                          : QStringList{"Nimbrell|" + opened +
                                        "\n\nNo application is set up on this desktop to open "
                                        "it. Open it by hand with a program of your choice."});
+  }
+
+  // A workbook run names the page's one workbook in every entry: a
+  // double-click on any of them opens that workbook, whatever its
+  // extension.
+  void openWorkbookEntries() {
+    FakeServices services;
+    frmNimbrell window(&services);
+    const QString out = dir_->filePath("out");
+    window.SetInputFile(dir_->filePath("prices.html"));
+    Child<QLineEdit>(window, "txtOutputDir")->setText(out);
+    auto* list = Child<QListWidget>(window, "lisTables");
+    WindowRunView view(
+        {&window,
+         &services,
+         Child<QLabel>(window, "lblRowNum"),
+         list,
+         {Child<QRadioButton>(window, "optTab"), Child<QRadioButton>(window, "optComma"),
+          Child<QRadioButton>(window, "optCommaAllQuote"),
+          Child<QRadioButton>(window, "optCommaAlphaQuote")}});
+    view.AddResult("     2     2 - prices.xlsx = Fruit", "prices.xlsx");
+    view.AddResult("     1     3 - prices.xlsx = Inner", "prices.xlsx");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    for (int entry : {1, 0}) DoubleClick(*list, list->visualItemRect(list->item(entry)).center());
+
+    const QString workbook = out + QStringLiteral("/prices.xlsx");
+    QCOMPARE(services.opened, QStringList({workbook, workbook}));
+    QCOMPARE(services.messages, QStringList());
   }
 
   // A double-click that hits no entry opens nothing, even with an entry

@@ -116,7 +116,10 @@ class ControlsTest : public ShellTest {
                                             "mnuFileOutput|&OutputDir|", "mnuFileExitBar||",
                                             "mnuFileExit|E&xit|Ctrl+X"};
     QTest::newRow("mnuOptions") << "&Options"
-                                << QStringList{"mnuOptionsGridOutput|&Grid output|",
+                                << QStringList{"mnuOptionsClassicText|&Classic text|",
+                                               "mnuOptionsGridOutput|&Grid CSV/TSV|",
+                                               "mnuOptionsWorkbook|&Excel workbook|",
+                                               "mnuOptionsKindsBar||",
                                                "mnuOptionsSkipLayoutTables|&Skip layout tables|"};
     QTest::newRow("mnuHelp") << "&Help"
                              << QStringList{"mnuHelpHowToUse|How to use|F1",
@@ -132,7 +135,8 @@ class ControlsTest : public ShellTest {
     QStringList actual;
     for (const QAction* action : popup->actions()) {
       QVERIFY(action->isEnabled() && action->isVisible());
-      QCOMPARE(action->isCheckable(), action->objectName().startsWith("mnuOptions"));
+      QCOMPARE(action->isCheckable(),
+               action->objectName().startsWith("mnuOptions") && !action->isSeparator());
       QCOMPARE(action->isSeparator(), action->text().isEmpty());
       actual << action->objectName() + '|' + action->text() + '|' +
                     action->shortcut().toString(QKeySequence::PortableText);
@@ -147,15 +151,65 @@ class ControlsTest : public ShellTest {
     QCOMPARE(titles, QStringList({"&File", "&Options", "&Help"}));
   }
 
-  // Off until chosen; the menu shows what it does as it is pointed at.
-  void gridOutputItem() {
+  // The output kinds are one exclusive group: choosing one, even the one
+  // already chosen, leaves exactly it checked. Each gives the run its
+  // reading and format, tags the title, and greys the separator styles
+  // where they shape nothing; the menu shows what it does as it is
+  // pointed at.
+  void outputKinds_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("tipWords");
+    QTest::addColumn<TableReading>("reading");
+    QTest::addColumn<GridFormat>("format");
+    QTest::addColumn<bool>("separators");  // whether the styles can be chosen
+    QTest::addColumn<QString>("title");
+    QTest::newRow("classic text") << "mnuOptionsClassicText" << QStringList{".txt"}
+                                  << TableReading::Classic << GridFormat::Delimited << true
+                                  << "Nimbrell";
+    QTest::newRow("grid CSV/TSV") << "mnuOptionsGridOutput" << QStringList{"browser", ".csv"}
+                                  << TableReading::Grid << GridFormat::Delimited << true
+                                  << "Nimbrell [grid]";
+    QTest::newRow("Excel workbook")
+        << "mnuOptionsWorkbook" << QStringList{"browser", "workbook", ".xlsx"} << TableReading::Grid
+        << GridFormat::Workbook << false << "Nimbrell [workbook]";
+  }
+  void outputKinds() {
+    QFETCH(QString, item);
+    QFETCH(QStringList, tipWords);
+    QFETCH(TableReading, reading);
+    QFETCH(GridFormat, format);
+    QFETCH(bool, separators);
+    QFETCH(QString, title);
+    const char* kinds[] = {"mnuOptionsClassicText", "mnuOptionsGridOutput", "mnuOptionsWorkbook"};
     const frmNimbrell window;
-    const auto* item = Child<QAction>(window, "mnuOptionsGridOutput");
-    QVERIFY(!item->isChecked());
-    QVERIFY2(item->statusTip().contains("browser") && item->statusTip().contains(".csv"),
-             qPrintable(item->statusTip()));
-    QCOMPARE(item->toolTip(), item->statusTip());
+    auto* chosen = Child<QAction>(window, qPrintable(item));
+    for (const char* other : kinds) Child<QAction>(window, other)->trigger();
+    chosen->trigger();
+    chosen->trigger();
+
+    for (const char* kind : kinds) {
+      QCOMPARE(Child<QAction>(window, kind)->isChecked(), item == QLatin1String(kind));
+    }
+    const RunOptions options = window.ChosenRunOptions();
+    QCOMPARE(options.reading, reading);
+    QCOMPARE(options.gridFormat, format);
+    QCOMPARE(window.windowTitle(), title);
+    for (const char* name : {"optTab", "optComma", "optCommaAllQuote", "optCommaAlphaQuote"}) {
+      QCOMPARE(Child<QRadioButton>(window, name)->isEnabled(), separators);
+    }
+    QVERIFY(Child<QAction>(window, "mnuOptionsSkipLayoutTables")->isEnabled());
+    for (const QString& word : tipWords) {
+      QVERIFY2(chosen->statusTip().contains(word), qPrintable(chosen->statusTip()));
+    }
+    QCOMPARE(chosen->toolTip(), chosen->statusTip());
     QVERIFY(Child<QMenu>(window, "mnuOptions")->toolTipsVisible());
+  }
+
+  // A new window writes the classic kind until another is chosen.
+  void classicTextIsTheDefault() {
+    const frmNimbrell window;
+    QVERIFY(Child<QAction>(window, "mnuOptionsClassicText")->isChecked());
+    QVERIFY(Child<QGroupBox>(window, "fraSeperator")->isEnabled());
   }
 
   void skipLayoutTablesItem() {

@@ -186,7 +186,9 @@ class RunTest : public ShellTestWithFolder {
     Child<QPushButton>(window, "cmdStart")->click();
     QCOMPARE(window.windowTitle(), QStringLiteral("two_tables.html - Nimbrell [grid]"));
     QCOMPARE(Child<QLabel>(window, "lblTables")->text(), heading);
-    grid->trigger();
+    Child<QAction>(window, "mnuOptionsWorkbook")->trigger();
+    QCOMPARE(window.windowTitle(), QStringLiteral("two_tables.html - Nimbrell [workbook]"));
+    Child<QAction>(window, "mnuOptionsClassicText")->trigger();
     QCOMPARE(window.windowTitle(), QStringLiteral("two_tables.html - Nimbrell"));
   }
 

@@ -12,6 +12,7 @@
 
 #include "shell_test.h"
 #include "window_layout.h"
+#include "window_run_options.h"
 
 namespace nimbrell::test {
 namespace {
@@ -32,6 +33,9 @@ std::map<QString, QString> Fields(Settings read) {
       if constexpr (std::is_same_v<Value, double>) return QString::number(value);
       if constexpr (std::is_same_v<Value, bool>) return value ? "true" : "false";
       if constexpr (std::is_same_v<Value, QString>) return value;
+      if constexpr (std::is_same_v<Value, GridFormat>) {
+        return value == GridFormat::Workbook ? "Workbook" : "Delimited";
+      }
     });
   }
   return fields;
@@ -77,7 +81,7 @@ class SettingsTest : public ShellTest {
          {"Comma=False", "CommaAllQuote=True", "CommaAlphaQuote=False", "Height=6000",
           "InputDir=/data/in", "InputFile=\"/data/in/page, one.htm\"", "Left=1500",
           "OutputDir=/data/out", "Tab=False", "Top=900", "Width=9000", "GridOutput=True",
-          "SkipLayoutTables=True"}) {
+          "GridFormat=Delimited", "SkipLayoutTables=True"}) {
       QVERIFY2(lines.contains(QLatin1String(line)), line);
     }
 
@@ -133,6 +137,7 @@ class SettingsTest : public ShellTest {
         if constexpr (std::is_same_v<Value, double>) value = ++coordinate;
         if constexpr (std::is_same_v<Value, bool>) value = !value;
         if constexpr (std::is_same_v<Value, QString>) value = "/written/" + QString(key.name);
+        if constexpr (std::is_same_v<Value, GridFormat>) value = GridFormat::Workbook;
       });
     }
     store.Write(written, true);
@@ -195,6 +200,12 @@ class SettingsTest : public ShellTest {
                                  << "true";
     QTest::newRow("grid output, no Boolean") << "GridOutput=on"
                                              << "false";
+    QTest::newRow("workbook in lower case") << "GridFormat=workbook"
+                                            << "Workbook";
+    QTest::newRow("a format the window does not offer") << "GridFormat=Json"
+                                                        << "Delimited";
+    QTest::newRow("empty format") << "GridFormat="
+                                  << "Delimited";
     QTest::newRow("empty text stays empty") << "InputDir="
                                             << "";
     QTest::newRow("text with a comma") << "OutputDir=/a,b"
@@ -209,6 +220,55 @@ class SettingsTest : public ShellTest {
     std::map<QString, QString> fields = Fields(SettingsStore(QStringLiteral("DOCS")).Read());
     fields[QStringLiteral("inputfile")] = fields.at(QStringLiteral("InputFile"));
     QCOMPARE(fields.at(line.section(QLatin1Char('='), 0, 0)), expected);
+  }
+
+  // The output kind a stored file gives, and what closing the window then
+  // writes. Files written before the format key read as they always did; a
+  // file this window writes for a workbook still means grid output to a
+  // window that knows only GridOutput. The unattended mode, which runs
+  // with the stored values and no window, gets the window's options.
+  void outputKind_data() {
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("checked");  // the Options menu's kind item
+    QTest::addColumn<QStringList>("written");
+    const QStringList classic{"GridOutput=False", "GridFormat=Delimited"};
+    const QStringList grid{"GridOutput=True", "GridFormat=Delimited"};
+    const QStringList workbook{"GridOutput=True", "GridFormat=Workbook"};
+    QTest::newRow("old file, grid on")
+        << QStringList{"GridOutput=True"} << "mnuOptionsGridOutput" << grid;
+    QTest::newRow("old file, grid off")
+        << QStringList{"GridOutput=False"} << "mnuOptionsClassicText" << classic;
+    QTest::newRow("old file, no grid key")
+        << QStringList{"Tab=True"} << "mnuOptionsClassicText" << classic;
+    QTest::newRow("grid CSV/TSV") << grid << "mnuOptionsGridOutput" << grid;
+    QTest::newRow("Excel workbook") << workbook << "mnuOptionsWorkbook" << workbook;
+    // An older window turned the grid off after a workbook was chosen.
+    QTest::newRow("workbook format, grid off")
+        << QStringList{"GridOutput=False", "GridFormat=Workbook"} << "mnuOptionsClassicText"
+        << classic;
+    QTest::newRow("workbook format alone")
+        << QStringList{"GridFormat=Workbook"} << "mnuOptionsClassicText" << classic;
+  }
+  void outputKind() {
+    QFETCH(QStringList, stored);
+    QFETCH(QString, checked);
+    QFETCH(QStringList, written);
+    WriteStore(stored);
+    RunOptions chosen;
+    {
+      frmNimbrell window;
+      QVERIFY(Child<QAction>(window, qPrintable(checked))->isChecked());
+      chosen = window.ChosenRunOptions();
+      QVERIFY(window.close());
+    }
+    const QStringList lines = StoredLines();
+    for (const QString& line : written) QVERIFY2(lines.contains(line), qPrintable(line));
+
+    const RunOptions unattended = WindowRunOptions(SettingsStore(DocumentsFolder()).Read());
+    QCOMPARE(unattended.reading, chosen.reading);
+    QCOMPARE(unattended.gridFormat, chosen.gridFormat);
+    const frmNimbrell reopened;
+    QVERIFY(Child<QAction>(reopened, qPrintable(checked))->isChecked());
   }
 
   // Whole files that are damaged: the bad keys get their defaults, the good
