@@ -43,10 +43,11 @@ const SlotCell* GridLayout::Slot(const SharedCell& cell) const {
 
 const SlotCell* GridLayout::KeepForRow(std::string_view text, std::span<const std::string> links) {
   if (!keepsText_) return &kCounted;
-  if (rowCellsUsed_ == rowCells_.size()) rowCells_.emplace_back();
-  SlotCell& kept = rowCells_[rowCellsUsed_++];
+  if (rowCellsUsed_ == rowCells_.size()) rowCells_.push_back(std::make_unique<SlotCell>());
+  SlotCell& kept = *rowCells_[rowCellsUsed_++];
   kept.text.assign(text);
-  kept.links.assign(links.begin(), links.end());
+  // Most cells have no links: their slots skip the copy.
+  if (!links.empty() || !kept.links.empty()) kept.links.assign(links.begin(), links.end());
   return &kept;
 }
 

@@ -10,7 +10,6 @@
 // Overflowed() to stop at the rows a table of that many slots can hold.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -98,9 +97,9 @@ class GridLayout {
   // Per column up to the last one covered below its row, in row order.
   std::vector<std::vector<Cover>> below_;
   std::vector<Growing> growing_;
-  // This row's cells that cover no other row: reused from row to row (a
-  // deque, so that the slots' pointers stay valid as it grows).
-  std::deque<SlotCell> rowCells_;
+  // This row's cells that cover no other row: reused from row to row, each
+  // held by pointer, so that the slots' pointers stay valid as it grows.
+  std::vector<std::unique_ptr<SlotCell>> rowCells_;
   std::size_t rowCellsUsed_ = 0;
 };
 

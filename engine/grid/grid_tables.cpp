@@ -293,8 +293,10 @@ class RowCursor {
         layout_.BeginRow();
         for (Node* cell = row->first_child; cell != nullptr; cell = cell->next) {
           if (!IsCell(cell)) continue;
-          if (layout_.keeps_text()) CellText(cell, text_);
-          if (resolver_ != nullptr && layout_.keeps_text()) CellLinks(cell, *resolver_, links_);
+          if (layout_.keeps_text()) {
+            CellText(cell, text_);
+            if (resolver_ != nullptr) CellLinks(cell, *resolver_, links_);
+          }
           layout_.AddCell(ParseColspan(Attribute(cell, spans_.colspan)),
                           ParseRowspan(Attribute(cell, spans_.rowspan)), text_, links_);
         }
