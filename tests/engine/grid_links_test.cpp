@@ -90,6 +90,9 @@ TEST(GridLinks, CellsGiveTheirResolvedHrefs) {
        "<table><tr><td colspan=2 rowspan=2><a href=s>s</a><td>x<tr><td>y</table>", web,
        "https://h.example/a/b/s|https://h.example/a/b/s|;https://h.example/a/b/s|"
        "https://h.example/a/b/s|"},
+      {"a cell growing to the end of its group",
+       "<table><tr><td rowspan=0><a href=g>g</a><td>1<tr><td>2</table>", web,
+       "https://h.example/a/b/g|;https://h.example/a/b/g|"},
       {"a nested table's links are its own",
        "<table><td><a href=o>o</a><table><td><a href=i>i</a></table></table>", web,
        "https://h.example/a/b/o"},
