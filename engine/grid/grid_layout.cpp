@@ -5,7 +5,7 @@
 namespace nimbrell {
 namespace {
 
-const std::string kCounted;  // the slot text when only counting
+const SlotCell kCounted;  // every slot's cell when only counting
 
 bool IsSpanBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -37,15 +37,17 @@ std::uint32_t ParseRowspan(std::string_view value) {
   return n < 0 ? 1 : static_cast<std::uint32_t>(n);
 }
 
-const std::string* GridLayout::Slot(const SharedText& text) const {
-  return text ? text.get() : &kCounted;
+const SlotCell* GridLayout::Slot(const SharedCell& cell) const {
+  return cell ? cell.get() : &kCounted;
 }
 
-const std::string* GridLayout::KeepForRow(std::string_view text) {
+const SlotCell* GridLayout::KeepForRow(std::string_view text, std::span<const std::string> links) {
   if (!keepsText_) return &kCounted;
-  if (rowTextsUsed_ == rowTexts_.size()) rowTexts_.emplace_back();
-  std::string& kept = rowTexts_[rowTextsUsed_++];
-  kept.assign(text);
+  if (rowCellsUsed_ == rowCells_.size()) rowCells_.push_back(std::make_unique<SlotCell>());
+  SlotCell& kept = *rowCells_[rowCellsUsed_++];
+  kept.text.assign(text);
+  // Most cells have no links: their slots skip the copy.
+  if (!links.empty() || !kept.links.empty()) kept.links.assign(links.begin(), links.end());
   return &kept;
 }
 
@@ -62,7 +64,7 @@ void GridLayout::BeginRow() {
   row_ = rowsBegun_++;
   height_ = std::max(height_, row_ + 1);
   column_ = 0;
-  rowTextsUsed_ = 0;
+  rowCellsUsed_ = 0;
   std::fill(slots_.begin(), slots_.end(), nullptr);
   for (std::size_t c = 0; c < below_.size(); ++c) {
     std::vector<Cover>& covers = below_[c];
@@ -70,16 +72,17 @@ void GridLayout::BeginRow() {
     auto done = std::find_if(covers.begin(), covers.end(),
                              [&](const Cover& cover) { return cover.until > row_; });
     covers.erase(covers.begin(), done);
-    if (!covers.empty() && covers.front().from <= row_) slots_[c] = Slot(covers.front().text);
+    if (!covers.empty() && covers.front().from <= row_) slots_[c] = Slot(covers.front().cell);
   }
   for (const Growing& cell : growing_) {
     for (std::int64_t c = cell.column; c < cell.column + cell.span; ++c) {
-      if (slots_[c] == nullptr) slots_[c] = Slot(cell.text);
+      if (slots_[c] == nullptr) slots_[c] = Slot(cell.cell);
     }
   }
 }
 
-void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text) {
+void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text,
+                         std::span<const std::string> links) {
   while (column_ < width_ && slots_[column_] != nullptr) ++column_;
   // The columns up to maxSlots_; none when the row is full already.
   const std::int64_t columns = std::min<std::int64_t>(colspan, maxSlots_ - column_);
@@ -90,10 +93,13 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
   width_ = std::max(width_, column_ + columns);
   height_ = std::max(height_, row_ + rows);
   Widen(width_);
-  // Only a cell that covers rows below its own shares its text with them.
-  SharedText shared;
-  if (keepsText_ && (grows || rows > 1)) shared = std::make_shared<const std::string>(text);
-  const std::string* slot = KeepForRow(text);
+  // Only a cell that covers rows below its own is shared with them.
+  SharedCell shared;
+  if (keepsText_ && (grows || rows > 1)) {
+    shared = std::make_shared<const SlotCell>(
+        SlotCell{std::string(text), std::vector<std::string>(links.begin(), links.end())});
+  }
+  const SlotCell* slot = KeepForRow(text, links);
   // Only columns that a cell covers below its row get covers: a row of
   // wide cells costs one pointer per column.
   if (rows > 1 && static_cast<std::int64_t>(below_.size()) < column_ + columns) {

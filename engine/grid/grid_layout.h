@@ -10,8 +10,8 @@
 // Overflowed() to stop at the rows a table of that many slots can hold.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +29,12 @@ inline constexpr std::uint32_t kMaxRowspan = 65534;
 std::uint32_t ParseColspan(std::string_view value);
 std::uint32_t ParseRowspan(std::string_view value);
 
+// What a slot shows of the cell covering it.
+struct SlotCell {
+  std::string text;
+  std::vector<std::string> links;
+};
+
 class GridLayout {
  public:
   // keepsText: whether slots show their cells' texts; a layout without
@@ -40,8 +46,9 @@ class GridLayout {
   // first, then those of the cells that grow to the end of the group.
   void BeginRow();
   // Places the row's next cell in the first slot not covered yet. The text
-  // is copied as long as the layout keeps texts.
-  void AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text);
+  // and the links are copied as long as the layout keeps texts.
+  void AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text,
+               std::span<const std::string> links = {});
   // Whether rows that only spans reach are still to come in this group.
   bool GroupHasMoreRows() const { return rowsBegun_ < height_; }
   // Ends a row group once GroupHasMoreRows() is false.
@@ -57,26 +64,26 @@ class GridLayout {
 
   bool keeps_text() const { return keepsText_; }
   std::int64_t width() const { return width_; }
-  // The current row's slots: the text of the cell covering each, or null.
-  const std::vector<const std::string*>& slots() const { return slots_; }
+  // The current row's slots: the cell covering each, or null.
+  const std::vector<const SlotCell*>& slots() const { return slots_; }
 
  private:
-  // The text of a cell that covers rows below its own; shared by its covers.
-  using SharedText = std::shared_ptr<const std::string>;
+  // A cell that covers rows below its own; shared by its covers.
+  using SharedCell = std::shared_ptr<const SlotCell>;
   struct Cover {  // rows [from, until) of a column covered by one cell
     std::int64_t from;
     std::int64_t until;
-    SharedText text;
+    SharedCell cell;
   };
   struct Growing {  // a cell with rowspan 0
-    SharedText text;
+    SharedCell cell;
     std::int64_t column;
     std::int64_t span;
   };
 
-  const std::string* Slot(const SharedText& text) const;
-  // Where the text of a cell of this row alone stays until the next row.
-  const std::string* KeepForRow(std::string_view text);
+  const SlotCell* Slot(const SharedCell& cell) const;
+  // Where a cell of this row alone stays until the next row.
+  const SlotCell* KeepForRow(std::string_view text, std::span<const std::string> links);
 
   const bool keepsText_;
   const std::int64_t maxSlots_;
@@ -86,14 +93,14 @@ class GridLayout {
   std::int64_t rowsBegun_ = 0;
   std::int64_t row_ = -1;
   std::int64_t column_ = 0;  // where the next cell of the row starts looking
-  std::vector<const std::string*> slots_;
+  std::vector<const SlotCell*> slots_;
   // Per column up to the last one covered below its row, in row order.
   std::vector<std::vector<Cover>> below_;
   std::vector<Growing> growing_;
-  // The texts of this row's cells that cover no other row: reused from row
-  // to row (a deque, so that the slots' pointers stay valid as it grows).
-  std::deque<std::string> rowTexts_;
-  std::size_t rowTextsUsed_ = 0;
+  // This row's cells that cover no other row: reused from row to row, each
+  // held by pointer, so that the slots' pointers stay valid as it grows.
+  std::vector<std::unique_ptr<SlotCell>> rowCells_;
+  std::size_t rowCellsUsed_ = 0;
 };
 
 }  // namespace nimbrell

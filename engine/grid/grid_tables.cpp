@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "grid/grid_layout.h"
+#include "grid/link_resolver.h"
 #include "grid/name_tables.h"
 #include "grid/page_encoding.h"
 #include "grid/parse_memory.h"
 #include "grid/token_limits.h"
 #include "lexbor/dom/interfaces/attr.h"
+#include "lexbor/dom/interfaces/attr_const.h"
 #include "lexbor/dom/interfaces/character_data.h"
 #include "lexbor/dom/interfaces/element.h"
 #include "lexbor/html/interfaces/document.h"
@@ -28,6 +30,10 @@ using Node = lxb_dom_node_t;
 
 bool IsElement(const Node* node, lxb_tag_id_t tag) {
   return node->type == LXB_DOM_NODE_TYPE_ELEMENT && node->local_name == tag;
+}
+
+bool IsHtmlElement(const Node* node, lxb_tag_id_t tag) {
+  return IsElement(node, tag) && node->ns == LXB_NS_HTML;
 }
 
 // Elements whose whole subtree a cell's text leaves out, in any namespace.
@@ -173,11 +179,70 @@ std::string_view Attribute(Node* element, const lxb_dom_attr_data_t* name) {
 
 bool IsCell(const Node* node) { return IsElement(node, LXB_TAG_TD) || IsElement(node, LXB_TAG_TH); }
 
+// Whether the row has a cell and every one of its cells is a th.
+bool IsHeadingRow(const Node* row) {
+  bool any = false;
+  for (const Node* cell = row->first_child; cell != nullptr; cell = cell->next) {
+    if (IsElement(cell, LXB_TAG_TD)) return false;
+    any = any || IsElement(cell, LXB_TAG_TH);
+  }
+  return any;
+}
+
+// ---- Links ----------------------------------------------------------------
+
+// The element's href attribute, or nothing when it has none.
+std::optional<std::string_view> Href(Node* element) {
+  const lxb_dom_attr_t* attr =
+      lxb_dom_element_attr_by_id(lxb_dom_interface_element(element), LXB_DOM_ATTR_HREF);
+  if (attr == nullptr) return std::nullopt;
+  if (attr->value == nullptr) return std::string_view();
+  return std::string_view(reinterpret_cast<const char*>(attr->value->data), attr->value->length);
+}
+
+// The node after `node` in tree order within root's subtree (root itself is
+// never visited), its children skipped unless `enter`; nullptr after the last.
+Node* Following(Node* node, const Node* root, bool enter) {
+  if (enter && node->first_child != nullptr) return node->first_child;
+  while (node != root && node->next == nullptr) node = node->parent;
+  return node == root ? nullptr : node->next;
+}
+
+// The links of a cell (emptied first): the href of each HTML a element in
+// it, in tree order, resolved; what the cell's text leaves out (CellText)
+// holds none of them.
+void CellLinks(Node* cell, const LinkResolver& resolver, std::vector<std::string>& links) {
+  links.clear();
+  for (Node* node = cell->first_child; node != nullptr;) {
+    const bool element = node->type == LXB_DOM_NODE_TYPE_ELEMENT;
+    if (element && IsHtmlElement(node, LXB_TAG_A)) {
+      if (std::optional<std::string_view> href = Href(node))
+        links.push_back(resolver.Resolve(*href));
+    }
+    node = Following(node, cell, element && !IsLeftOut(node));
+  }
+}
+
+// The href of the document's first HTML base element that has one. A
+// template's content is no part of the document.
+std::optional<std::string_view> FirstBaseHref(Node* root) {
+  for (Node* node = root->first_child; node != nullptr;) {
+    if (IsHtmlElement(node, LXB_TAG_BASE)) {
+      if (std::optional<std::string_view> href = Href(node)) return href;
+    }
+    node = Following(node, root, !IsElement(node, LXB_TAG_TEMPLATE));
+  }
+  return std::nullopt;
+}
+
+// ---- The table model ------------------------------------------------------
+
 // A row group: the tr children of container from first up to end (exclusive,
-// nullptr for all).
+// nullptr for all); head when the container is a thead.
 struct RowGroup {
   Node* first;
   Node* end;
+  bool head;
 };
 
 // The row groups of a table in the order of the table model: runs of the
@@ -188,12 +253,13 @@ std::vector<RowGroup> RowGroups(Node* table) {
   bool inRun = false;  // whether the last group is a run of the table's own rows
   for (Node* child = table->first_child; child != nullptr; child = child->next) {
     if (IsElement(child, LXB_TAG_TR)) {
-      if (!inRun) groups.push_back({child, nullptr});
+      if (!inRun) groups.push_back({child, nullptr, false});
       inRun = true;
     } else if (IsElement(child, LXB_TAG_THEAD) || IsElement(child, LXB_TAG_TBODY) ||
                IsElement(child, LXB_TAG_TFOOT)) {
       if (inRun) groups.back().end = child;
-      (IsElement(child, LXB_TAG_TFOOT) ? footers : groups).push_back({child->first_child, nullptr});
+      (IsElement(child, LXB_TAG_TFOOT) ? footers : groups)
+          .push_back({child->first_child, nullptr, IsElement(child, LXB_TAG_THEAD)});
       inRun = false;
     }
   }
@@ -210,27 +276,34 @@ Node* NextRowOf(const RowGroup& group, Node*& at) {
   return row;
 }
 
-// Walks the rows of the groups through a layout, one row per Next().
+// Walks the rows of the groups through a layout, one row per Next(). With
+// a resolver (and a layout that keeps texts) the cells' links go along.
 class RowCursor {
  public:
-  RowCursor(const std::vector<RowGroup>& groups, const SpanNames& spans, GridLayout& layout)
-      : groups_(groups), spans_(spans), layout_(layout) {
+  RowCursor(const std::vector<RowGroup>& groups, const SpanNames& spans, GridLayout& layout,
+            const LinkResolver* links = nullptr)
+      : groups_(groups), spans_(spans), layout_(layout), resolver_(links) {
     if (!groups_.empty()) at_ = groups_.front().first;
   }
 
   bool Next() {
     while (group_ < groups_.size()) {
       if (Node* row = NextRowOf(groups_[group_], at_)) {
+        row_ = row;
         layout_.BeginRow();
         for (Node* cell = row->first_child; cell != nullptr; cell = cell->next) {
           if (!IsCell(cell)) continue;
-          if (layout_.keeps_text()) CellText(cell, text_);
+          if (layout_.keeps_text()) {
+            CellText(cell, text_);
+            if (resolver_ != nullptr) CellLinks(cell, *resolver_, links_);
+          }
           layout_.AddCell(ParseColspan(Attribute(cell, spans_.colspan)),
-                          ParseRowspan(Attribute(cell, spans_.rowspan)), text_);
+                          ParseRowspan(Attribute(cell, spans_.rowspan)), text_, links_);
         }
         return true;
       }
       if (layout_.GroupHasMoreRows()) {
+        row_ = nullptr;
         layout_.BeginRow();
         return true;
       }
@@ -240,19 +313,31 @@ class RowCursor {
     return false;
   }
 
+ public:
+  // The group of the row given last.
+  const RowGroup& group() const { return groups_[group_]; }
+  // The tr of the row given last; null for a row that only spans reach.
+  const Node* row() const { return row_; }
+
  private:
   const std::vector<RowGroup>& groups_;
   const SpanNames& spans_;
   GridLayout& layout_;
+  const LinkResolver* const resolver_;  // null: no links
   std::size_t group_ = 0;
   Node* at_ = nullptr;  // where the next row of the group is looked for
-  std::string text_;    // the cell in hand
+  Node* row_ = nullptr;
+  std::string text_;                // the cell in hand
+  std::vector<std::string> links_;  // the cell in hand
 };
 
 class LexborTable final : public GridTable {
  public:
-  LexborTable(Node* table, const SpanNames& spans, std::int64_t maxSlots)
-      : groups_(RowGroups(table)), layout_(true, maxSlots), cursor_(groups_, spans, layout_) {
+  // links: resolves the cells' links; null when the page is read without.
+  LexborTable(Node* table, const SpanNames& spans, std::int64_t maxSlots, const LinkResolver* links)
+      : groups_(RowGroups(table)),
+        layout_(true, maxSlots),
+        cursor_(groups_, spans, layout_, links) {
     Measure(spans, maxSlots);
     layout_.Widen(width_);
     for (Node* child = table->first_child; child != nullptr; child = child->next) {
@@ -267,20 +352,22 @@ class LexborTable final : public GridTable {
   std::int64_t Width() const override { return width_; }
   bool Cut() const override { return rowsLeft_ != kAllRows; }
   std::int64_t Rows() const override { return rows_; }
-  std::int64_t HeadRows() const override { return 0; }
+  std::int64_t HeadRows() const override { return headRows_; }
   std::span<const std::string> Links(std::int64_t column) const override {
-    (void)column;
-    return {};
+    if (column < 0 || column >= width_) return {};
+    const SlotCell* cell = layout_.slots()[column];
+    if (cell == nullptr) return {};
+    return cell->links;
   }
   const std::string& Caption() const override { return caption_; }
 
   bool NextRow(std::vector<std::string_view>& fields) override {
     if (rowsLeft_ == 0 || !cursor_.Next()) return false;
     if (rowsLeft_ != kAllRows) --rowsLeft_;
-    const std::vector<const std::string*>& slots = layout_.slots();
+    const std::vector<const SlotCell*>& slots = layout_.slots();
     fields.assign(width_, std::string_view());
     for (std::int64_t c = 0; c < width_; ++c) {
-      if (slots[c] != nullptr) fields[c] = *slots[c];
+      if (slots[c] != nullptr) fields[c] = slots[c]->text;
     }
     return true;
   }
@@ -300,17 +387,30 @@ class LexborTable final : public GridTable {
     return {};
   }
 
-  // The grid's width, and when it holds more than maxSlots slots, the rows
-  // that fit. The walk stops at the first row that does not fit, so that a
-  // table of billions of slots costs no more than maxSlots of them.
+  // Whether the row the cursor gave last belongs to the header, given that
+  // every row before it does.
+  bool IsHeadRow(const RowCursor& cursor) const {
+    if (groups_.front().head) return &cursor.group() == &groups_.front();
+    return cursor.row() != nullptr && IsHeadingRow(cursor.row());
+  }
+
+  // The grid's width, its header rows, and when it holds more than maxSlots
+  // slots, the rows that fit. The walk stops at the first row that does not
+  // fit, so that a table of billions of slots costs no more than maxSlots
+  // of them.
   void Measure(const SpanNames& spans, std::int64_t maxSlots) {
     GridLayout counting(false, maxSlots);
     RowCursor measure(groups_, spans, counting);
     std::int64_t rows = 0;
+    std::int64_t headRows = 0;
+    bool inHead = true;
     while (measure.Next()) {
+      inHead = inHead && IsHeadRow(measure);
+      if (inHead) ++headRows;
       if (counting.Overflowed()) {
         rowsLeft_ = std::max<std::int64_t>(rows, 1);
         rows_ = rowsLeft_;
+        headRows_ = std::min(headRows, rows_);
         if (rows == 0) width_ = counting.width();
         return;
       }
@@ -318,6 +418,7 @@ class LexborTable final : public GridTable {
       width_ = counting.width();
     }
     rows_ = rows;
+    headRows_ = headRows;
   }
 
   static constexpr std::int64_t kAllRows = -1;
@@ -328,6 +429,7 @@ class LexborTable final : public GridTable {
   std::int64_t width_ = 0;
   std::int64_t rowsLeft_ = kAllRows;  // of a cut table
   std::int64_t rows_ = 0;             // that NextRow gives
+  std::int64_t headRows_ = 0;         // of those
   std::string caption_;
 };
 
@@ -403,6 +505,7 @@ ParseEnd FeedParser(ParseMemory& memory, std::string_view text, const GridParseS
   TableNotes notes{tokenizer->callback_token_done, tokenizer->callback_token_ctx};
   lxb_html_tokenizer_callback_token_done_set(tokenizer, NoteTable, &notes);
   TokenLimits limits{};
+  limits.keepLinks = settings.keepLinks;
   LimitTokens(tokenizer, limits);
   const std::size_t piece = std::max<std::size_t>(settings.pieceBytes, 1);
   for (std::size_t at = 0; at < text.size(); at += piece) {
@@ -479,6 +582,7 @@ struct GridPage::State {
   Node* root = nullptr;
   Node* next = nullptr;  // the next node to look at in post-order
   std::optional<SpanNames> spans;
+  std::optional<LinkResolver> links;  // when the page is read with links
   std::optional<LexborTable> table;
 };
 
@@ -507,6 +611,9 @@ GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
   MarkHolders(newestTable);
   state_->spans.emplace(lxb_dom_interface_document(document));
   state_->root = lxb_dom_interface_node(document);
+  if (settings.keepLinks) {
+    state_->links.emplace(PageBaseUrl(settings.pageLocation, FirstBaseHref(state_->root)));
+  }
   if (Node* first = HolderFrom(state_->root->first_child)) state_->next = LeftmostHolder(first);
 }
 
@@ -519,7 +626,7 @@ GridTable* GridPage::NextTable(std::int64_t maxSlots) {
     Node* node = s.next;
     s.next = PostOrderNext(node, s.root);
     if (IsElement(node, LXB_TAG_TABLE)) {
-      s.table.emplace(node, *s.spans, maxSlots);
+      s.table.emplace(node, *s.spans, maxSlots, s.links ? &*s.links : nullptr);
       return &*s.table;
     }
   }

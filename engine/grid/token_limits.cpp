@@ -38,28 +38,42 @@ constexpr std::array<KeptName, 9> kKeptNames = {{
     {LXB_TAG_ANNOTATION_XML, "encoding"},
 }};
 
+// Kept besides when the page is read with links: the links of a and the
+// page's base.
+constexpr std::array<KeptName, 2> kLinkNames = {{
+    {LXB_TAG_A, "href"},
+    {LXB_TAG_BASE, "href"},
+}};
+
 std::string_view NameOf(const lxb_html_token_attr_t* attr) {
   const lexbor_hash_entry_t& entry = attr->name->entry;
   return {reinterpret_cast<const char*>(lexbor_hash_entry_str(&entry)), entry.length};
 }
 
-// The attribute's place in kKeptNames for the tag, or -1 when it is not kept.
-int KeptIndex(lxb_tag_id_t tag, const lxb_html_token_attr_t* attr) {
+// The attribute's place in kKeptNames for the tag, followed by kLinkNames
+// when links are kept; -1 when it is not kept.
+int KeptIndex(lxb_tag_id_t tag, const lxb_html_token_attr_t* attr, bool keepLinks) {
   if (attr->name == nullptr) return -1;
   for (std::size_t i = 0; i < kKeptNames.size(); ++i) {
     if (kKeptNames[i].tag == tag && kKeptNames[i].name == NameOf(attr)) return static_cast<int>(i);
+  }
+  if (!keepLinks) return -1;
+  for (std::size_t i = 0; i < kLinkNames.size(); ++i) {
+    if (kLinkNames[i].tag == tag && kLinkNames[i].name == NameOf(attr)) {
+      return static_cast<int>(kKeptNames.size() + i);
+    }
   }
   return -1;
 }
 
 // Drops every attribute of the tag but the first of each kept name, in one
 // pass: the tokenizer is told to leave repeated names to us.
-void KeepReadAttributes(lxb_html_token_t* token) {
+void KeepReadAttributes(lxb_html_token_t* token, bool keepLinks) {
   std::uint32_t seen = 0;
   lxb_html_token_attr_t* attr = token->attr_first;
   while (attr != nullptr) {
     lxb_html_token_attr_t* next = attr->next;
-    const int kept = KeptIndex(token->tag_id, attr);
+    const int kept = KeptIndex(token->tag_id, attr, keepLinks);
     if (kept >= 0 && (seen & (1u << kept)) == 0) {
       seen |= 1u << kept;
     } else {
@@ -215,7 +229,7 @@ bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
 lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
   auto* limits = static_cast<TokenLimits*>(context);
   if (token->tag_id >= LXB_TAG__BEGIN) {
-    if (token->attr_first != nullptr) KeepReadAttributes(token);
+    if (token->attr_first != nullptr) KeepReadAttributes(token, limits->keepLinks);
     if (TakeOwedEndTag(*limits, token)) return token;
     KeepDepth(limits->tree, token);
     if (!KeepTableDepth(*limits, tokenizer, token)) return nullptr;

@@ -25,8 +25,9 @@
 // - Attributes: a tag keeps only the attributes that this program or the
 //   tree builder reads (colspan and rowspan of a cell, type of an input,
 //   color, face and size of a font, encoding of an annotation-xml), the first
-//   of each name; the rest would cost time and memory and change nothing in
-//   the tables.
+//   of each name, and when the page is read with links, the href of an a
+//   and of a base; the rest would cost time and memory and change nothing
+//   in the tables.
 
 #include <array>
 #include <cstddef>
@@ -52,6 +53,8 @@ struct TokenLimits {
   lxb_html_tree_t* tree;
   // Whether any table was ended early: until then end tags pass unlooked-at.
   bool endedEarly;
+  // Whether the links of a and base elements are kept (set before the parse).
+  bool keepLinks;
   // By the place of the outer table among the open elements; a place whose
   // table is no longer the one noted there owes nothing.
   std::array<OwedEndTags, kMaxOpenElements + 16> owed;

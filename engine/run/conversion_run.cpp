@@ -15,6 +15,7 @@
 #include "grid/grid_table_source.h"
 #include "run/input_file.h"
 #include "run/line_counter.h"
+#include "run/page_location.h"
 #include "run/run_failure.h"
 #include "run/run_stopped.h"
 #include "run/table_source.h"
@@ -43,12 +44,15 @@ std::string BaseNameOfRegularFile(const std::string& inputFile) {
 }
 
 // How the grid reading parses the page: within the run's memory budget,
-// yielding to the view between the pieces of the parse.
-GridParseSettings GridSettings(const RunOptions& options, RunView& view) {
+// yielding to the view between the pieces of the parse, its links (when
+// kept) resolved against the page's location.
+GridParseSettings GridSettings(const RunOptions& options, RunView& view, std::string pageLocation) {
   GridParseSettings settings;
   settings.memoryBudget = static_cast<std::size_t>(
       std::min<std::uint64_t>(options.maxMemory, std::numeric_limits<std::size_t>::max()));
   settings.keepGoing = [&view] { return view.Yield(); };
+  settings.keepLinks = options.keepLinks;
+  settings.pageLocation = std::move(pageLocation);
   return settings;
 }
 
@@ -56,14 +60,14 @@ GridParseSettings GridSettings(const RunOptions& options, RunView& view) {
 // mode the run begins with. The classic quoting follows the view's mode as
 // it changes; the grid output keeps the style the run began with.
 std::unique_ptr<TableSource> MakeTableSource(const RunOptions& options, SeparatorMode startMode,
-                                             RunView& view) {
+                                             RunView& view, std::string pageLocation) {
   const char separator = startMode == SeparatorMode::Tab ? '\t' : ',';
   auto currentMode = [&view] { return view.CurrentSeparatorMode(); };
   switch (options.reading) {
     case TableReading::Classic: return std::make_unique<ClassicTableSource>(separator, currentMode);
     case TableReading::Grid:
-      return std::make_unique<GridTableSource>(startMode, options.maxGridCells,
-                                               GridSettings(options, view));
+      return std::make_unique<GridTableSource>(
+          startMode, options.maxGridCells, GridSettings(options, view, std::move(pageLocation)));
   }
   throw std::logic_error("no such way of reading tables");
 }
@@ -217,7 +221,7 @@ RunOutcome Run::Execute() {
     std::string baseName = page_ ? page_->BaseName() : BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
     const SeparatorMode startMode = view_.CurrentSeparatorMode();
-    source_ = MakeTableSource(options_, startMode, view_);
+    source_ = MakeTableSource(options_, startMode, view_, PageLocation(inputFile_, page_));
     ReadDocument();
     const InputFiles inputs{page_ ? std::nullopt : IdentityOf(inputFile_), &options_.commandInputs};
     writer_.emplace(view_, outDir_, std::move(baseName),
