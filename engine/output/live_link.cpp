@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "output/cell_text.h"
 #include "text/text.h"
 
 namespace nimbrell {
@@ -36,7 +37,7 @@ std::size_t EscapedLength(std::string_view url) {
 }  // namespace
 
 bool IsLiveLink(std::string_view url) {
-  return HasLiveScheme(url) && EscapedLength(url) <= kMaxLinkLength &&
+  return HasLiveScheme(url) && IsPlainText(url) && EscapedLength(url) <= kMaxLinkLength &&
          url.find("internal:") == std::string_view::npos &&
          url.find("external:") == std::string_view::npos;
 }

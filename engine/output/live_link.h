@@ -10,7 +10,9 @@ namespace nimbrell {
 // characters once the characters it escapes are escaped), and reads
 // "internal:" or "external:" anywhere in a link as a link of its own kind
 // (into the workbook, or to a file), which would turn a web address that
-// only holds the word into a broken one: such links stay text.
+// only holds the word into a broken one; and it writes a link into the
+// workbook's XML unchecked, where a control character or a byte that is no
+// UTF-8 would spoil the whole worksheet. Such links stay text.
 bool IsLiveLink(std::string_view url);
 
 }  // namespace nimbrell

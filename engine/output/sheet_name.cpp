@@ -20,8 +20,8 @@ bool IsBlank(char32_t c) {
 }
 
 // The caption's characters with blanks run together into single spaces
-// and the refused characters replaced; bytes that form no character become
-// U+FFFD, so the name is always well-formed UTF-8.
+// and the refused characters replaced; bytes that form no character, and
+// U+FFFE and U+FFFF, become U+FFFD, so the workbook's XML takes the name.
 std::string CleanText(std::string_view caption) {
   std::string out;
   bool pendingSpace = false;
@@ -29,7 +29,8 @@ std::string CleanText(std::string_view caption) {
   const auto* end = begin + caption.size();
   for (std::size_t pos = 0; pos < caption.size();) {
     const std::size_t length = WellFormedUtf8Length(begin + pos, end);
-    const char32_t c = length == 0 ? kReplacementCharacter : DecodeChar(caption, pos);
+    char32_t c = length == 0 ? kReplacementCharacter : DecodeChar(caption, pos);
+    if (c == 0xFFFE || c == 0xFFFF) c = kReplacementCharacter;  // not allowed in XML
     pos += length == 0 ? 1 : length;
     if (IsBlank(c)) {
       pendingSpace = !out.empty();

@@ -10,17 +10,15 @@
 #include <utility>
 
 #include "output/cell_number.h"
+#include "output/cell_text.h"
 #include "output/live_link.h"
 #include "output/sheet_name.h"
-#include "output/utf16_prefix.h"
 #include "run/run_failure.h"
 
 namespace nimbrell {
 
 namespace {
 
-// A cell holds at most 32,767 characters (UTF-16 units).
-constexpr std::size_t kMaxCellUnits = 32767;
 // A worksheet holds at most 65,530 hyperlinks; the rest of its links stay
 // text.
 constexpr std::int64_t kMaxLinksPerSheet = 65530;
@@ -109,7 +107,7 @@ struct WorkbookFile::State {
   void WriteCell(lxw_row_t row, lxw_col_t column, std::string_view field, std::string_view url) {
     if (field.empty()) return;
     const bool head = static_cast<std::int64_t>(row) < headRows;
-    text.assign(field.substr(0, Utf16PrefixLength(field, kMaxCellUnits)));
+    text = CellText(field);
     if (!url.empty() && WriteLink(row, column, url, head ? boldLink : nullptr)) return;
     lxw_format* format = head ? bold : nullptr;
     if (const auto number = CellNumber(field)) {

@@ -41,7 +41,8 @@ TEST(SheetName, CaptionsBecomeNamesASpreadsheetTakes) {
       {Repeat("a", 29) + emoji, 1, Repeat("a", 29) + emoji},
       {Repeat("a", 30) + "'b", 1, Repeat("a", 30)},  // no apostrophe left at the end
       {Repeat("a", 30) + " b", 1, Repeat("a", 30)},
-      {"x\xFFy", 1, "x\xEF\xBF\xBDy"},  // a stray byte: U+FFFD
+      {"x\xFFy", 1, "x\xEF\xBF\xBDy"},
+      {"x\xEF\xBF\xBF", 1, "x\xEF\xBF\xBD"},  // U+FFFF: not in XML  // a stray byte: U+FFFD
   };
   for (const auto& [caption, tableNo, name] : kCases) {
     EXPECT_EQ(SheetName(caption, tableNo), name) << caption;

@@ -58,6 +58,7 @@ TEST(WorkbookFile, CellsHoldNumbersTextsAndLiveLinks) {
       {"-0", "", Kind::Text, "-0"},
       {"R&D <1>", "", Kind::Text, "R&amp;D &lt;1&gt;"},
       {longText, "", Kind::Text, longText.substr(0, 32767)},
+      {"bad\xFF", "", Kind::Text, "bad\xEF\xBF\xBD"},  // a stray byte would spoil the sheet
       {"", "", Kind::None, ""},
       {"Home", "https://example.org/home", Kind::Link, "Home"},
       {"Write", "MAILTO:someone@example.org", Kind::Link, "Write"},
@@ -65,6 +66,7 @@ TEST(WorkbookFile, CellsHoldNumbersTextsAndLiveLinks) {
       {"Run", "javascript:run()", Kind::Text, "Run"},
       {"7", "file:///etc/passwd", Kind::Number, "7"},
       {"Long", "https://example.org/" + std::string(3000, 'a'), Kind::Text, "Long"},
+      {"Odd", "https://example.org/\x01", Kind::Text, "Odd"},
       {"", "https://example.org/empty", Kind::None, ""},
   };
   TempDir dir;
