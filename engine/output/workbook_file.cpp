@@ -22,6 +22,8 @@ namespace {
 // A worksheet holds at most 65,530 hyperlinks; the rest of its links stay
 // text.
 constexpr std::int64_t kMaxLinksPerSheet = 65530;
+// The blue of the standard theme's hyperlinks.
+constexpr lxw_color_t kLinkColor = 0x0563C1;
 
 // "Error creating output xlsx file. Usually a permissions error: out/a.xlsx"
 RunFailure LibraryFailure(lxw_error error, const std::string& path) {
@@ -75,9 +77,9 @@ struct WorkbookFile::State {
     if (format == nullptr) throw LibraryFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
     format_set_bold(format);
     if (linked) {
-      // The look of the library's own hyperlinks, in bold.
+      // The look of a spreadsheet's own hyperlinks, in bold.
       format_set_underline(format, LXW_UNDERLINE_SINGLE);
-      format_set_font_color(format, LXW_COLOR_BLUE);
+      format_set_font_color(format, kLinkColor);
     }
     return format;
   }

@@ -19,6 +19,7 @@ namespace {
 
 using test_support::CellXml;
 using test_support::ElementText;
+using test_support::IsBold;
 using test_support::SheetNamesOf;
 using test_support::TempDir;
 using test_support::WorkbookPart;
@@ -28,6 +29,13 @@ constexpr std::string_view kFirstSheet = "xl/worksheets/sheet1.xml";
 void WriteRow(WorkbookFile& workbook, std::vector<std::string_view> fields,
               std::vector<std::string_view> links = {}) {
   ASSERT_TRUE(workbook.WriteRow(fields, links));
+}
+
+// "B3": written without "literal" + string, which GCC 12 warns about.
+std::string Ref(const char* column, int row) {
+  std::string ref(column);
+  ref += std::to_string(row);
+  return ref;
 }
 
 bool HasLink(const std::string& sheet, const std::string& ref) {
@@ -80,7 +88,7 @@ TEST(WorkbookFile, CellsHoldNumbersTextsAndLiveLinks) {
   const std::string links = WorkbookPart(path, "xl/worksheets/_rels/sheet1.xml.rels");
   int row = 0;
   for (const auto& [field, link, kind, shown] : kCases) {
-    const std::string ref = std::string("A").append(std::to_string(++row));
+    const std::string ref = Ref("A", ++row);
     const std::string cell = CellXml(sheet, ref);
     SCOPED_TRACE(ref + ": " + field.substr(0, 20) + " " + link.substr(0, 30));
     EXPECT_EQ(HasLink(sheet, ref), kind == Kind::Link);
@@ -146,10 +154,12 @@ TEST(WorkbookFile, HeadRowsAreBoldAndFrozenAboveTheRest) {
   WorkbookFile workbook(path);
   for (const auto& [headRows, rows, pane] : kSheets) {
     workbook.BeginSheet("Head", 1, headRows);
-    for (int row = 0; row < rows; ++row) WriteRow(workbook, {"name", "1"});
+    for (int row = 0; row < rows; ++row) {
+      WriteRow(workbook, {"name", "1", "site"}, {"", "", "https://example.org/"});
+    }
   }
   workbook.Close();
-  EXPECT_NE(WorkbookPart(path, "xl/styles.xml").find("<b/>"), std::string::npos);
+  const std::string styles = WorkbookPart(path, "xl/styles.xml");
   int sheetNo = 0;
   for (const auto& [headRows, rows, pane] : kSheets) {
     const std::string sheet =
@@ -160,11 +170,11 @@ TEST(WorkbookFile, HeadRowsAreBoldAndFrozenAboveTheRest) {
       EXPECT_NE(sheet.find(pane), std::string::npos);
     }
     for (int row = 1; row <= rows; ++row) {
-      const bool bold = row <= headRows;
-      for (const char* column : {"A", "B"}) {
-        const std::string cell = CellXml(sheet, column + std::to_string(row));
-        EXPECT_EQ(cell.find(" s=\"") != std::string::npos, bold) << cell;
+      for (const char* column : {"A", "B", "C"}) {
+        const std::string cell = CellXml(sheet, Ref(column, row));
+        EXPECT_EQ(IsBold(styles, cell), row <= headRows) << cell;
       }
+      EXPECT_TRUE(HasLink(sheet, Ref("C", row)));
     }
   }
 }

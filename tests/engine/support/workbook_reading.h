@@ -42,6 +42,29 @@ inline std::string ElementText(const std::string& xml, const std::string& tag) {
   return end == std::string::npos ? "" : xml.substr(start, end - start);
 }
 
+// Where the index-th (from 0) needle at or after from stands, or npos.
+inline std::size_t NthFind(const std::string& text, const std::string& needle, std::size_t from,
+                           long index) {
+  std::size_t at = text.find(needle, from);
+  for (long i = 0; i < index && at != std::string::npos; ++i) at = text.find(needle, at + 1);
+  return at;
+}
+
+// Whether the cell's style (its s="N", an entry of xl/styles.xml's
+// cellXfs) sets a bold font.
+inline bool IsBold(const std::string& styles, const std::string& cell) {
+  const std::size_t style = cell.find(" s=\"");
+  if (style == std::string::npos) return false;
+  const std::size_t xf =
+      NthFind(styles, "<xf ", styles.find("<cellXfs"), std::stol(cell.substr(style + 4)));
+  const std::size_t fontId = styles.find("fontId=\"", xf);
+  if (xf == std::string::npos || fontId == std::string::npos) return false;
+  const std::size_t font =
+      NthFind(styles, "<font>", styles.find("<fonts"), std::stol(styles.substr(fontId + 8)));
+  if (font == std::string::npos) return false;
+  return styles.substr(font, styles.find("</font>", font) - font).find("<b/>") != std::string::npos;
+}
+
 // The values of every name="..." attribute of the <sheet> elements of
 // xl/workbook.xml, in order.
 inline std::vector<std::string> SheetNamesOf(const std::string& workbookXml) {
