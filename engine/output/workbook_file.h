@@ -2,7 +2,9 @@
 
 // One ".xlsx" workbook, written a worksheet at a time with libxlsxwriter in
 // its constant-memory mode: each row goes to disk as it comes, so a large
-// table's memory stays flat.
+// table's memory stays flat. The rows wait in a temporary file (already
+// removed from its folder) in the workbook's own folder, on the disk the
+// workbook goes to, or in the system's when that folder is not there.
 
 #include <cstdint>
 #include <memory>
@@ -22,8 +24,9 @@ class WorkbookFile {
   // A workbook not closed is thrown away: nothing is written to path.
   ~WorkbookFile();
 
-  // Begins the next worksheet, named from the caption (see SheetName), its
-  // first headRows rows bold and frozen above the rest.
+  // Begins the next worksheet, named from the caption (see SheetNames), its
+  // first headRows rows bold and, when rows follow them, frozen above the
+  // rest.
   void BeginSheet(std::string_view caption, std::int64_t tableNo, std::int64_t headRows);
   // The name the worksheet in hand was given.
   const std::string& sheet_name() const;
@@ -32,14 +35,18 @@ class WorkbookFile {
   // is a number written the canonical way becomes a number, any other
   // field text. links is empty, or holds for each field the first link of
   // its cell ("" for none): a field whose link is live (http, https,
-  // mailto, ftp) becomes a hyperlink showing the field's text. Returns
+  // mailto, ftp; see IsLiveLink) becomes a hyperlink showing the field's
+  // text, number or not, up to the 65,530 hyperlinks a worksheet holds. An
+  // empty field leaves its cell empty, link or not. Returns
   // false, writing nothing, once the sheet has no row left (a worksheet
   // holds 1,048,576 rows); fields past the sheet's 16,384 columns are left
   // out, and a text past a cell's 32,767 characters is cut.
   bool WriteRow(std::span<const std::string_view> fields,
                 std::span<const std::string_view> links = {});
 
-  // Writes the workbook to its path. Throws RunFailure when that fails.
+  // Writes the workbook to its path. Throws RunFailure when that fails; a
+  // file the library began but could not finish is removed. Closing again
+  // does nothing.
   void Close();
 
  private:

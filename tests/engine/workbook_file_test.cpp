@@ -1,0 +1,240 @@
+// Workbooks as a spreadsheet reads them: each is written into a fresh
+// folder and its parts are read back out of the ".xlsx".
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/workbook_file.h"
+#include "recording_view.h"
+#include "run/run_failure.h"
+#include "workbook_reading.h"
+
+namespace nimbrell {
+namespace {
+
+using test_support::CellXml;
+using test_support::ElementText;
+using test_support::IsBold;
+using test_support::SheetNamesOf;
+using test_support::TempDir;
+using test_support::WorkbookPart;
+
+constexpr std::string_view kFirstSheet = "xl/worksheets/sheet1.xml";
+
+void WriteRow(WorkbookFile& workbook, std::vector<std::string_view> fields,
+              std::vector<std::string_view> links = {}) {
+  ASSERT_TRUE(workbook.WriteRow(fields, links));
+}
+
+// "B3": written without "literal" + string, which GCC 12 warns about.
+std::string Ref(const char* column, int row) {
+  std::string ref(column);
+  ref += std::to_string(row);
+  return ref;
+}
+
+bool HasLink(const std::string& sheet, const std::string& ref) {
+  return sheet.find("<hyperlink ref=\"" + ref + "\"") != std::string::npos;
+}
+
+TEST(WorkbookFile, CellsHoldNumbersTextsAndLiveLinks) {
+  enum class Kind { Number, Text, Link, None };
+  const std::string longText(40000, 'x');
+  const struct {
+    std::string field;
+    std::string link;
+    Kind kind;
+    std::string shown;
+  } kCases[] = {
+      {"12.5", "", Kind::Number, "12.5"},
+      {"-3", "", Kind::Number, "-3"},
+      {"0", "", Kind::Number, "0"},
+      {"123456789012345", "", Kind::Number, "123456789012345"},
+      {"1234567890123456", "", Kind::Text, "1234567890123456"},
+      {"007", "", Kind::Text, "007"},
+      {"1,234", "", Kind::Text, "1,234"},
+      {"12.50", "", Kind::Text, "12.50"},
+      {"1e5", "", Kind::Text, "1e5"},
+      {".5", "", Kind::Text, ".5"},
+      {"+1", "", Kind::Text, "+1"},
+      {" 1", "", Kind::Text, " 1"},
+      {"-0", "", Kind::Text, "-0"},
+      {"R&D <1>", "", Kind::Text, "R&amp;D &lt;1&gt;"},
+      {longText, "", Kind::Text, longText.substr(0, 32767)},
+      {"bad\xFF", "", Kind::Text, "bad\xEF\xBF\xBD"},  // a stray byte would spoil the sheet
+      {"", "", Kind::None, ""},
+      {"Home", "https://example.org/home", Kind::Link, "Home"},
+      {"Write", "MAILTO:someone@example.org", Kind::Link, "Write"},
+      {"42", "http://example.org/42", Kind::Link, "42"},
+      {"Run", "javascript:run()", Kind::Text, "Run"},
+      {"7", "file:///etc/passwd", Kind::Number, "7"},
+      {"Long", "https://example.org/" + std::string(3000, 'a'), Kind::Text, "Long"},
+      {"Odd", "https://example.org/\x01", Kind::Text, "Odd"},
+      {"", "https://example.org/empty", Kind::None, ""},
+  };
+  TempDir dir;
+  const std::string path = dir.str() + "/cells.xlsx";
+  WorkbookFile workbook(path);
+  workbook.BeginSheet("Cells", 1, 0);
+  for (const auto& test : kCases) WriteRow(workbook, {test.field}, {test.link});
+  workbook.Close();
+
+  const std::string sheet = WorkbookPart(path, std::string(kFirstSheet));
+  const std::string links = WorkbookPart(path, "xl/worksheets/_rels/sheet1.xml.rels");
+  int row = 0;
+  for (const auto& [field, link, kind, shown] : kCases) {
+    const std::string ref = Ref("A", ++row);
+    const std::string cell = CellXml(sheet, ref);
+    SCOPED_TRACE(ref + ": " + field.substr(0, 20) + " " + link.substr(0, 30));
+    EXPECT_EQ(HasLink(sheet, ref), kind == Kind::Link);
+    if (kind == Kind::Link) {
+      EXPECT_NE(links.find("Target=\"" + link + "\""), std::string::npos);
+    }
+    if (kind == Kind::None) {
+      EXPECT_EQ(cell, "");
+    } else if (kind == Kind::Number) {
+      EXPECT_EQ(cell.find("inlineStr"), std::string::npos);
+      EXPECT_EQ(ElementText(cell, "v"), shown);
+    } else {
+      EXPECT_NE(cell.find("t=\"inlineStr\""), std::string::npos);
+      EXPECT_EQ(ElementText(cell, "t"), shown);
+    }
+  }
+}
+
+TEST(WorkbookFile, WorksheetsAreNamedFromTheirCaptions) {
+  std::string twentyUmlauts;  // 40 bytes, 20 characters
+  for (int i = 0; i < 20; ++i) twentyUmlauts += "\xC3\xBC";
+  const struct {
+    std::string caption;
+    std::string name;
+  } kSheets[] = {
+      {"Prices per region and quarter, 2020 to 2024", "Prices per region and quarter,"},
+      {"Q1/Q2: [draft]?", "Q1_Q2_ _draft__"},
+      {"Totals", "Totals"},
+      {"TOTALS", "TOTALS (2)"},
+      {"", "Table 5"},
+      {twentyUmlauts, twentyUmlauts},
+      {std::string(30, 'a') + "\xC3\xBC" + "b", std::string(30, 'a') + "\xC3\xBC"},
+      {"R&D", "R&D"},
+  };
+  TempDir dir;
+  const std::string path = dir.str() + "/names.xlsx";
+  WorkbookFile workbook(path);
+  std::vector<std::string> expected;
+  std::int64_t tableNo = 0;
+  for (const auto& [caption, name] : kSheets) {
+    workbook.BeginSheet(caption, ++tableNo, 0);
+    EXPECT_EQ(workbook.sheet_name(), name) << caption;
+    WriteRow(workbook, {"x"});
+    expected.push_back(name == "R&D" ? "R&amp;D" : name);
+  }
+  workbook.Close();
+  EXPECT_EQ(SheetNamesOf(WorkbookPart(path, "xl/workbook.xml")), expected);
+}
+
+TEST(WorkbookFile, HeadRowsAreBoldAndFrozenAboveTheRest) {
+  const struct {
+    std::int64_t headRows;
+    int rows;
+    std::string pane;  // "" for none
+  } kSheets[] = {
+      {1, 3, "ySplit=\"1\""},
+      {2, 3, "ySplit=\"2\""},
+      {0, 3, ""},
+      {2, 2, ""},  // nothing below the head to scroll
+  };
+  TempDir dir;
+  const std::string path = dir.str() + "/head.xlsx";
+  WorkbookFile workbook(path);
+  for (const auto& [headRows, rows, pane] : kSheets) {
+    workbook.BeginSheet("Head", 1, headRows);
+    for (int row = 0; row < rows; ++row) {
+      WriteRow(workbook, {"name", "1", "site"}, {"", "", "https://example.org/"});
+    }
+  }
+  workbook.Close();
+  const std::string styles = WorkbookPart(path, "xl/styles.xml");
+  int sheetNo = 0;
+  for (const auto& [headRows, rows, pane] : kSheets) {
+    const std::string sheet =
+        WorkbookPart(path, "xl/worksheets/sheet" + std::to_string(++sheetNo) + ".xml");
+    SCOPED_TRACE("sheet " + std::to_string(sheetNo));
+    EXPECT_EQ(sheet.find("state=\"frozen\"") != std::string::npos, !pane.empty());
+    if (!pane.empty()) {
+      EXPECT_NE(sheet.find(pane), std::string::npos);
+    }
+    for (int row = 1; row <= rows; ++row) {
+      for (const char* column : {"A", "B", "C"}) {
+        const std::string cell = CellXml(sheet, Ref(column, row));
+        EXPECT_EQ(IsBold(styles, cell), row <= headRows) << cell;
+      }
+      EXPECT_TRUE(HasLink(sheet, Ref("C", row)));
+    }
+  }
+}
+
+TEST(WorkbookFile, ASheetKeepsToTheLimitsOfASpreadsheet) {
+  TempDir dir;
+  const std::string path = dir.str() + "/limits.xlsx";
+  WorkbookFile workbook(path);
+  workbook.BeginSheet("Wide and long", 1, 0);
+  const std::vector<std::string_view> wide(16385, "w");
+  WriteRow(workbook, wide);
+  // Rows without a field write nothing, but count.
+  for (int row = 2; row < 1048576; ++row) WriteRow(workbook, {});
+  WriteRow(workbook, {"last"});
+  const std::string_view refused[] = {"refused"};
+  EXPECT_FALSE(workbook.WriteRow(refused));
+  workbook.BeginSheet("Links", 2, 0);
+  const std::string_view link[] = {"https://example.org/"};
+  for (int row = 0; row < 65531; ++row) WriteRow(workbook, {"site"}, {link[0]});
+  workbook.Close();
+
+  const std::string sheet = WorkbookPart(path, std::string(kFirstSheet));
+  EXPECT_NE(CellXml(sheet, "XFD1"), "");
+  EXPECT_EQ(CellXml(sheet, "XFE1"), "");
+  EXPECT_EQ(ElementText(CellXml(sheet, "A1048576"), "t"), "last");
+  EXPECT_EQ(sheet.find("refused"), std::string::npos);
+  const std::string links = WorkbookPart(path, "xl/worksheets/sheet2.xml");
+  EXPECT_TRUE(HasLink(links, "A65530"));
+  EXPECT_FALSE(HasLink(links, "A65531"));
+  EXPECT_EQ(ElementText(CellXml(links, "A65531"), "t"), "site");
+}
+
+TEST(WorkbookFile, CloseIntoAMissingFolderThrowsNamingTheFile) {
+  TempDir dir;
+  const std::string path = dir.str() + "/missing/table.xlsx";
+  WorkbookFile workbook(path);
+  workbook.BeginSheet("Table", 1, 1);
+  WriteRow(workbook, {"a", "1"});
+  try {
+    workbook.Close();
+    FAIL() << "Close did not throw";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "Error creating output xlsx file. Usually a permissions error: " + path);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(WorkbookFile, AWorkbookNeverClosedLeavesNothingBehind) {
+  TempDir dir;
+  const std::string path = dir.str() + "/dropped.xlsx";
+  {
+    WorkbookFile workbook(path);
+    workbook.BeginSheet("Dropped", 1, 1);
+    WriteRow(workbook, {"a", "1"});
+    WriteRow(workbook, {"b", "2"});
+  }
+  // Neither the workbook nor a temporary file of its sheet.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace nimbrell
