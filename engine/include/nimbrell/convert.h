@@ -270,6 +270,12 @@ std::string_view TableFileExtension(TableReading reading, SeparatorMode mode);
 std::string TableFileName(std::string_view baseName, std::int64_t tableNo,
                           std::string_view extension);
 
+// The file name of the document that holds every table of a page, in the
+// grid formats that write one: the base name and ".json" or ".xlsx"
+// ("page.json"); "" for GridFormat::Delimited, which writes a file per
+// table.
+std::string PageFileName(std::string_view baseName, GridFormat format);
+
 // Converts the HTML file inputFile: every table goes to a text file of its
 // own in the directory outputDir (created after a confirmation when missing),
 // named after the input file and the table's number, and gets an entry in
