@@ -36,18 +36,13 @@ void WorkbookOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, b
   caption_.assign(shape.caption);
   headRows_ = shape.headRows;
   held_ = held;
-  entryName_ = fileName_;
+  entryName_ = fileName_ + " #" + std::to_string(tableNo);
   if (held_) {
     spool_.Begin();
   } else {
-    BeginSheet();
+    book_->BeginSheet(caption_, tableNo_, headRows_);
+    ++sheets_;
   }
-}
-
-void WorkbookOutput::BeginSheet() {
-  book_->BeginSheet(caption_, tableNo_, headRows_);
-  entryName_ = fileName_ + " [" + book_->sheet_name() + "]";
-  ++sheets_;
 }
 
 void WorkbookOutput::WriteLine(std::string_view line) {
@@ -75,7 +70,8 @@ void WorkbookOutput::NoteFirstLinks(const TableRow& row) {
 
 void WorkbookOutput::EndTable() {
   if (!held_) return;
-  BeginSheet();
+  book_->BeginSheet(caption_, tableNo_, headRows_);
+  ++sheets_;
   spool_.Replay(
       [this](std::span<const std::string_view> fields, std::span<const std::string_view> links) {
         return book_->WriteRow(fields, links);

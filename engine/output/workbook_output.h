@@ -14,8 +14,8 @@
 namespace nimbrell {
 
 // One workbook per page, "page.xlsx", a worksheet per table written (its
-// entry names it "page.xlsx [Sheet]"). With links kept, each cell's first
-// link goes with it. A worksheet that holds no more rows cuts its table.
+// entry names it "page.xlsx #3", as the document's number of it). With links kept, each cell's
+// first link goes with it. A worksheet that holds no more rows cuts its table.
 //
 // The workbook is made under a stand-in name and put in place by Finish,
 // so a run that stops or fails leaves no part of one, and a workbook from
@@ -41,7 +41,6 @@ class WorkbookOutput final : public TableOutput {
 
  private:
   void OpenWorkbook();
-  void BeginSheet();
   void NoteFirstLinks(const TableRow& row);
 
   const OutputPlace place_;
