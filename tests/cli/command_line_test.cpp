@@ -52,10 +52,10 @@ TEST(CommandLine, GridFormatsAndTheirOptions) {
   const struct {
     std::vector<std::string> args;
     std::optional<int> status;
-    TableReading reading;
-    GridFormat format;
-    bool links;
-    bool mark;
+    TableReading reading = TableReading::Classic;
+    GridFormat format = GridFormat::Delimited;
+    bool links = false;
+    bool mark = false;
   } kCases[] = {
       {{"--json"}, std::nullopt, TableReading::Grid, GridFormat::Json, false, false},
       {{"--xlsx", "--links"}, std::nullopt, TableReading::Grid, GridFormat::Workbook, true, false},
