@@ -18,7 +18,8 @@ namespace nimbrell {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: nimbrell-convert [--grid] [-s tab|comma|quote-all|quote-alpha] [--output-dir DIR]\n"
+    "Usage: nimbrell-convert [--grid | --json | --xlsx] [--links] [--bom]\n"
+    "                        [-s tab|comma|quote-all|quote-alpha] [--output-dir DIR]\n"
     "                        [-j N] [--max-memory SIZE] [-r] [--index] [--tables LIST]\n"
     "                        [--match PATTERN [-i]] [--min-rows N] [--min-cols N] FILE...\n";
 
@@ -43,6 +44,18 @@ constexpr const char* kHelp =
     "                         write each table as a filled grid of UTF-8 text\n"
     "                         (page01.tsv for tab, page01.csv for the comma\n"
     "                         styles, quoted as a spreadsheet reads it)\n"
+    "      --json             grid output into one JSON document per page\n"
+    "                         (page.json): its tables, each with its number,\n"
+    "                         caption, counts and cells\n"
+    "      --xlsx             grid output into one workbook per page\n"
+    "                         (page.xlsx), a worksheet per table\n"
+    "                         (--json and --xlsx each imply --grid; a page\n"
+    "                         file appears once its page is done)\n"
+    "      --links            grid output: keep the links of the cells, in CSV\n"
+    "                         and TSV as 'text <url>', in JSON beside the\n"
+    "                         text, in a workbook as the cell's hyperlink\n"
+    "      --bom              grid output to CSV or TSV: begin each file with\n"
+    "                         the UTF-8 byte order mark\n"
     "  -o, --output-dir DIR   where the files go (default: each FILE's directory);\n"
     "                         a missing DIR is created with every missing folder\n"
     "                         above it (as mkdir -p); a leading ~ is the home\n"
@@ -70,7 +83,8 @@ constexpr const char* kHelp =
     "      --match PATTERN    only the tables with a line that matches PATTERN,\n"
     "                         a PCRE2 regular expression (UTF-8); the lines are\n"
     "                         those of the table's file, as written (separators\n"
-    "                         and quotes included), and its caption\n"
+    "                         and quotes included), and its caption; with\n"
+    "                         --json or --xlsx, each row as its TSV or CSV line\n"
     "  -i, --ignore-case      --match ignores the case of letters\n"
     "      --min-rows N       only the tables with at least N rows\n"
     "      --min-cols N       only the tables with at least N columns (rows and\n"
@@ -150,6 +164,11 @@ constexpr int kTablesOption = 0x100 + 't';
 constexpr int kMatchOption = 0x100 + 'm';
 constexpr int kMinRowsOption = 0x100 + 'r';
 constexpr int kMinColsOption = 0x100 + 'k';
+// The grid's formats and their options.
+constexpr int kJsonOption = 0x100 + 'J';
+constexpr int kXlsxOption = 0x100 + 'X';
+constexpr int kLinksOption = 0x100 + 'L';
+constexpr int kBomOption = 0x100 + 'B';
 
 // The options, long and short. A new option is one row here, its letter in
 // kShortOptions when it has a short name, and its case in TakeOption; a long
@@ -168,6 +187,10 @@ constexpr option kLongOptions[] = {
     {"ignore-case", no_argument, nullptr, 'i'},
     {"min-rows", required_argument, nullptr, kMinRowsOption},
     {"min-cols", required_argument, nullptr, kMinColsOption},
+    {"json", no_argument, nullptr, kJsonOption},
+    {"xlsx", no_argument, nullptr, kXlsxOption},
+    {"links", no_argument, nullptr, kLinksOption},
+    {"bom", no_argument, nullptr, kBomOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -212,6 +235,16 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
                         std::string(value) + "'");
     case 'r': options.recursive = true; break;
     case kIndexOption: options.writeIndex = true; break;
+    case kJsonOption:
+    case kXlsxOption:
+      if (options.gridFormat != GridFormat::Delimited) {
+        return UsageError("--json and --xlsx cannot be given together");
+      }
+      options.gridFormat = letter == kJsonOption ? GridFormat::Json : GridFormat::Workbook;
+      options.reading = TableReading::Grid;
+      break;
+    case kLinksOption: options.keepLinks = true; break;
+    case kBomOption: options.byteOrderMark = true; break;
     case kTablesOption:
     case kMatchOption:
     case 'i':
@@ -269,6 +302,22 @@ std::optional<int> CheckPattern(const TableSelection& selection) {
   return std::nullopt;
 }
 
+// Options of the grid output given without it, or --bom with a format that
+// is no CSV or TSV: they would mean nothing, so they are refused.
+std::optional<int> CheckGridOptions(const Options& options) {
+  const bool grid = options.reading == TableReading::Grid;
+  if (options.keepLinks && !grid) {
+    return UsageError("--links needs grid output (--grid, --json or --xlsx)");
+  }
+  if (options.byteOrderMark && !grid) {
+    return UsageError("--bom needs grid output (--grid)");
+  }
+  if (options.byteOrderMark && options.gridFormat != GridFormat::Delimited) {
+    return UsageError("--bom is for CSV and TSV files, not for --json or --xlsx");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // getopt_long also takes "--separator=X", "-sX" and an unambiguous start of a
@@ -287,6 +336,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
   }
   for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
   if (const auto status = CheckPattern(options.selection)) return status;
+  if (const auto status = CheckGridOptions(options)) return status;
   if (options.files.empty()) return UsageError("no FILE given");
   return std::nullopt;
 }

@@ -24,6 +24,12 @@ struct Options {
   // outputDir its tables go to ("" for outputDir itself); else empty.
   std::vector<std::string> subfolders;
   bool writeIndex = false;  // --index: index.csv lists every table written
+  // How the grid output is written (--json, --xlsx), whether it keeps the
+  // cells' links (--links) and begins its CSV and TSV files with a byte
+  // order mark (--bom).
+  GridFormat gridFormat = GridFormat::Delimited;
+  bool keepLinks = false;
+  bool byteOrderMark = false;
 };
 
 // Parses the arguments; returns an exit status when the program should end

@@ -129,6 +129,9 @@ RunOptions RunOptionsOf(const Options& options) {
   if (options.maxCells) runOptions.maxGridCells = *options.maxCells;
   runOptions.maxMemory = options.maxMemory;
   runOptions.selection = options.selection;
+  runOptions.gridFormat = options.gridFormat;
+  runOptions.keepLinks = options.keepLinks;
+  runOptions.byteOrderMark = options.byteOrderMark;
   for (const std::string& file : options.files) {
     if (IsUrl(file)) continue;
     const auto identity = IdentityOf(file == kStandardInputName ? "/dev/stdin" : file);
@@ -140,10 +143,15 @@ RunOptions RunOptionsOf(const Options& options) {
 // The refusal of two FILEs that would write the same files, named by the
 // first of them (every run begins with the mode of the command).
 void ReportClash(const Options& options, const OutputClash& clash) {
+  const bool pageFile =
+      options.reading == TableReading::Grid && options.gridFormat != GridFormat::Delimited;
   const std::string firstFile =
-      TableFileName(clash.baseName, 1, TableFileExtension(options.reading, options.mode));
+      pageFile
+          ? PageFileName(clash.baseName, options.gridFormat)
+          : TableFileName(clash.baseName, 1, TableFileExtension(options.reading, options.mode)) +
+                ", ...";
   std::fprintf(stderr,
-               "nimbrell-convert: %s and %s would both write %s, ... into %s; "
+               "nimbrell-convert: %s and %s would both write %s into %s; "
                "nothing was converted%s\n",
                ShownText(clash.first).c_str(), ShownText(clash.second).c_str(),
                ShownText(firstFile).c_str(), ShownText(clash.folder).c_str(),

@@ -17,7 +17,8 @@ std::string OutputFolderOf(const std::string& file, const std::optional<std::str
 std::string BaseNameOfFile(const std::string& file);
 
 // Two FILEs of one command that would write files of the same names
-// (the same InputBaseName, or UrlBaseName for a URL) into the same folder.
+// (the same InputBaseName, or UrlBaseName for a URL) into the same folder:
+// table files, or page documents, which are named by the base name alone.
 struct OutputClash {
   std::string first;
   std::string second;

@@ -24,12 +24,18 @@ std::string TakeCount(std::string_view& text) {
 
 // The counts and the caption of an entry ("     3     2 - page01.txt =
 // Caption"); an entry without its caption part (a table's file just
-// opened) has an empty caption.
+// opened) has an empty caption. A table in a page file is named by its
+// number there ("page.json #3"), which the row takes.
 void TakeEntry(std::string_view entry, const std::string& fileName, IndexRow& row) {
   row.rows = TakeCount(entry);
   row.columns = TakeCount(entry);
   const std::string named = " - " + fileName;
   if (entry.substr(0, named.size()) == named) entry.remove_prefix(named.size());
+  if (entry.substr(0, 2) == " #") {
+    entry.remove_prefix(2);
+    std::string number = TakeCount(entry);
+    if (!number.empty()) row.table = std::move(number);
+  }
   if (entry.substr(0, 3) == " = ") row.caption = entry.substr(3);
 }
 

@@ -13,19 +13,33 @@
 //   the comma styles, as CSV readers read it: an empty line is no record;
 //   for TAB, fields split at TAB, a field quoted only when it begins with a
 //   quote, every line a record), gives back exactly its rows and fields,
-//   rows of one empty field included.
+//   rows of one empty field included;
+// - the page's tables written as one JSON document, through the run's own
+//   output into a temporary folder, make a document that parses, with a
+//   table for every table the source wrote, each of its rows and columns.
+
+#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "grid/grid_table_source.h"
 #include "grid/grid_tables.h"
 #include "grid_reading.h"
+#include "output/json_output.h"
 #include "properties.h"
+#include "recording_view.h"
 #include "run/run_failure.h"
+#include "run/table_writer.h"
 #include "text/text.h"
 
 namespace {
@@ -175,6 +189,65 @@ void CheckPieces(std::string_view page) {
       std::to_string(piece) + "-byte pieces give:\n" + inPieces + "\nthe whole page:\n" + whole);
 }
 
+// The page's tables through a run's source, writer and JSON output into
+// the folder; tables: how many the source wrote.
+void WriteJson(std::string_view page, const std::string& folder, std::int64_t& tables) {
+  test_support::RecordingView view(SeparatorMode::Comma);
+  GridTableSource source(SeparatorMode::Comma, kMaxSlots);
+  source.BeginInput(page.size());
+  source.TakeInput(page);
+  source.EndInput();
+  TableWriter writer(view, std::make_unique<JsonOutput>(OutputPlace{
+                               .outDir = folder + "/",
+                               .baseName = "page",
+                               .page = "page.html",
+                               .inputs = {},
+                               .claims = {},
+                           }));
+  for (tables = 0; source.WriteNextTable(writer); ++tables) {
+  }
+  writer.Finish();
+}
+
+// The page's tables through a run's source, writer and JSON output, in a
+// fresh temporary folder: the document's text, "" when none was written;
+// tables: how many the source wrote.
+std::string JsonDocument(std::string_view page, std::int64_t& tables) {
+  std::string folder = (std::filesystem::temp_directory_path() / "fuzz-grid-XXXXXX").string();
+  Require(mkdtemp(folder.data()) != nullptr, "a temporary folder can be made", folder);
+  try {
+    WriteJson(page, folder, tables);
+  } catch (...) {
+    std::filesystem::remove_all(folder);
+    throw;
+  }
+  std::ifstream in(folder + "/page.json", std::ios::binary);
+  std::string document(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove_all(folder);
+  return document;
+}
+
+// The JSON document of the page's tables parses and holds them all.
+void CheckJson(std::string_view page) {
+  std::int64_t tables = 0;
+  const std::string document = JsonDocument(page, tables);
+  Require(document.empty() == (tables == 0), "a document is written when a table is");
+  if (tables == 0) return;
+  Require(nlohmann::json::accept(document), "the JSON document parses", document);
+  const nlohmann::json parsed = nlohmann::json::parse(document);
+  Require(parsed.at("tables").size() == static_cast<std::size_t>(tables),
+          "the document holds every table written", document);
+  for (const nlohmann::json& table : parsed.at("tables")) {
+    const nlohmann::json& cells = table.at("cells");
+    Require(cells.size() == table.at("rows").get<std::size_t>(), "a table holds its rows",
+            document);
+    for (const nlohmann::json& row : cells) {
+      Require(row.size() == table.at("columns").get<std::size_t>(), "a row holds its columns",
+              document);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -185,6 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckStyle(page, mode);
     }
     CheckPieces(page);
+    CheckJson(page);
   } catch (const MemoryBudgetFailure&) {
     // A page built to make the parser copy elements over and over.
   } catch (const RunFailure& failure) {

@@ -34,6 +34,17 @@ void AppendField(std::string& out, std::string_view text, SeparatorMode mode) {
   }
 }
 
+// The field's text with its cell's links after it.
+void AppendLinkedText(std::string& out, std::string_view text, std::span<const std::string> links) {
+  out.assign(text);
+  for (const std::string& link : links) {
+    if (!out.empty()) out.push_back(' ');
+    out.push_back('<');
+    out.append(link);
+    out.push_back('>');
+  }
+}
+
 }  // namespace
 
 std::string GridField(std::string_view text, SeparatorMode mode) {
@@ -52,6 +63,24 @@ void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_back(separator);
     AppendField(out, fields[i], mode);
+  }
+}
+
+void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
+                    const RowLinks* links, SeparatorMode mode) {
+  const bool lone = fields.size() == 1 && links != nullptr && links->Of(0).empty();
+  if (links == nullptr || lone) return AppendGridLine(out, fields, mode);
+  const char separator = mode == SeparatorMode::Tab ? '\t' : ',';
+  std::string linked;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_back(separator);
+    const std::span<const std::string> cellLinks = links->Of(i);
+    if (cellLinks.empty()) {
+      AppendField(out, fields[i], mode);
+      continue;
+    }
+    AppendLinkedText(linked, fields[i], cellLinks);
+    AppendField(out, linked, mode);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "nimbrell/convert.h"
+#include "output/table_row.h"
 
 namespace nimbrell {
 
@@ -24,5 +25,11 @@ std::string GridField(std::string_view text, SeparatorMode mode);
 // In the comma styles a row of one empty field is written as "": a bare
 // empty line is a row that CSV readers skip.
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields, SeparatorMode mode);
+
+// As above, with each field whose cell has links written as its text and
+// the links, each in angle brackets: "text <u1> <u2>", or "<u1>" for a cell
+// without text; then quoted as any field. links may be null (none kept).
+void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
+                    const RowLinks* links, SeparatorMode mode);
 
 }  // namespace nimbrell

@@ -20,6 +20,26 @@ std::string CutCaption(std::int64_t maxCells, const std::string& caption) {
   return shown;
 }
 
+// What a table cut by its output (it holds no more rows) shows as its
+// caption.
+std::string OutputCutCaption(std::int64_t rows, const std::string& caption) {
+  std::string shown = "[cut at " + std::to_string(rows) + " rows]";
+  if (!caption.empty()) shown += " " + caption;
+  return shown;
+}
+
+// The links of the table's cells in the row it gave last.
+class CellLinks final : public RowLinks {
+ public:
+  explicit CellLinks(const GridTable& table) : table_(table) {}
+  std::span<const std::string> Of(std::size_t column) const override {
+    return table_.Links(static_cast<std::int64_t>(column));
+  }
+
+ private:
+  const GridTable& table_;
+};
+
 }  // namespace
 
 void GridTableSource::BeginInput(std::uintmax_t size) {
@@ -38,29 +58,47 @@ void GridTableSource::EndInput() {
 bool GridTableSource::WriteNextTable(TableWriter& writer) {
   GridTable* table = page_->NextTable(maxCells_);
   if (table == nullptr) return false;
-  writer.BeginTable();
+  writer.BeginTable({.caption = table->Caption(),
+                     .rows = table->Rows(),
+                     .columns = table->Width(),
+                     .headRows = table->HeadRows(),
+                     .cut = table->Cut()});
   writer.MatchAlso(table->Caption());
   caption_ = GridField(table->Caption(), mode_);
   if (table->Cut()) caption_ = CutCaption(maxCells_, caption_);
-  std::int64_t row = 0;
-  while (table->NextRow(fields_)) {
-    line_.clear();
-    AppendGridLine(line_, fields_, mode_);
-    const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();
-    lastField_.assign(lastField.substr(0, kKeptText + 1));
-    writer.WriteLine(line_);
-    writer.RowFinished(
-        {.row = ++row, .columns = table->Width(), .captionLine = false, .caption = caption_});
-  }
+  const WrittenRows written = WriteRows(*table, writer);
   // A table without rows still shows its (empty) caption part.
-  if (row == 0)
+  if (written.rows == 0)
     writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
-  if (table->Cut()) {
+  if (written.outputFull) {
+    caption_ = OutputCutCaption(written.rows, caption_);
+    writer.ShowEntry({.row = written.rows, .columns = table->Width(), .caption = caption_});
+    writer.EndCutTable(written.rows * table->Width());
+  } else if (table->Cut()) {
     writer.EndCutTable(maxCells_);
   } else {
     writer.EndTable();
   }
   return true;
+}
+
+// Writes the table's rows until they end or the output takes no more.
+GridTableSource::WrittenRows GridTableSource::WriteRows(GridTable& table, TableWriter& writer) {
+  const CellLinks cellLinks(table);
+  const RowLinks* links = settings_.keepLinks ? &cellLinks : nullptr;
+  std::int64_t row = 0;
+  while (table.NextRow(fields_)) {
+    line_.clear();
+    AppendGridLine(line_, fields_, links, mode_);
+    const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();
+    lastField_.assign(lastField.substr(0, kKeptText + 1));
+    if (!writer.WriteRow({.fields = fields_, .links = links, .line = line_})) {
+      return {.rows = row, .outputFull = true};
+    }
+    writer.RowFinished(
+        {.row = ++row, .columns = table.Width(), .captionLine = false, .caption = caption_});
+  }
+  return {.rows = row, .outputFull = false};
 }
 
 LastTaken GridTableSource::last_taken() const {

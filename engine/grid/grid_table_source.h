@@ -19,7 +19,10 @@ namespace nimbrell {
 // TAB-separated text (".tsv") without a caption line. The style is fixed for
 // the whole run, so that every line of a file follows one quoting rule.
 // A table whose grid holds more than maxCells cells is written cut
-// (CutTable), and its entry's caption part begins with a note that says so.
+// (CutTable), and its entry's caption part begins with a note that says so;
+// so is a table whose output holds no more of its rows (a worksheet's).
+// Rows go to the writer as fields, with their cells' links when the
+// settings keep them, and as their ".csv" or ".tsv" line.
 class GridTableSource final : public TableSource {
  public:
   // The page is parsed by the settings (grid_tables.h).
@@ -36,6 +39,12 @@ class GridTableSource final : public TableSource {
   LastTaken last_taken() const override;
 
  private:
+  struct WrittenRows {
+    std::int64_t rows = 0;
+    bool outputFull = false;  // the output took no more rows: the table is cut
+  };
+  WrittenRows WriteRows(GridTable& table, TableWriter& writer);
+
   const SeparatorMode mode_;
   const std::int64_t maxCells_;
   const GridParseSettings settings_;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +13,7 @@
 
 #include "classic/classic_table_source.h"
 #include "grid/grid_table_source.h"
+#include "output/output_choice.h"
 #include "run/input_file.h"
 #include "run/line_counter.h"
 #include "run/page_location.h"
@@ -224,11 +225,16 @@ RunOutcome Run::Execute() {
     source_ = MakeTableSource(options_, startMode, view_, PageLocation(inputFile_, page_));
     ReadDocument();
     const InputFiles inputs{page_ ? std::nullopt : IdentityOf(inputFile_), &options_.commandInputs};
-    writer_.emplace(view_, outDir_, std::move(baseName),
-                    TableFileExtension(options_.reading, startMode), inputs, ClaimsOfRun(),
+    OutputPlace place{.outDir = outDir_,
+                      .baseName = std::move(baseName),
+                      .page = inputFile_,
+                      .inputs = inputs,
+                      .claims = ClaimsOfRun()};
+    writer_.emplace(view_, ChooseTableOutput(options_, startMode, std::move(place)),
                     options_.selection);
     while (source_->WriteNextTable(*writer_)) {
     }
+    writer_->Finish();
     CloseAll();
     view_.SetBusy(false);
     return RunOutcome::Finished;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "run/run_failure.h"
@@ -97,7 +98,47 @@ std::string StandInTemplate(const std::string& path) {
   return path.substr(0, nameAt) + "." + path.substr(nameAt) + ".XXXXXX";
 }
 
+// A hidden name beside path, made unique by the process and a count
+// (beside one left by an earlier process, the next count is tried).
+std::string CountedStandIn(const std::string& path) {
+  static std::atomic<unsigned long> count{0};
+  std::string name = StandInTemplate(path);
+  name.resize(name.size() - 6);  // without "XXXXXX"
+  return name + std::to_string(::getpid()) + "-" + std::to_string(count++);
+}
+
+// Creates a stand-in for path, which does not exist, with the permissions a
+// new file gets (mkostemp's would be the owner's alone): a hidden name beside
+// it made unique by the process and a count.
+int OpenNewStandIn(const std::string& path, std::string& standIn) {
+  while (true) {
+    std::string name = CountedStandIn(path);
+    const int fd = ::open(name.c_str(), kFlags | O_EXCL, 0666);
+    if (fd >= 0) {
+      standIn = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) throw SystemFailure(errno, path);
+  }
+}
+
+bool NameIsFree(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
 }  // namespace
+
+std::string StandInFor(const std::string& path, const InputFiles& inputs) {
+  if (!NameIsFree(path)) {
+    bool holdsBytes = true;
+    ::close(OpenExisting(path, inputs, holdsBytes));
+  }
+  while (true) {
+    std::string name = CountedStandIn(path);
+    if (NameIsFree(name)) return name;
+  }
+}
 
 OutputFile::~OutputFile() { Abandon(); }
 
@@ -105,8 +146,8 @@ void OutputFile::Open(const std::string& path, const InputFiles& inputs, Existin
   Abandon();
   failed_ = false;
   path_ = path;
-  if (existing == Existing::KeepUntilClose) {
-    OpenKeepingOld(path, inputs);
+  if (existing != Existing::Empty) {
+    OpenKeepingOld(path, inputs, existing);
     held_ = true;
   } else {
     fd_ = OpenRegularFile(path, inputs);
@@ -133,12 +174,43 @@ void OutputFile::WriteLine(std::string_view line) {
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-// A new file is written in place, and removed if it is discarded; an old
-// one stays as it is while a stand-in takes the lines.
-void OutputFile::OpenKeepingOld(const std::string& path, const InputFiles& inputs) {
-  fd_ = ::open(path.c_str(), kFlags | O_EXCL, 0666);
-  if (fd_ >= 0) return;
-  if (errno != EEXIST) throw OpenFailure(errno, path);
+void OutputFile::Write(std::string_view bytes) {
+  if (bytes.size() >= kBufferSize) {
+    Flush();
+    WriteOut(bytes);
+    return;
+  }
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void OutputFile::CutBack(std::uintmax_t size) {
+  if (size >= fileSize_) {
+    buffer_.resize(static_cast<std::size_t>(size - fileSize_));
+    return;
+  }
+  buffer_.clear();
+  bufferedLines_ = 0;
+  const auto end = static_cast<off_t>(size);
+  if (::ftruncate(fd_, end) != 0 || ::lseek(fd_, end, SEEK_SET) < 0) Fail(errno);
+  fileSize_ = size;
+  lastLineEnd_ = std::min(lastLineEnd_, size);
+}
+
+// With KeepUntilClose a new file is written in place, and removed if it is
+// discarded; an old one stays as it is while a stand-in takes the lines.
+// With ReplaceAtClose a stand-in takes them in either case.
+void OutputFile::OpenKeepingOld(const std::string& path, const InputFiles& inputs,
+                                Existing existing) {
+  if (existing == Existing::ReplaceAtClose && NameIsFree(path)) {
+    fd_ = OpenNewStandIn(path, standIn_);
+    return;
+  }
+  if (existing == Existing::KeepUntilClose) {
+    fd_ = ::open(path.c_str(), kFlags | O_EXCL, 0666);
+    if (fd_ >= 0) return;
+    if (errno != EEXIST) throw OpenFailure(errno, path);
+  }
   bool holdsBytes = true;
   const int old = OpenExisting(path, inputs, holdsBytes);
   struct stat status {};

@@ -8,6 +8,12 @@
 
 namespace nimbrell {
 
+// For a file that another writer makes under a stand-in name and then puts
+// at path: throws RunFailure, as OutputFile::Open would, when path leads to
+// something that must not be replaced (a symbolic link, no regular file, an
+// input); returns a hidden name beside it that is free (".page.xlsx.N-M").
+std::string StandInFor(const std::string& path, const InputFiles& inputs);
+
 // A table's output file: lines end in CR LF and are collected in a large
 // buffer, so a file costs a few writes, not one per line. Every write and
 // the close are checked; a failure throws RunFailure naming the file.
@@ -29,6 +35,10 @@ class OutputFile {
     // it, which Close puts in its place (with its permissions), and which
     // Discard and Abandon remove. For a file that may yet be left out.
     KeepUntilClose,
+    // As KeepUntilClose, but a new file too is written under a stand-in name
+    // until Close: a document that holds a whole page appears at its name
+    // only when it is complete.
+    ReplaceAtClose,
   };
 
   // Creates the file, or treats it as existing asks when it exists. Throws
@@ -36,6 +46,13 @@ class OutputFile {
   // something else than a regular file, or to one of the inputs.
   void Open(const std::string& path, const InputFiles& inputs, Existing existing = Existing::Empty);
   void WriteLine(std::string_view line);
+  // Bytes as they are, no line end added: they count in no line.
+  void Write(std::string_view bytes);
+  // The size the file will have once what is buffered is written.
+  std::uintmax_t size() const { return fileSize_ + buffer_.size(); }
+  // Cuts what was written back to a size the file had (size()), as if
+  // nothing had been written since.
+  void CutBack(std::uintmax_t size);
   // Writes what is buffered and closes the file.
   void Close();
   // Writes what it can and closes without reporting: the way out after a
@@ -55,7 +72,7 @@ class OutputFile {
   void Flush();
   void WriteOut(std::string_view bytes);
   [[noreturn]] void Fail(int error);
-  void OpenKeepingOld(const std::string& path, const InputFiles& inputs);
+  void OpenKeepingOld(const std::string& path, const InputFiles& inputs, Existing existing);
   void PutStandInInPlace();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;

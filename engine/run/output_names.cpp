@@ -23,4 +23,13 @@ std::string TableFileName(std::string_view baseName, std::int64_t tableNo,
   return name;
 }
 
+std::string PageFileName(std::string_view baseName, GridFormat format) {
+  switch (format) {
+    case GridFormat::Json: return std::string(baseName) + ".json";
+    case GridFormat::Workbook: return std::string(baseName) + ".xlsx";
+    case GridFormat::Delimited: break;
+  }
+  return {};
+}
+
 }  // namespace nimbrell

@@ -1,37 +1,41 @@
 #include "run/table_writer.h"
 
+#include "output/table_text_files.h"
 #include "run/results_entry.h"
 #include "run/run_stopped.h"
 
 namespace nimbrell {
 
+TableWriter::TableWriter(RunView& view, std::unique_ptr<TableOutput> output,
+                         const TableSelection& selection)
+    : view_(view), output_(std::move(output)), judge_(selection) {}
+
 TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName,
                          std::string_view extension, InputFiles inputs, RunClaims claims,
                          const TableSelection& selection)
-    : view_(view),
-      outDir_(std::move(outDir)),
-      baseName_(std::move(baseName)),
-      extension_(extension),
-      inputs_(std::move(inputs)),
-      claims_(std::move(claims)),
-      judge_(selection) {}
+    : TableWriter(view,
+                  std::make_unique<TableTextFiles>(OutputPlace{.outDir = std::move(outDir),
+                                                               .baseName = std::move(baseName),
+                                                               .page = {},
+                                                               .inputs = std::move(inputs),
+                                                               .claims = std::move(claims)},
+                                                   extension),
+                  selection) {}
 
-void TableWriter::BeginTable() {
-  fileName_ = TableFileName(baseName_, tableNo_, extension_);
+void TableWriter::BeginTable(const TableShape& shape) {
   lastRow_ = FinishedRow{};
   if (!judge_.NumberChosen(tableNo_)) {
     course_ = Course::LeftOut;
     return;
   }
   course_ = judge_.JudgesAtEnd() ? Course::AtEnd : Course::Live;
-  const std::string path = outDir_ + fileName_;
-  ClaimTableFile(claims_, fileName_, path);
+  output_->BeginTable(tableNo_, shape, course_ == Course::AtEnd);
+  fileName_ = output_->file_name();
+  entryName_ = output_->entry_name();
   if (course_ == Course::AtEnd) {
-    output_.Open(path, inputs_, OutputFile::Existing::KeepUntilClose);
     judge_.BeginTable();
   } else {
-    output_.Open(path, inputs_);
-    view_.AddResult(FirstTableEntry(fileName_), fileName_);
+    view_.AddResult(FirstTableEntry(entryName_), fileName_);
     ++entries_;
   }
   rowsSinceRefresh_ = 0;
@@ -40,12 +44,15 @@ void TableWriter::BeginTable() {
 }
 
 void TableWriter::WriteLine(std::string_view line) {
-  if (course_ == Course::Live) {
-    output_.WriteLine(line);
-  } else if (course_ == Course::AtEnd) {
-    judge_.Take(line);
-    output_.WriteLine(line);
-  }
+  if (course_ == Course::LeftOut) return;
+  if (course_ == Course::AtEnd) judge_.Take(line);
+  output_->WriteLine(line);
+}
+
+bool TableWriter::WriteRow(const TableRow& row) {
+  if (course_ == Course::LeftOut) return true;
+  if (course_ == Course::AtEnd) judge_.Take(row.line);
+  return output_->WriteRow(row);
 }
 
 void TableWriter::MatchAlso(std::string_view text) {
@@ -82,7 +89,7 @@ void TableWriter::EndTable() {
     EndJudgedTable();
   } else if (course_ == Course::Live) {
     if (rowsSinceRefresh_ > 0) RefreshEntry(lastRow_.row, lastRow_.columns, lastRow_.caption);
-    output_.Close();
+    output_->EndTable();
   }
   ++tableNo_;
 }
@@ -91,11 +98,13 @@ void TableWriter::EndTable() {
 void TableWriter::EndJudgedTable() {
   course_ = Course::LeftOut;  // until it is shown
   if (!judge_.Kept(lastRow_.row, lastRow_.columns)) {
-    output_.Discard();
+    output_->DiscardTable();
     return;
   }
-  output_.Close();
-  FormatTableEntry(entry_, lastRow_.row, lastRow_.columns, fileName_, lastRow_.caption);
+  output_->EndTable();
+  fileName_ = output_->file_name();
+  entryName_ = output_->entry_name();
+  FormatTableEntry(entry_, lastRow_.row, lastRow_.columns, entryName_, lastRow_.caption);
   view_.AddResult(entry_, fileName_);
   ++entries_;
   course_ = Course::Live;
@@ -104,7 +113,7 @@ void TableWriter::EndJudgedTable() {
 void TableWriter::EndCutTable(std::int64_t maxCells) {
   EndTable();
   if (course_ != Course::Live) return;  // left out
-  view_.NoteCutTable({.fileName = fileName_,
+  view_.NoteCutTable({.fileName = entryName_,
                       .rows = lastRow_.row,
                       .columns = lastRow_.columns,
                       .maxCells = maxCells});
@@ -112,17 +121,17 @@ void TableWriter::EndCutTable(std::int64_t maxCells) {
 
 void TableWriter::Abandon() {
   // A table not yet judged leaves no file: Abandon discards a held one.
-  output_.Abandon();
+  output_->Abandon();
 }
 
 std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
-  return 1 + (caption.size() + fileName_.size()) / 256;
+  return 1 + (caption.size() + entryName_.size()) / 256;
 }
 
 void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption) {
   // After the first refresh of a table only the counts change, as a rule.
-  if (!UpdateEntryCounts(entry_, rows, columns, fileName_, caption)) {
-    FormatTableEntry(entry_, rows, columns, fileName_, caption);
+  if (!UpdateEntryCounts(entry_, rows, columns, entryName_, caption)) {
+    FormatTableEntry(entry_, rows, columns, entryName_, caption);
   }
   view_.SetResult(entries_ - 1, entry_);
   // What the view handed back is not kept when it is huge (a long caption):
@@ -132,18 +141,22 @@ void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::str
 }
 
 void TableWriter::NoteColumns(std::int64_t row, std::int64_t columns) {
+  const std::optional<std::uint64_t> lines = output_->lines_on_disk();
+  if (!lines) return;
   columnsByRow_.emplace_back(row, columns);
-  const auto rowsOnDisk = static_cast<std::int64_t>(output_.lines_on_disk()) - captionLines_;
+  const auto rowsOnDisk = static_cast<std::int64_t>(*lines) - captionLines_;
   while (columnsByRow_.size() >= 2 && columnsByRow_[1].first <= rowsOnDisk) {
     columnsByRow_.pop_front();
   }
 }
 
 void TableWriter::ShowRowsOnDisk() {
-  if (course_ != Course::Live || !output_.failed() || captionLines_ < 0) return;
-  const auto rows = static_cast<std::int64_t>(output_.lines_on_disk()) - captionLines_;
+  if (course_ != Course::Live || !output_->failed() || captionLines_ < 0) return;
+  const std::optional<std::uint64_t> lines = output_->lines_on_disk();
+  if (!lines) return;
+  const auto rows = static_cast<std::int64_t>(*lines) - captionLines_;
   if (rows <= 0) {
-    entry_ = FirstTableEntry(fileName_);
+    entry_ = FirstTableEntry(entryName_);
     view_.SetResult(entries_ - 1, entry_);
     return;
   }

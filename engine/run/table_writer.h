@@ -3,13 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "output/table_output.h"
+#include "output/table_row.h"
 #include "run/output_claims.h"
-#include "run/output_file.h"
 #include "run/table_judge.h"
 
 namespace nimbrell {
@@ -25,39 +27,48 @@ struct FinishedRow {
   std::string_view caption;
 };
 
-// Writes the tables of a run, one at a time: owns each table's output file
-// and keeps its results entry up to date. A table source calls, per table:
+// Writes the tables of a run, one at a time, through the run's output
+// (table_output.h), and keeps each table's results entry up to date. A
+// table source calls, per table:
 //
-//   BeginTable()
-//   WriteLine(line) ...          the caption line, if any, then one per row,
-//   RowFinished({...})           after the line of every row
+//   BeginTable(shape)
+//   WriteLine(line) ...          the classic reading: the caption line, if
+//                                any, then one per row
+//   or WriteRow(row) ...         the grid reading: one per row
+//   RowFinished({...})           after every row
 //   EndTable()
 //
-// WriteLine and EndTable throw RunFailure when a write fails; RowFinished
-// throws RunStopped when the view asks to stop (run_stopped.h).
+// WriteLine, WriteRow and EndTable throw RunFailure when a write fails;
+// RowFinished throws RunStopped when the view asks to stop (run_stopped.h).
+// Finish puts what was written in place once every table is done.
 //
 // A table the selection leaves out by its number is taken and thrown away:
-// it opens no file and gets no entry. A table that can only be judged at
-// its end (TableJudge) is written as usual, but its entry comes at
-// EndTable, and only when it is kept; else its file is discarded
-// (OutputFile::Existing::KeepUntilClose keeps a file from before).
+// it reaches no output and gets no entry. A table that can only be judged
+// at its end (TableJudge) is written held, but its entry comes at
+// EndTable, and only when it is kept; else the output discards it.
 class TableWriter {
  public:
-  // outDir ends in "/"; baseName (InputBaseName) and extension
-  // (TableFileExtension) name the files; no output file may be one of the
-  // inputs, nor a file another run of the command has claimed.
+  TableWriter(RunView& view, std::unique_ptr<TableOutput> output,
+              const TableSelection& selection = {});
+  // A text file per table (table_text_files.h): outDir ends in "/";
+  // baseName (InputBaseName) and extension (TableFileExtension) name the
+  // files; no output file may be one of the inputs, nor a file another run
+  // of the command has claimed.
   TableWriter(RunView& view, std::string outDir, std::string baseName, std::string_view extension,
               InputFiles inputs = {}, RunClaims claims = {}, const TableSelection& selection = {});
 
-  // Opens the next table's file (emptying an existing one), named by
-  // TableFileName, and appends the table's first entry: counts 0, no
+  // Begins the next table in the output (a file per table empties an
+  // existing one) and appends the table's first entry: counts 0, no
   // caption. A file that cannot be written (see OutputFile::Open) or that
   // another run holds (ClaimTableFile) throws RunFailure before the entry is
   // added.
-  void BeginTable();
+  void BeginTable(const TableShape& shape = {});
 
-  // One line of the file; the CR LF is added.
+  // One line of the table's file; the CR LF is added.
   void WriteLine(std::string_view line);
+  // One row of a grid table; false when the output holds no more of its
+  // rows (the row is not written: the table is cut there).
+  bool WriteRow(const TableRow& row);
   // Text of the table that its file does not hold but a pattern of the
   // selection is matched against (a caption that has no line).
   void MatchAlso(std::string_view text);
@@ -81,8 +92,10 @@ class TableWriter {
   // The number of the table in hand, or of the next table while none is.
   std::int64_t table_no() const { return tableNo_; }
 
-  // The way out of a stop or a failure: closes the file without reporting,
-  // keeping the lines written so far.
+  // Every table is done: the output puts what it wrote in place.
+  void Finish() { output_->Finish(); }
+  // The way out of a stop or a failure: closes the output without
+  // reporting; a file per table keeps the lines written so far.
   void Abandon();
 
   // After a failed write, with the file abandoned: sets the entry back to
@@ -103,23 +116,20 @@ class TableWriter {
   std::size_t RefreshInterval(std::string_view caption) const;
 
   RunView& view_;
-  const std::string outDir_;
-  const std::string baseName_;
-  const std::string extension_;
-  const InputFiles inputs_;
-  const RunClaims claims_;
+  const std::unique_ptr<TableOutput> output_;
   TableJudge judge_;
   Course course_ = Course::Live;
   std::int64_t tableNo_ = 1;
   std::size_t entries_ = 0;  // entries given to the view; the last is the table's in hand
-  std::string fileName_;
+  std::string fileName_;     // kept beside the entry
+  std::string entryName_;    // what the entry shows as where the table is
   static constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
   std::string entry_;  // the entry shown last; its storage serves every refresh
-  OutputFile output_;
   FinishedRow lastRow_;
   std::size_t rowsSinceRefresh_ = 0;
 
-  // Rows on disk. The file of a table holds its caption line, if any, and
+  // Rows on disk, when the output counts lines (a file per table). The file
+  // of a table holds its caption line, if any, and
   // then exactly one line per row, so after a failed write
   //
   //   rows in the file = lines on disk - caption lines.

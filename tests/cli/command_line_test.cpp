@@ -44,4 +44,54 @@ TEST(CommandLine, MaxMemoryTakesSizesInBytesOrUnitsOf1024) {
   EXPECT_EQ(unset.maxMemory, 0u);
 }
 
+// The grid's formats and their options: each format implies the grid
+// reading; options that would mean nothing are usage errors.
+TEST(CommandLine, GridFormatsAndTheirOptions) {
+  using nimbrell::GridFormat;
+  using nimbrell::TableReading;
+  const struct {
+    std::vector<std::string> args;
+    std::optional<int> status;
+    TableReading reading = TableReading::Classic;
+    GridFormat format = GridFormat::Delimited;
+    bool links = false;
+    bool mark = false;
+  } kCases[] = {
+      {{"--json"}, std::nullopt, TableReading::Grid, GridFormat::Json, false, false},
+      {{"--xlsx", "--links"}, std::nullopt, TableReading::Grid, GridFormat::Workbook, true, false},
+      {{"--grid", "--bom", "--links"},
+       std::nullopt,
+       TableReading::Grid,
+       GridFormat::Delimited,
+       true,
+       true},
+      {{"--bom", "-s", "comma", "-g"},
+       std::nullopt,
+       TableReading::Grid,
+       GridFormat::Delimited,
+       false,
+       true},
+      {{"--links", "--json"}, std::nullopt, TableReading::Grid, GridFormat::Json, true, false},
+      {{"--json", "--xlsx"}, 2},
+      {{"--xlsx", "--xlsx"}, 2},
+      {{"--links"}, 2},
+      {{"--bom"}, 2},
+      {{"--bom", "--json"}, 2},
+      {{"--xlsx", "--bom"}, 2},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = c.args;
+    args.emplace_back("page.html");
+    Options options;
+    std::string text;
+    for (const std::string& arg : c.args) text += arg + " ";
+    EXPECT_EQ(Parse(args, options), c.status) << text;
+    if (c.status) continue;
+    EXPECT_EQ(options.reading, c.reading) << text;
+    EXPECT_EQ(options.gridFormat, c.format) << text;
+    EXPECT_EQ(options.keepLinks, c.links) << text;
+    EXPECT_EQ(options.byteOrderMark, c.mark) << text;
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -409,6 +410,12 @@ TEST_F(ConvertProgram, RefusesTwoFilesWithTheSameOutputNames) {
       {{"-r", "-o", out, (dir_ / "x").string()},
        x + " and " + xHtml + " would both write page01.txt, ... into " + out +
            "; nothing was converted"},
+      {{"--json", "-o", out, x, y},
+       x + " and " + y + " would both write page.json into " + out +
+           "; nothing was converted (-r and a folder above both keep them apart)"},
+      {{"--xlsx", x, xHtml},
+       x + " and " + xHtml + " would both write page.xlsx into " + (dir_ / "x").string() +
+           "; nothing was converted"},
   };
   for (const auto& [args, message] : kCases) {
     const Result result = Run(args);
@@ -622,6 +629,53 @@ TEST_F(ConvertProgram, NeverOverwritesAnInput) {
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_EQ(Read(kept), text);
   }
+}
+
+// --json writes one document per page with the tables chosen; each entry,
+// and the index, names the document and the table's number in it.
+TEST_F(ConvertProgram, JsonHoldsThePagesTablesAndTheIndexNumbersThem) {
+  Write("page.html", Tables(3));
+  const Result result =
+      Run({"--json", "--index", "--tables", "2-", "--match", "t", "page.html"}, InDir());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "     1     1 - page.json #2 = t2\n     1     1 - page.json #3 = t3\n");
+  const auto document = nlohmann::json::parse(Read(dir_ / "page.json"));
+  EXPECT_EQ(document.at("page"), "page.html");
+  ASSERT_EQ(document.at("tables").size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const auto& table = document.at("tables").at(i);
+    EXPECT_EQ(table.at("number"), i + 2);
+    EXPECT_EQ(table.at("cells"), nlohmann::json::array({{"t" + std::to_string(i + 2)}}));
+  }
+  EXPECT_EQ(ParseCsv(Read(dir_ / "index.csv")),
+            (std::vector<std::vector<std::string>>{
+                kIndexHeader,
+                {"page.html", "2", "page.json", "1", "1", "t2", "written"},
+                {"page.html", "3", "page.json", "1", "1", "t3", "written"},
+            }));
+}
+
+// With --bom each CSV or TSV file begins with the mark; after a failed
+// write the entry still shows the rows the file holds after it.
+TEST_F(ConvertProgram, AByteOrderMarkBeginsEachGridFile) {
+  Write("page.html", Tables(2));
+  EXPECT_EQ(Run({"--grid", "--bom", "-s", "comma", "page.html"}, InDir()).status, 0);
+  EXPECT_EQ(Read(dir_ / "page01.csv"), "\xEF\xBB\xBFt1\r\n");
+  EXPECT_EQ(Read(dir_ / "page02.csv"), "\xEF\xBB\xBFt2\r\n");
+
+  std::string page = "<table>";
+  for (int i = 0; i < 1000; ++i) page += "<tr><td>row" + std::to_string(1000 + i) + "</td></tr>";
+  Write("big.html", page + "</table>");
+  Shell limited = InDir();
+  limited.before += " ulimit -f 2;";
+  const Result result = Run({"--grid", "--bom", "big.html"}, limited);
+  EXPECT_EQ(result.status, 1);
+  const std::string file = Read(dir_ / "big01.tsv");
+  ASSERT_TRUE(file.starts_with("\xEF\xBB\xBFrow1000\r\n"));
+  EXPECT_EQ((file.size() - 3) % 9, 0u);  // "row1234\r\n"
+  char entry[64];
+  std::snprintf(entry, sizeof entry, "%6zu     1 - big01.tsv = row1000\n", (file.size() - 3) / 9);
+  EXPECT_EQ(result.out, entry);
 }
 
 // Beyond the file-size limit the write fails like any other (no SIGXFSZ

@@ -2,7 +2,9 @@
 // NAME.html is converted by a whole run, with the reading the folder is for,
 // and its files and entries compared byte for byte with NAME.expected/. The
 // separator style is TAB unless NAME.expected/ holds one folder per style
-// (tab, comma, quote-all, quote-alpha), each with its own files.
+// (tab, comma, quote-all, quote-alpha), each with its own files. A page is
+// given to the run by its file name, from its folder, as a document that
+// names its page shows it.
 // tests/fixtures/README.md tells how to make a pair.
 
 #include <gtest/gtest.h>
@@ -30,12 +32,14 @@ using test_support::WriteFile;
 struct FixtureFolder {
   const char* name;
   TableReading reading;
+  GridFormat format = GridFormat::Delimited;
 };
 
 // Every folder of pairs, with the reading its pages are converted by.
 const FixtureFolder kFolders[] = {
     {"classic", TableReading::Classic},
     {"grid", TableReading::Grid},
+    {"json", TableReading::Grid, GridFormat::Json},
     {"regressions", TableReading::Classic},
 };
 
@@ -48,9 +52,18 @@ const std::map<std::string, SeparatorMode> kStyles = {
 
 // Converts the page into dir, then writes the run's entries, one a line,
 // into dir/entries. The run must not report anything.
-void Convert(const fs::path& page, TableReading reading, SeparatorMode mode, const fs::path& dir) {
+void Convert(const fs::path& page, const FixtureFolder& folder, SeparatorMode mode,
+             const fs::path& dir) {
   RecordingView view(mode);
-  EXPECT_EQ(ConvertDocument(page.string(), dir.string(), view, reading), RunOutcome::Finished);
+  RunOptions options;
+  options.reading = folder.reading;
+  options.gridFormat = folder.format;
+  const fs::path before = fs::current_path();
+  fs::current_path(page.parent_path());
+  const RunOutcome outcome =
+      ConvertDocument(page.filename().string(), fs::absolute(dir).string(), view, options);
+  fs::current_path(before);
+  EXPECT_EQ(outcome, RunOutcome::Finished);
   EXPECT_TRUE(view.reports.empty()) << test_support::Described(view.reports.front());
   WriteFile(dir / "entries", test_support::EntriesText(view));
 }
@@ -87,7 +100,7 @@ TEST_P(FixturePairs, EveryPageGivesItsExpectedFilesAndEntries) {
     const SeparatorMode mode = kStyles.contains(style) ? kStyles.at(style) : SeparatorMode::Tab;
     SCOPED_TRACE(page.filename().string() + " against " + expected.string());
     TempDir out;
-    Convert(page, GetParam().reading, mode, out.path());
+    Convert(page, GetParam(), mode, out.path());
     ASSERT_TRUE(fs::is_directory(expected)) << "no expected files";
     ExpectSameFiles(out.path(), expected);
   }

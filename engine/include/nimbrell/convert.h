@@ -191,7 +191,10 @@ struct TableSelection {
   // any one line of the table's file, as the file holds it (separators and
   // quotes included, without the CR LF), so a pattern never spans two
   // rows; the classic reading's caption is a line of the file, and the grid
-  // reading's, which is not, is matched as well, unquoted.
+  // reading's, which is not, is matched as well, unquoted. In a page
+  // document (GridFormat::Json, Workbook) a row is matched as the line a
+  // ".csv" or ".tsv" file of the run's style would hold for it, so the
+  // same tables are chosen in every format.
   std::string pattern;
   bool ignoreCase = false;
   // Rows and columns as the table's entry counts them.
@@ -240,13 +243,21 @@ struct RunOptions {
   // The tables the run writes; by default, every one.
   TableSelection selection;
   // How the grid reading writes its tables (the classic reading ignores it).
+  // A page document (PageFileName) is claimed and refused as a table file
+  // is; it is written under a hidden stand-in name beside it and put in
+  // place when the run finishes, so a run that stops or fails leaves none
+  // and one from before stays, and a run that writes no table writes none.
+  // Each table's entry names it by the document and its number there
+  // ("page.json #3"), beside the document's file name.
   GridFormat gridFormat = GridFormat::Delimited;
   // Whether the grid reading keeps the links of its cells: the href of
   // every a element in a cell, resolved against the page's base element or
   // its own location (the input file, or a PageReader's Name()).
   bool keepLinks = false;
   // Whether each ".csv" or ".tsv" file begins with the UTF-8 byte order mark
-  // (which some spreadsheet programs need to read the file as UTF-8).
+  // (which some spreadsheet programs need to read the file as UTF-8). The
+  // mark is in no line: a pattern never sees it, and a failed write's rows
+  // on disk are counted after it.
   bool byteOrderMark = false;
 };
 
@@ -270,8 +281,15 @@ std::string_view TableFileExtension(TableReading reading, SeparatorMode mode);
 std::string TableFileName(std::string_view baseName, std::int64_t tableNo,
                           std::string_view extension);
 
+// The file name of the document that holds every table of a page, in the
+// grid formats that write one: the base name and ".json" or ".xlsx"
+// ("page.json"); "" for GridFormat::Delimited, which writes a file per
+// table.
+std::string PageFileName(std::string_view baseName, GridFormat format);
+
 // Converts the HTML file inputFile: every table goes to a text file of its
-// own in the directory outputDir (created after a confirmation when missing),
+// own (or, by RunOptions::gridFormat, into the page's one document) in the
+// directory outputDir (created after a confirmation when missing),
 // named after the input file and the table's number, and gets an entry in
 // the view's results list. The inputFile "-" is standard input, read to its
 // end, with the base name "stdin".

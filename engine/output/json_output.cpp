@@ -1,0 +1,92 @@
+#include "output/json_output.h"
+
+#include <utility>
+
+#include "output/json_text.h"
+
+namespace nimbrell {
+
+JsonOutput::JsonOutput(OutputPlace place)
+    : place_(std::move(place)), fileName_(PageFileName(place_.baseName, GridFormat::Json)) {}
+
+void JsonOutput::OpenDocument() {
+  const std::string path = place_.outDir + fileName_;
+  ClaimTableFile(place_.claims, fileName_, path);
+  file_.Open(path, place_.inputs, OutputFile::Existing::ReplaceAtClose);
+  open_ = true;
+  text_ = "{\"page\": ";
+  AppendJsonString(text_, place_.page);
+  text_ += ", \"tables\": [";
+  file_.Write(text_);
+}
+
+void JsonOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
+  (void)held;  // a discarded table is cut back out, held or not
+  entryName_ = fileName_ + " #" + std::to_string(tableNo);
+  if (!open_) OpenDocument();
+  tableStart_ = file_.size();
+  AppendHead(tableNo, shape);
+  file_.Write(text_);
+  firstRow_ = true;
+}
+
+void JsonOutput::AppendHead(std::int64_t tableNo, const TableShape& shape) {
+  text_ = tablesEnded_ == 0 ? "\n" : ",\n";
+  text_ += "{\"number\": " + std::to_string(tableNo) + ", \"caption\": ";
+  AppendJsonString(text_, shape.caption);
+  text_ += ", \"rows\": " + std::to_string(shape.rows);
+  text_ += ", \"columns\": " + std::to_string(shape.columns);
+  text_ += ", \"head_rows\": " + std::to_string(shape.headRows);
+  text_ += shape.cut ? ", \"cut\": true" : ", \"cut\": false";
+  text_ += ", \"cells\": [";
+}
+
+void JsonOutput::WriteLine(std::string_view line) {
+  const std::string_view field[] = {line};
+  WriteRow({.fields = field, .links = nullptr, .line = line});
+}
+
+bool JsonOutput::WriteRow(const TableRow& row) {
+  text_ = firstRow_ ? "\n[" : ",\n[";
+  firstRow_ = false;
+  for (std::size_t column = 0; column < row.fields.size(); ++column) {
+    if (column > 0) text_ += ", ";
+    AppendCell(row.fields[column], row.LinksOf(column));
+  }
+  text_ += "]";
+  file_.Write(text_);
+  return true;
+}
+
+void JsonOutput::AppendCell(std::string_view text, std::span<const std::string> links) {
+  if (links.empty()) {
+    AppendJsonString(text_, text);
+    return;
+  }
+  text_ += "{\"text\": ";
+  AppendJsonString(text_, text);
+  text_ += ", \"links\": [";
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (i > 0) text_ += ", ";
+    AppendJsonString(text_, links[i]);
+  }
+  text_ += "]}";
+}
+
+void JsonOutput::EndTable() {
+  file_.Write(firstRow_ ? "]}" : "\n]}");
+  ++tablesEnded_;
+}
+
+void JsonOutput::Finish() {
+  if (!open_) return;
+  open_ = false;
+  if (tablesEnded_ == 0) {
+    file_.Discard();
+    return;
+  }
+  file_.Write("\n]}\n");
+  file_.Close();
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,47 @@
+#include "output/json_text.h"
+
+#include "text/text.h"
+
+namespace nimbrell {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+void AppendControl(std::string& out, unsigned char c) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  out += "\\u00";
+  out.push_back(kHex[c >> 4]);
+  out.push_back(kHex[c & 0xF]);
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = bytes + text.size();
+  const unsigned char* p = bytes;
+  while (p < end) {
+    const unsigned char* run = p;
+    while (p < end && IsPlain(*p)) ++p;
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    if (p == end) break;
+    if (*p == '"' || *p == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(*p++));
+    } else if (*p < 0x20) {
+      AppendControl(out, *p++);
+    } else if (const std::size_t length = WellFormedUtf8Length(p, end); length > 0) {
+      out.append(reinterpret_cast<const char*>(p), length);
+      p += length;
+    } else {
+      out += kReplacement;
+      ++p;
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace nimbrell

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nimbrell {
+
+// Appends the text as a JSON string, quoted: '"' and '\' escaped, every
+// control character below U+0020 as \u00XX, each byte that begins no
+// well-formed UTF-8 sequence as U+FFFD; all else as it is.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace nimbrell

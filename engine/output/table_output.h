@@ -1,0 +1,68 @@
+#pragma once
+
+// Where the tables of a run go: a file per table, or one document for the
+// whole page. The writer (table_writer.h) keeps the entries, the selection
+// and the recovery; an output only puts the tables on disk.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "output/table_row.h"
+#include "run/file_identity.h"
+#include "run/output_claims.h"
+
+namespace nimbrell {
+
+// Where a run's output goes and what it must leave alone.
+struct OutputPlace {
+  std::string outDir;    // ends in "/"
+  std::string baseName;  // what the files' names begin with (InputBaseName)
+  std::string page;      // the input as the run was given it: a path or a URL
+  InputFiles inputs;     // no output file may be one of them
+  RunClaims claims;      // each output file is claimed before it is opened
+};
+
+// One table at a time, between BeginTable and EndTable or DiscardTable;
+// Finish once every table is done. Every call but the last two may throw
+// RunFailure (a failed write, a refused file).
+class TableOutput {
+ public:
+  virtual ~TableOutput() = default;
+
+  // Begins the table of that number. A held table may yet be discarded
+  // (DiscardTable): until it is ended nothing of it may show, and a file of
+  // its own from before stays as it was.
+  virtual void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) = 0;
+  // The file that holds the table in hand, as a results entry keeps it
+  // beside itself (a double click opens it).
+  virtual const std::string& file_name() const = 0;
+  // How the table's entry names where it is: its file, or the page
+  // document and the table in it. Known once the table is ended when it
+  // was held.
+  virtual const std::string& entry_name() const = 0;
+
+  // A line of a table that comes as lines (the classic reading).
+  virtual void WriteLine(std::string_view line) = 0;
+  // A row of a grid table. False, writing nothing, when the output holds no
+  // more rows of the table: the table is cut there.
+  virtual bool WriteRow(const TableRow& row) = 0;
+
+  virtual void EndTable() = 0;
+  virtual void DiscardTable() = 0;
+
+  // The run is done: what is written is put in place.
+  virtual void Finish() = 0;
+  // The run stopped or failed: closes without reporting.
+  virtual void Abandon() = 0;
+
+  // The lines of the table in hand that reached its file, when the output
+  // counts them (a file per table: one line per row, after the caption
+  // line), so that the entry can show the rows a failed write left.
+  virtual std::optional<std::uint64_t> lines_on_disk() const = 0;
+  // Whether a write of the table in hand failed.
+  virtual bool failed() const = 0;
+};
+
+}  // namespace nimbrell

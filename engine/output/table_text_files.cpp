@@ -1,0 +1,24 @@
+#include "output/table_text_files.h"
+
+namespace nimbrell {
+
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
+void TableTextFiles::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
+  (void)shape;
+  fileName_ = TableFileName(place_.baseName, tableNo, extension_);
+  const std::string path = place_.outDir + fileName_;
+  ClaimTableFile(place_.claims, fileName_, path);
+  file_.Open(path, place_.inputs,
+             held ? OutputFile::Existing::KeepUntilClose : OutputFile::Existing::Empty);
+  if (byteOrderMark_) file_.Write(kByteOrderMark);
+}
+
+bool TableTextFiles::WriteRow(const TableRow& row) {
+  file_.WriteLine(row.line);
+  return true;
+}
+
+}  // namespace nimbrell

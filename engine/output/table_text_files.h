@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "output/table_output.h"
+#include "run/output_file.h"
+
+namespace nimbrell {
+
+// A text file per table, named by TableFileName ("page01.csv"): the
+// classic reading's lines, or the grid's rows as their ".csv" or ".tsv"
+// lines. A file may begin with the UTF-8 byte order mark; it counts in no
+// line. A held table is written beside a file of its name from before
+// (OutputFile::Existing::KeepUntilClose).
+class TableTextFiles final : public TableOutput {
+ public:
+  TableTextFiles(OutputPlace place, std::string_view extension, bool byteOrderMark = false)
+      : place_(std::move(place)), extension_(extension), byteOrderMark_(byteOrderMark) {}
+
+  void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
+  const std::string& file_name() const override { return fileName_; }
+  const std::string& entry_name() const override { return fileName_; }
+  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
+  bool WriteRow(const TableRow& row) override;
+  void EndTable() override { file_.Close(); }
+  void DiscardTable() override { file_.Discard(); }
+  void Finish() override {}
+  void Abandon() override { file_.Abandon(); }
+  std::optional<std::uint64_t> lines_on_disk() const override { return file_.lines_on_disk(); }
+  bool failed() const override { return file_.failed(); }
+
+ private:
+  const OutputPlace place_;
+  const std::string extension_;
+  const bool byteOrderMark_;
+  std::string fileName_;
+  OutputFile file_;
+};
+
+}  // namespace nimbrell
