@@ -3,7 +3,8 @@
 // The memory the HTML parser works in. While a ParseMemory is active on a
 // thread, every allocation the parser makes on that thread comes from it, and
 // all of it goes back at once when the ParseMemory ends: the parsed tree needs
-// no teardown of its own.
+// no teardown of its own. The regions its small blocks were cut from stay
+// with the thread for its next page (kept_regions.h), up to a few.
 //
 // When the memory runs out (the system refuses, or the budget is spent), the
 // parser is not left to cope with a null pointer: control jumps back to the

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "grid/grid_tables.h"
 #include "grid_reading.h"
@@ -100,6 +101,27 @@ TEST(GridParseMemory, ArraysGrownInStepsDoNotKeepWhatTheyOutgrew) {
   GridParseSettings settings;
   settings.memoryBudget = std::size_t{8} << 20;
   EXPECT_NE(GridTablesText(page, settings), "");
+}
+
+// A thread keeps the parser's memory from one page for the next: what an
+// earlier page left in it must not show in the next page's tables, whose
+// parser takes much of its memory as zeroed.
+TEST(GridParseMemory, APageParsedAfterOthersOnItsThreadGivesTheSameTables) {
+  std::string large = "<table>";
+  for (int i = 0; i < 40000; ++i) large += "<tr><td class=c" + std::to_string(i) + ">x<td>y";
+  large += "</table>";
+  const std::string page =
+      "<table><caption>c</caption><tr><th colspan=2>h<tr><td>1<td>2</table><p><b>x<p>y";
+  std::string alone;
+  std::thread([&] { alone = GridTablesText(page); }).join();
+  ASSERT_NE(alone, "");
+  std::string afterOthers;
+  std::thread([&] {
+    GridTablesText(large);
+    GridTablesText(CopiedFormatting(50, 2000));
+    afterOthers = GridTablesText(page);
+  }).join();
+  EXPECT_EQ(afterOthers, alone);
 }
 
 }  // namespace
