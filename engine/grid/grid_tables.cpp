@@ -403,6 +403,7 @@ ParseEnd FeedParser(ParseMemory& memory, std::string_view text, const GridParseS
   TableNotes notes{tokenizer->callback_token_done, tokenizer->callback_token_ctx};
   lxb_html_tokenizer_callback_token_done_set(tokenizer, NoteTable, &notes);
   TokenLimits limits{};
+  limits.memory = &memory;
   LimitTokens(tokenizer, limits);
   const std::size_t piece = std::max<std::size_t>(settings.pieceBytes, 1);
   for (std::size_t at = 0; at < text.size(); at += piece) {
@@ -473,7 +474,7 @@ class ActiveMemory {
 }  // namespace
 
 struct GridPage::State {
-  explicit State(std::size_t memoryBudget) : memory(memoryBudget) {}
+  explicit State(const ParseBudget& budget) : memory(budget) {}
 
   ParseMemory memory;  // holds the parsed document; it goes with it
   Node* root = nullptr;
@@ -486,8 +487,8 @@ GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
                    std::string_view transportEncoding) {
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
-  const std::size_t budget =
-      settings.memoryBudget != 0 ? settings.memoryBudget : DefaultParseBudget(pageBytes.size());
+  const ParseBudget budget = settings.memoryBudget != 0 ? ParseBudget{settings.memoryBudget}
+                                                        : DefaultParseBudget(pageBytes.size());
   try {
     state_ = std::make_unique<State>(budget);
     const std::string text = DecodePage(std::move(pageBytes), transportEncoding);
@@ -498,7 +499,7 @@ GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
     }
     if (end == ParseEnd::Stopped) throw RunStopped{};
     if (end == ParseEnd::OutOfMemory && state_->memory.budget_spent()) {
-      throw MemoryBudgetFailure(budget);
+      throw MemoryBudgetFailure(state_->memory.budget());
     }
     if (end == ParseEnd::OutOfMemory) throw RunFailure("Out of memory");
   } catch (const std::bad_alloc&) {

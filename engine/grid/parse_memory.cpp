@@ -108,12 +108,19 @@ constexpr Source kSource =
 }  // namespace
 
 struct ParseMemory::State {
-  explicit State(std::size_t budgetBytes)
-      : budget(budgetBytes), limit(std::min(budgetBytes, AvailableMemory())) {}
+  explicit State(const ParseBudget& asked)
+      : perStartTag(asked.perStartTag),
+        most(std::max(asked.most, asked.bytes)),
+        available(AvailableMemory()),
+        budget(asked.bytes),
+        limit(std::min(budget, available)) {}
 
-  const std::size_t budget;
-  const std::size_t limit;  // the budget, or less when the system has less
-  std::size_t inUse = 0;    // bytes of blocks cut or mapped, free ones included
+  const std::size_t perStartTag;
+  const std::size_t most;       // what the budget may grow to
+  const std::size_t available;  // as the system reported it when the parse began
+  std::size_t budget;
+  std::size_t limit;      // the budget, or less when the system has less
+  std::size_t inUse = 0;  // bytes of blocks cut or mapped, free ones included
   bool budgetSpent = false;
   std::jmp_buf* guard = nullptr;
   Header* live = nullptr;  // Large and Heap blocks
@@ -129,6 +136,11 @@ struct ParseMemory::State {
   // system fills with zeros: calloc need not clear it again (clearing would
   // touch every page a second time).
   bool lastFresh = false;
+
+  void Earn(std::size_t bytes) {
+    budget = bytes > most - budget ? most : budget + bytes;
+    limit = std::min(budget, available);
+  }
 
   [[noreturn]] void Exhausted() { std::longjmp(*guard, 1); }
 
@@ -405,16 +417,19 @@ void InstallHooks() {
 
 }  // namespace
 
-std::size_t DefaultParseBudget(std::size_t pageSize) {
+ParseBudget DefaultParseBudget(std::size_t pageSize) {
   constexpr std::size_t kBase = std::size_t{48} << 20;
   constexpr std::size_t kPerPageByte = 24;
-  if (pageSize > (std::numeric_limits<std::size_t>::max() - kBase) / kPerPageByte) {
-    return std::numeric_limits<std::size_t>::max();
-  }
-  return kBase + pageSize * kPerPageByte;
+  ParseBudget budget;
+  budget.perStartTag = 512;
+  budget.most = std::size_t{256} << 20;
+  budget.bytes = pageSize > (std::numeric_limits<std::size_t>::max() - kBase) / kPerPageByte
+                     ? std::numeric_limits<std::size_t>::max()
+                     : kBase + pageSize * kPerPageByte;
+  return budget;
 }
 
-ParseMemory::ParseMemory(std::size_t budget) : state_(std::make_unique<State>(budget)) {
+ParseMemory::ParseMemory(ParseBudget budget) : state_(std::make_unique<State>(budget)) {
   InstallHooks();
 }
 
@@ -431,6 +446,12 @@ void ParseMemory::Deactivate() {
 
 void ParseMemory::Guard(std::jmp_buf* onExhausted) { state_->guard = onExhausted; }
 
+void ParseMemory::NoteStartTag() {
+  if (state_->perStartTag != 0) state_->Earn(state_->perStartTag);
+}
+
 bool ParseMemory::budget_spent() const { return state_->budgetSpent; }
+
+std::size_t ParseMemory::budget() const { return state_->budget; }
 
 }  // namespace nimbrell

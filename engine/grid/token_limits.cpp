@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "grid/parse_memory.h"
 #include "lexbor/html/tag.h"
 #include "lexbor/html/token.h"
 #include "lexbor/html/tree.h"
@@ -244,6 +245,9 @@ bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
 lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
   auto* limits = static_cast<TokenLimits*>(context);
   if (token->tag_id >= LXB_TAG__BEGIN) {
+    if (limits->memory != nullptr && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0) {
+      limits->memory->NoteStartTag();
+    }
     if (token->attr_first != nullptr) KeepReadAttributes(token);
     if (TakeOwedEndTag(*limits, token)) return token;
     KeepDepth(limits->tree, token);

@@ -39,6 +39,8 @@
 
 namespace nimbrell {
 
+class ParseMemory;
+
 // The most elements open at once (the document's html element counted).
 inline constexpr std::size_t kMaxOpenElements = 512;
 
@@ -54,6 +56,8 @@ struct TokenLimits {
   lxb_html_tokenizer_token_f next;
   void* nextContext;
   lxb_html_tree_t* tree;
+  // Told of every start tag (ParseMemory::NoteStartTag), when set.
+  ParseMemory* memory;
   // Whether any table was ended early: until then end tags pass unlooked-at.
   bool endedEarly;
   // Start tags of templates and of selects dropped at the depth limit, whose

@@ -92,6 +92,22 @@ TEST(GridParseMemory, APagePastItsBudgetFailsAndSaysWhy) {
   EXPECT_NE(GridTablesText("<table>" + rows + "</table>", settings), "");
 }
 
+// Pages of little else but tags take some 60 to 75 times their size; the
+// default budget grows with the start tags, so that such pages of over a
+// megabyte are parsed, while a page that copies elements (above) still
+// spends it long before its tags earn more.
+TEST(GridParseMemory, PagesOfLittleButTagsFitTheDefaultBudget) {
+  const struct {
+    std::string_view repeated;
+    int count;
+  } cases[] = {{"<td>x", 300000}, {"<p>", 600000}};
+  for (const auto& c : cases) {
+    std::string page = "<table><tr><td>first</table><table><tr>";
+    for (int i = 0; i < c.count; ++i) page += c.repeated;
+    EXPECT_NO_THROW(GridPage{page}) << c.repeated;
+  }
+}
+
 // The parser lengthens its stack of open elements 128 entries at a time: a
 // page nested 20,000 deep grows it 150 times. The page needs about 5 MiB;
 // every block the stack outgrew, kept, would take it past 16.
