@@ -1,6 +1,7 @@
 #include "grid/grid_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <memory>
 #include <new>
@@ -84,8 +85,24 @@ bool IsBlock(const Node* node) {
 }
 
 // Whether a byte starts a blank: a control, U+0020, U+007F, or the lead
-// byte 0xC2 (U+00A0 when 0xA0 follows).
-bool MayBeBlank(unsigned char c) { return c <= 0x20 || c == 0x7F || c == 0xC2; }
+// byte 0xC2 (U+00A0 when 0xA0 follows). A table, so that the scan over a
+// cell's letters costs one look per byte.
+constexpr std::array<bool, 256> kMayBeBlank = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c <= 0x20; ++c) table[c] = true;
+  table[0x7F] = true;
+  table[0xC2] = true;
+  return table;
+}();
+
+// The first byte from p on that starts a blank, or end.
+const unsigned char* NextBlank(const unsigned char* p, const unsigned char* end) {
+  for (;;) {
+    while (p < end && !kMayBeBlank[*p]) ++p;
+    if (p == end || *p != 0xC2 || (p + 1 < end && p[1] == 0xA0)) return p;
+    ++p;  // a lead byte of another character
+  }
+}
 
 // Appends text with every run of blanks (controls, U+0020, U+00A0) as one
 // blank, never one at the start; `blank` carries a pending blank across calls.
@@ -95,7 +112,7 @@ void AppendCollapsed(std::string& out, std::string_view text, bool& blank) {
   const unsigned char* const end = p + text.size();
   while (p < end) {
     const unsigned char* run = p;
-    while (p < end && (!MayBeBlank(*p) || (*p == 0xC2 && (p + 1 == end || p[1] != 0xA0)))) ++p;
+    p = NextBlank(p, end);
     if (p > run) {
       if (blank && !out.empty()) out.push_back(' ');
       blank = false;
