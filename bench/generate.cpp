@@ -25,6 +25,8 @@
 //                     the parser moves them out of it
 //   many-attributes   one <td> with 500,000 attributes per 10 MB, each name
 //                     different
+//   nested-templates  a table cell holding <template>s and <select>s nested
+//                     alternately, 450,000 of each per 10 MB, never closed
 //   copied-formatting 1,000 formatting elements per 10 MB left open, each
 //                     with an id of its own, then paragraphs of one letter
 //   realistic         real-looking pages (realistic_page.h), one after another
@@ -624,6 +626,17 @@ void FosterDivs(Output& out, Random& random, std::uint64_t size) {
   Finish(out, size, tail);
 }
 
+// One table cell holding <template>s and <select>s nested one in the other
+// and never closed: elements that an HTML parser cannot close early to keep
+// its tree shallow (closing them would leave it in a mode that no longer
+// fits), each with a word.
+void NestedTemplates(Output& out, Random& random, std::uint64_t size) {
+  constexpr std::string_view tail = "</td><td>next</td></tr></table>\r\n</body></html>\r\n";
+  out.Put("<html><body>\r\n<table><tr><td>");
+  OpenElementRun(out, random, size, "<template><select>", tail.size());
+  Finish(out, size, tail);
+}
+
 // One table cell whose start tag holds the whole file's attributes, every
 // name a different one (a0000000="word"), with a colspan at the end.
 void ManyAttributes(Output& out, Random& random, std::uint64_t size) {
@@ -679,7 +692,7 @@ struct Shape {
   void (*write)(Output&, Random&, std::uint64_t);
 };
 
-constexpr std::array<Shape, 17> kShapes = {{
+constexpr std::array<Shape, 18> kShapes = {{
     {"mixed", Mixed},
     {"giant", Giant},
     {"tiny", Tiny},
@@ -695,6 +708,7 @@ constexpr std::array<Shape, 17> kShapes = {{
     {"nested-divs", NestedDivs},
     {"foster-divs", FosterDivs},
     {"many-attributes", ManyAttributes},
+    {"nested-templates", NestedTemplates},
     {"copied-formatting", CopiedFormatting},
     {"realistic", Realistic},
 }};

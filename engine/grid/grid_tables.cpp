@@ -1,6 +1,7 @@
 #include "grid/grid_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <memory>
 #include <new>
@@ -90,8 +91,24 @@ bool IsBlock(const Node* node) {
 }
 
 // Whether a byte starts a blank: a control, U+0020, U+007F, or the lead
-// byte 0xC2 (U+00A0 when 0xA0 follows).
-bool MayBeBlank(unsigned char c) { return c <= 0x20 || c == 0x7F || c == 0xC2; }
+// byte 0xC2 (U+00A0 when 0xA0 follows). A table, so that the scan over a
+// cell's letters costs one look per byte.
+constexpr std::array<bool, 256> kMayBeBlank = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c <= 0x20; ++c) table[c] = true;
+  table[0x7F] = true;
+  table[0xC2] = true;
+  return table;
+}();
+
+// The first byte from p on that starts a blank, or end.
+const unsigned char* NextBlank(const unsigned char* p, const unsigned char* end) {
+  for (;;) {
+    while (p < end && !kMayBeBlank[*p]) ++p;
+    if (p == end || *p != 0xC2 || (p + 1 < end && p[1] == 0xA0)) return p;
+    ++p;  // a lead byte of another character
+  }
+}
 
 // Appends text with every run of blanks (controls, U+0020, U+00A0) as one
 // blank, never one at the start; `blank` carries a pending blank across calls.
@@ -101,7 +118,7 @@ void AppendCollapsed(std::string& out, std::string_view text, bool& blank) {
   const unsigned char* const end = p + text.size();
   while (p < end) {
     const unsigned char* run = p;
-    while (p < end && (!MayBeBlank(*p) || (*p == 0xC2 && (p + 1 == end || p[1] != 0xA0)))) ++p;
+    p = NextBlank(p, end);
     if (p > run) {
       if (blank && !out.empty()) out.push_back(' ');
       blank = false;
@@ -506,6 +523,7 @@ ParseEnd FeedParser(ParseMemory& memory, std::string_view text, const GridParseS
   lxb_html_tokenizer_callback_token_done_set(tokenizer, NoteTable, &notes);
   TokenLimits limits{};
   limits.keepLinks = settings.keepLinks;
+  limits.memory = &memory;
   LimitTokens(tokenizer, limits);
   const std::size_t piece = std::max<std::size_t>(settings.pieceBytes, 1);
   for (std::size_t at = 0; at < text.size(); at += piece) {
@@ -576,7 +594,7 @@ class ActiveMemory {
 }  // namespace
 
 struct GridPage::State {
-  explicit State(std::size_t memoryBudget) : memory(memoryBudget) {}
+  explicit State(const ParseBudget& budget) : memory(budget) {}
 
   ParseMemory memory;  // holds the parsed document; it goes with it
   Node* root = nullptr;
@@ -590,8 +608,8 @@ GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
                    std::string_view transportEncoding) {
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
-  const std::size_t budget =
-      settings.memoryBudget != 0 ? settings.memoryBudget : DefaultParseBudget(pageBytes.size());
+  const ParseBudget budget = settings.memoryBudget != 0 ? ParseBudget{settings.memoryBudget}
+                                                        : DefaultParseBudget(pageBytes.size());
   try {
     state_ = std::make_unique<State>(budget);
     const std::string text = DecodePage(std::move(pageBytes), transportEncoding);
@@ -602,7 +620,7 @@ GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
     }
     if (end == ParseEnd::Stopped) throw RunStopped{};
     if (end == ParseEnd::OutOfMemory && state_->memory.budget_spent()) {
-      throw MemoryBudgetFailure(budget);
+      throw MemoryBudgetFailure(state_->memory.budget());
     }
     if (end == ParseEnd::OutOfMemory) throw RunFailure("Out of memory");
   } catch (const std::bad_alloc&) {

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "grid/kept_regions.h"
 #include "lexbor/core/base.h"
 #include "speed/huge_pages.h"
 
@@ -19,7 +22,6 @@ namespace nimbrell {
 namespace {
 
 constexpr std::size_t kHugePage = kHugePageSize;
-constexpr std::size_t kRegionSize = std::size_t{32} << 20;
 // Block sizes, header included: 64 bytes, then four steps per doubling
 // (80, 96, 112, 128, 160, ...) up to 1 MiB; anything larger is mapped alone.
 constexpr int kClasses = (20 - 6) * 4 + 1;
@@ -53,7 +55,7 @@ static_assert(sizeof(Header) == 32);
 Header* HeaderOf(void* p) { return static_cast<Header*>(p) - 1; }
 void* Payload(Header* h) { return h + 1; }
 
-std::size_t AvailableMemory() {
+std::size_t ReadAvailableMemory() {
   std::ifstream meminfo("/proc/meminfo");
   std::string key;
   std::size_t kib = 0;
@@ -62,6 +64,24 @@ std::size_t AvailableMemory() {
     meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return std::numeric_limits<std::size_t>::max();
+}
+
+// The memory the system reports as available, read again at most once a
+// second: a run of many small pages would otherwise spend more time reading
+// the report than parsing, and a second changes little.
+std::size_t AvailableMemory() {
+  using Clock = std::chrono::steady_clock;
+  constexpr Clock::duration kFreshFor = std::chrono::seconds(1);
+  static std::mutex mutex;
+  static std::size_t available = 0;
+  static std::optional<Clock::time_point> readAt;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const Clock::time_point now = Clock::now();
+  if (!readAt || now - *readAt >= kFreshFor) {
+    available = ReadAvailableMemory();
+    readAt = now;
+  }
+  return available;
 }
 
 std::size_t PageRound(std::size_t bytes) { return (bytes + 4095) & ~std::size_t{4095}; }
@@ -88,26 +108,39 @@ constexpr Source kSource =
 }  // namespace
 
 struct ParseMemory::State {
-  explicit State(std::size_t budgetBytes)
-      : budget(budgetBytes), limit(std::min(budgetBytes, AvailableMemory())) {}
+  explicit State(const ParseBudget& asked)
+      : perStartTag(asked.perStartTag),
+        most(std::max(asked.most, asked.bytes)),
+        available(AvailableMemory()),
+        budget(asked.bytes),
+        limit(std::min(budget, available)) {}
 
-  const std::size_t budget;
-  const std::size_t limit;  // the budget, or less when the system has less
-  std::size_t inUse = 0;    // bytes of blocks cut or mapped, free ones included
+  const std::size_t perStartTag;
+  const std::size_t most;       // what the budget may grow to
+  const std::size_t available;  // as the system reported it when the parse began
+  std::size_t budget;
+  std::size_t limit;      // the budget, or less when the system has less
+  std::size_t inUse = 0;  // bytes of blocks cut or mapped, free ones included
   bool budgetSpent = false;
   std::jmp_buf* guard = nullptr;
   Header* live = nullptr;  // Large and Heap blocks
   Header* freeLists[kClasses] = {};
-  struct Region {
-    Region* next;
-  };
-  Region* regions = nullptr;  // the region list lives in each region's first bytes
+  ParseRegion* regions = nullptr;  // the newest first; blocks are cut from it
   char* bump = nullptr;
   char* bumpEnd = nullptr;
+  // Where the bytes of the newest region that an earlier page wrote end.
+  char* written = nullptr;
+  // Where the pages of the newest region that are known to be there end.
+  char* present = nullptr;
   // The last block handed out came straight from fresh mappings, which the
   // system fills with zeros: calloc need not clear it again (clearing would
   // touch every page a second time).
   bool lastFresh = false;
+
+  void Earn(std::size_t bytes) {
+    budget = bytes > most - budget ? most : budget + bytes;
+    limit = std::min(budget, available);
+  }
 
   [[noreturn]] void Exhausted() { std::longjmp(*guard, 1); }
 
@@ -180,8 +213,9 @@ struct ParseMemory::State {
       return Fail();
     }
     h = reinterpret_cast<Header*>(bump);
+    lastFresh = bump >= written;
     bump += blockSize;
-    lastFresh = true;
+    if (bump > present) Populate();
     h->size = blockSize - sizeof(Header);
     h->kind = Kind::Small;
     const int ceiling = ClassFor(blockSize);
@@ -193,14 +227,40 @@ struct ParseMemory::State {
   // Regions are charged by the blocks cut from them: the pages of a region
   // that nothing was cut from are never touched.
   bool NewRegion() {
-    void* region = MapAligned(kRegionSize, kHugePage, true);
+    ParseRegion* region = TakeParseRegion();
     if (region == nullptr) return false;
-    auto* r = static_cast<Region*>(region);
-    r->next = regions;
-    regions = r;
-    bump = static_cast<char*>(region) + 64;
-    bumpEnd = static_cast<char*>(region) + kRegionSize;
+    NoteWritten();
+    region->next = regions;
+    regions = region;
+    char* start = reinterpret_cast<char*>(region);
+    bump = start + kRegionHeaderSize;
+    bumpEnd = start + kParseRegionSize;
+    written = start + region->touched;
+    present = written;
     return true;
+  }
+
+  // Has the system put in place the next stretch of the region in one call:
+  // one fault a page, each a trip into the kernel, cost more than clearing
+  // the pages. Only advice: when it is refused, the pages come one by one.
+  void Populate() {
+    constexpr std::size_t kStretch = std::size_t{1} << 20;
+    char* from = std::max(present, written);
+    char* to = std::min(bumpEnd, from + kStretch);
+    while (to < bump) to = std::min(bumpEnd, to + kStretch);
+    const auto page = reinterpret_cast<std::uintptr_t>(from) & ~std::uintptr_t{4095};
+    if (to > from)
+      madvise(reinterpret_cast<void*>(page),
+              static_cast<std::size_t>(to - reinterpret_cast<char*>(page)), MADV_POPULATE_WRITE);
+    present = to;
+  }
+
+  // Notes in the newest region how far its blocks reach, for the page that
+  // takes it next.
+  void NoteWritten() {
+    if (regions == nullptr) return;
+    const auto reach = static_cast<std::size_t>(bump - reinterpret_cast<char*>(regions));
+    regions->touched = std::max(regions->touched, reach);
   }
 
   void* AllocateLarge(std::size_t size) {
@@ -215,7 +275,7 @@ struct ParseMemory::State {
     h->size = mapped - sizeof(Header);
     h->kind = Kind::Large;
     Link(h);
-    lastFresh = true;
+    lastFresh = bump >= written;
     return Payload(h);
   }
 
@@ -292,9 +352,10 @@ struct ParseMemory::State {
 
   void ReleaseAll() {
     while (live != nullptr) Free(live);
+    NoteWritten();
     while (regions != nullptr) {
-      Region* next = regions->next;
-      munmap(regions, kRegionSize);
+      ParseRegion* next = regions->next;
+      GiveBackParseRegion(regions);
       regions = next;
     }
   }
@@ -356,16 +417,19 @@ void InstallHooks() {
 
 }  // namespace
 
-std::size_t DefaultParseBudget(std::size_t pageSize) {
+ParseBudget DefaultParseBudget(std::size_t pageSize) {
   constexpr std::size_t kBase = std::size_t{48} << 20;
   constexpr std::size_t kPerPageByte = 24;
-  if (pageSize > (std::numeric_limits<std::size_t>::max() - kBase) / kPerPageByte) {
-    return std::numeric_limits<std::size_t>::max();
-  }
-  return kBase + pageSize * kPerPageByte;
+  ParseBudget budget;
+  budget.perStartTag = 512;
+  budget.most = std::size_t{256} << 20;
+  budget.bytes = pageSize > (std::numeric_limits<std::size_t>::max() - kBase) / kPerPageByte
+                     ? std::numeric_limits<std::size_t>::max()
+                     : kBase + pageSize * kPerPageByte;
+  return budget;
 }
 
-ParseMemory::ParseMemory(std::size_t budget) : state_(std::make_unique<State>(budget)) {
+ParseMemory::ParseMemory(ParseBudget budget) : state_(std::make_unique<State>(budget)) {
   InstallHooks();
 }
 
@@ -382,6 +446,12 @@ void ParseMemory::Deactivate() {
 
 void ParseMemory::Guard(std::jmp_buf* onExhausted) { state_->guard = onExhausted; }
 
+void ParseMemory::NoteStartTag() {
+  if (state_->perStartTag != 0) state_->Earn(state_->perStartTag);
+}
+
 bool ParseMemory::budget_spent() const { return state_->budgetSpent; }
+
+std::size_t ParseMemory::budget() const { return state_->budget; }
 
 }  // namespace nimbrell

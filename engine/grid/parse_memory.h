@@ -3,7 +3,8 @@
 // The memory the HTML parser works in. While a ParseMemory is active on a
 // thread, every allocation the parser makes on that thread comes from it, and
 // all of it goes back at once when the ParseMemory ends: the parsed tree needs
-// no teardown of its own.
+// no teardown of its own. The regions its small blocks were cut from stay
+// with the thread for its next page (kept_regions.h), up to a few.
 //
 // When the memory runs out (the system refuses, or the budget is spent), the
 // parser is not left to cope with a null pointer: control jumps back to the
@@ -22,19 +23,32 @@
 
 namespace nimbrell {
 
+// What a parse may take: bytes to begin with, perStartTag more for every
+// start tag the parser is handed, but no more than most in all by that
+// growth (a beginning above most stays as it is).
+struct ParseBudget {
+  std::size_t bytes = 0;
+  std::size_t perStartTag = 0;
+  std::size_t most = 0;
+};
+
 // The budget of a page's parse when none is asked for: 24 times the page
-// plus 48 MiB. Ordinary pages take 8 to 20 times their size (the parser
-// spends about 200 bytes on an element); pages of little else but tags, or
-// pages built to make the parser copy elements again and again, reach the
-// budget. With the page itself and the program beside it, a parse stays
-// under 25 times the page plus 64 MB.
-std::size_t DefaultParseBudget(std::size_t pageSize);
+// plus 48 MiB, and 512 bytes more for every start tag up to 256 MiB in all.
+// Ordinary pages take 8 to 20 times their size (the parser spends about 200
+// bytes on an element, more with its text); pages of little else but tags
+// take up to some 75 times, which their start tags earn them, up to pages
+// of over 3 MB of nothing but tags. A page built to make the parser copy
+// elements again and again (every paragraph gets a copy of each formatting
+// element left open) spends far faster than its tags earn, and ends near the
+// first figure: with the page itself and the program beside it, such a
+// parse stays under 25 times the page plus 64 MB.
+ParseBudget DefaultParseBudget(std::size_t pageSize);
 
 class ParseMemory {
  public:
-  // May take budget bytes, and no more than the memory the system reports
-  // as available when the parse begins.
-  explicit ParseMemory(std::size_t budget);
+  // May take what the budget allows, and no more than the memory the
+  // system reports as available when the parse begins.
+  explicit ParseMemory(ParseBudget budget);
   ParseMemory(const ParseMemory&) = delete;
   ParseMemory& operator=(const ParseMemory&) = delete;
   // Returns every byte; deactivates it if it is still active.
@@ -48,9 +62,14 @@ class ParseMemory {
   // the allocation return null instead.
   void Guard(std::jmp_buf* onExhausted);
 
+  // The parser was handed a start tag: the budget may grow.
+  void NoteStartTag();
+
   // Whether the memory ran out because the budget was spent (rather than
   // the system having no more).
   bool budget_spent() const;
+  // The budget as it stands.
+  std::size_t budget() const;
 
   struct State;
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "grid/parse_memory.h"
 #include "lexbor/html/tag.h"
 #include "lexbor/html/token.h"
 #include "lexbor/html/tree.h"
@@ -138,6 +139,35 @@ void KeepDepth(lxb_html_tree_t* tree, const lxb_html_token_t* token) {
   CloseCurrent(tree);
 }
 
+// Template and select stay open at the limit, and each can hold the other
+// (a select holds a template, a template anything): a start tag of either
+// that finds the limit reached, the current node being one that stays open,
+// is dropped, so what it holds goes into the element at the limit. Its end
+// tag is owed: dropped in turn when it comes, so that it does not end the
+// element at the limit or one outside it.
+bool NestsWithoutBound(lxb_tag_id_t tag) {
+  return tag == LXB_TAG_TEMPLATE || tag == LXB_TAG_SELECT;
+}
+
+std::size_t& SkippedStarts(TokenLimits& limits, lxb_tag_id_t tag) {
+  return tag == LXB_TAG_TEMPLATE ? limits.skippedTemplates : limits.skippedSelects;
+}
+
+// Whether the token is a start tag dropped at the limit, or the end tag of
+// one.
+bool SkipPastTheLimit(TokenLimits& limits, const lxb_html_token_t* token) {
+  if (!NestsWithoutBound(token->tag_id)) return false;
+  std::size_t& skipped = SkippedStarts(limits, token->tag_id);
+  if ((token->type & LXB_HTML_TOKEN_TYPE_CLOSE) != 0) {
+    if (skipped == 0) return false;
+    --skipped;
+    return true;
+  }
+  if (limits.tree->open_elements->length < kMaxOpenElements) return false;
+  ++skipped;
+  return true;
+}
+
 // ---- Tables -----------------------------------------------------------------
 
 // Tables nest only through a cell or a caption: a table that opens in a row,
@@ -229,9 +259,13 @@ bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
 lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
   auto* limits = static_cast<TokenLimits*>(context);
   if (token->tag_id >= LXB_TAG__BEGIN) {
+    if (limits->memory != nullptr && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0) {
+      limits->memory->NoteStartTag();
+    }
     if (token->attr_first != nullptr) KeepReadAttributes(token, limits->keepLinks);
     if (TakeOwedEndTag(*limits, token)) return token;
     KeepDepth(limits->tree, token);
+    if (SkipPastTheLimit(*limits, token)) return token;
     if (!KeepTableDepth(*limits, tokenizer, token)) return nullptr;
   }
   return limits->next(tokenizer, token, limits->nextContext);

@@ -16,6 +16,10 @@
 //   that depth, as browsers attach them. Table structure (table, its row
 //   groups, rows, cells and caption), the document's own elements, template
 //   and select are never closed this way, and no text is dropped.
+// - Template and select: as they are never closed early, a template or
+//   select that would open past the limit is not made at all, and its end
+//   tag is dropped in turn: what it would hold goes into the element at the
+//   limit, and its text stays.
 // - Tables: a table that would open inside a cell or caption at the limit
 //   first ends the table around it, by an end tag handed to the tree builder
 //   as if the page held one, so the new table opens beside it. Each table so
@@ -36,6 +40,8 @@
 
 namespace nimbrell {
 
+class ParseMemory;
+
 // The most elements open at once (the document's html element counted).
 inline constexpr std::size_t kMaxOpenElements = 512;
 
@@ -51,10 +57,16 @@ struct TokenLimits {
   lxb_html_tokenizer_token_f next;
   void* nextContext;
   lxb_html_tree_t* tree;
+  // Told of every start tag (ParseMemory::NoteStartTag), when set.
+  ParseMemory* memory;
   // Whether any table was ended early: until then end tags pass unlooked-at.
   bool endedEarly;
   // Whether the links of a and base elements are kept (set before the parse).
   bool keepLinks;
+  // Start tags of templates and of selects dropped at the depth limit, whose
+  // end tags are still to come.
+  std::size_t skippedTemplates;
+  std::size_t skippedSelects;
   // By the place of the outer table among the open elements; a place whose
   // table is no longer the one noted there owes nothing.
   std::array<OwedEndTags, kMaxOpenElements + 16> owed;

@@ -126,6 +126,22 @@ TEST(GridLimits, TablesNestedPastTheDepthLimitKeepTheirCells) {
   }
 }
 
+// Templates and selects hold one another without end and are never closed
+// early: past the limit they are not made, so the page's parse keeps to a
+// small budget, and with their end tags dropped in turn the page's own end
+// tags bring it back to the cell they were opened in.
+TEST(GridLimits, TemplatesAndSelectsNestedPastTheDepthLimitAreNotMade) {
+  const auto page = [](std::size_t levels) {
+    return "<table><tr><td>a<td>" + Repeat("<select><template>x", levels) +
+           Repeat("</template></select>", levels) + "b<td>c</table><table><tr><td>after</table>";
+  };
+  GridParseSettings settings;
+  settings.memoryBudget = std::size_t{8} << 20;
+  const std::string once = test_support::GridTablesText(page(1), settings);
+  ASSERT_NE(once.find("after"), std::string::npos);
+  EXPECT_EQ(test_support::GridTablesText(page(40000), settings), once);
+}
+
 // Tables opened and never closed, through each way a table nests, come out
 // one for each opening with its own text (its caption or first field),
 // however deep the page goes.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "grid/grid_tables.h"
 #include "grid_reading.h"
@@ -91,6 +92,22 @@ TEST(GridParseMemory, APagePastItsBudgetFailsAndSaysWhy) {
   EXPECT_NE(GridTablesText("<table>" + rows + "</table>", settings), "");
 }
 
+// Pages of little else but tags take some 60 to 75 times their size; the
+// default budget grows with the start tags, so that such pages of over a
+// megabyte are parsed, while a page that copies elements (above) still
+// spends it long before its tags earn more.
+TEST(GridParseMemory, PagesOfLittleButTagsFitTheDefaultBudget) {
+  const struct {
+    std::string_view repeated;
+    int count;
+  } cases[] = {{"<td>x", 300000}, {"<p>", 600000}};
+  for (const auto& c : cases) {
+    std::string page = "<table><tr><td>first</table><table><tr>";
+    for (int i = 0; i < c.count; ++i) page += c.repeated;
+    EXPECT_NO_THROW(GridPage{page}) << c.repeated;
+  }
+}
+
 // The parser lengthens its stack of open elements 128 entries at a time: a
 // page nested 20,000 deep grows it 150 times. The page needs about 5 MiB;
 // every block the stack outgrew, kept, would take it past 16.
@@ -100,6 +117,27 @@ TEST(GridParseMemory, ArraysGrownInStepsDoNotKeepWhatTheyOutgrew) {
   GridParseSettings settings;
   settings.memoryBudget = std::size_t{8} << 20;
   EXPECT_NE(GridTablesText(page, settings), "");
+}
+
+// A thread keeps the parser's memory from one page for the next: what an
+// earlier page left in it must not show in the next page's tables, whose
+// parser takes much of its memory as zeroed.
+TEST(GridParseMemory, APageParsedAfterOthersOnItsThreadGivesTheSameTables) {
+  std::string large = "<table>";
+  for (int i = 0; i < 40000; ++i) large += "<tr><td class=c" + std::to_string(i) + ">x<td>y";
+  large += "</table>";
+  const std::string page =
+      "<table><caption>c</caption><tr><th colspan=2>h<tr><td>1<td>2</table><p><b>x<p>y";
+  std::string alone;
+  std::thread([&] { alone = GridTablesText(page); }).join();
+  ASSERT_NE(alone, "");
+  std::string afterOthers;
+  std::thread([&] {
+    GridTablesText(large);
+    GridTablesText(CopiedFormatting(50, 2000));
+    afterOthers = GridTablesText(page);
+  }).join();
+  EXPECT_EQ(afterOthers, alone);
 }
 
 }  // namespace

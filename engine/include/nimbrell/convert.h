@@ -236,7 +236,9 @@ struct RunOptions {
   // real table comes near the default. At least 1.
   std::int64_t maxGridCells = 10'000'000;
   // The memory the grid reading may take to parse the page, in bytes; 0:
-  // 24 times the page's size plus 48 MiB. A page that needs more ends
+  // 24 times the page's size plus 48 MiB, and 512 bytes more for each start
+  // tag of the page up to 256 MiB in all (pages of little but tags take up
+  // to some 75 times their size). A page that needs more ends
   // the run with the failure "Page too complex for the memory budget (N
   // MiB)" (FailureReport::overMemoryBudget).
   std::uint64_t maxMemory = 0;
