@@ -1,5 +1,6 @@
 #include "table_index.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -25,7 +26,9 @@ std::string TakeCount(std::string_view& text) {
 // The counts and the caption of an entry ("     3     2 - page01.txt =
 // Caption"); an entry without its caption part (a table's file just
 // opened) has an empty caption. A table in a page file is named by its
-// number there ("page.json #3"), which the row takes.
+// number there ("page.json #3"), which the row takes, and in a workbook
+// also by its sheet ("page.xlsx #3 [Prices]"), which the file's name and
+// the caption already tell.
 void TakeEntry(std::string_view entry, const std::string& fileName, IndexRow& row) {
   row.rows = TakeCount(entry);
   row.columns = TakeCount(entry);
@@ -36,6 +39,7 @@ void TakeEntry(std::string_view entry, const std::string& fileName, IndexRow& ro
     std::string number = TakeCount(entry);
     if (!number.empty()) row.table = std::move(number);
   }
+  if (entry.substr(0, 2) == " [") entry.remove_prefix(std::min(entry.find(']') + 1, entry.size()));
   if (entry.substr(0, 3) == " = ") row.caption = entry.substr(3);
 }
 

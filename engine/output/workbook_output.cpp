@@ -36,13 +36,20 @@ void WorkbookOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, b
   caption_.assign(shape.caption);
   headRows_ = shape.headRows;
   held_ = held;
-  entryName_ = fileName_ + " #" + std::to_string(tableNo);
   if (held_) {
+    entryName_ = fileName_ + " #" + std::to_string(tableNo);
     spool_.Begin();
   } else {
-    book_->BeginSheet(caption_, tableNo_, headRows_);
-    ++sheets_;
+    BeginSheet();
   }
+}
+
+// The entry names the workbook, the table's number and its sheet:
+// "page.xlsx #3 [Prices]" (a sheet's name never holds a "]").
+void WorkbookOutput::BeginSheet() {
+  book_->BeginSheet(caption_, tableNo_, headRows_);
+  ++sheets_;
+  entryName_ = fileName_ + " #" + std::to_string(tableNo_) + " [" + book_->sheet_name() + "]";
 }
 
 void WorkbookOutput::WriteLine(std::string_view line) {
@@ -70,8 +77,7 @@ void WorkbookOutput::NoteFirstLinks(const TableRow& row) {
 
 void WorkbookOutput::EndTable() {
   if (!held_) return;
-  book_->BeginSheet(caption_, tableNo_, headRows_);
-  ++sheets_;
+  BeginSheet();
   spool_.Replay(
       [this](std::span<const std::string_view> fields, std::span<const std::string_view> links) {
         return book_->WriteRow(fields, links);

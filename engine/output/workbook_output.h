@@ -41,6 +41,7 @@ class WorkbookOutput final : public TableOutput {
 
  private:
   void OpenWorkbook();
+  void BeginSheet();
   void NoteFirstLinks(const TableRow& row);
 
   const OutputPlace place_;

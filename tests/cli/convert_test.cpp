@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "workbook_reading.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -653,6 +655,60 @@ TEST_F(ConvertProgram, JsonHoldsThePagesTablesAndTheIndexNumbersThem) {
                 {"page.html", "2", "page.json", "1", "1", "t2", "written"},
                 {"page.html", "3", "page.json", "1", "1", "t3", "written"},
             }));
+}
+
+// --xlsx writes one workbook per page, a sheet per table chosen, named
+// from the captions and kept unique; the entries and the index name the
+// workbook, the table and its sheet; --links makes the first live link of a
+// cell its hyperlink, and a table judged at its end comes in only when kept.
+TEST_F(ConvertProgram, AWorkbookHoldsThePagesTablesAsSheets) {
+  Write("page.html",
+        "<base href='https://shop.example/list/'>"
+        "<table><caption>Prices: [2026]</caption><thead><tr><th>Item<th>Price</thead>"
+        "<tr><td><a href='tea.html'>Tea</a><td>3.5</table>"
+        "<table><caption>prices: [2026]</caption><tr><td>left out</table>"
+        "<table><caption>PRICES: [2026]</caption><tr><td>kept<td>007</table>");
+  const Result result =
+      Run({"--xlsx", "--links", "--index", "--match", "Tea|kept", "page.html"}, InDir());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "     2     2 - page.xlsx #1 [Prices_ _2026_] = Prices: [2026]\n"
+            "     1     2 - page.xlsx #3 [PRICES_ _2026_ (2)] = PRICES: [2026]\n");
+  const std::string book = (dir_ / "page.xlsx").string();
+  const std::string names = nimbrell::test_support::WorkbookPart(book, "xl/workbook.xml");
+  EXPECT_NE(names.find("<sheet name=\"Prices_ _2026_\" sheetId=\"1\""), std::string::npos) << names;
+  EXPECT_NE(names.find("<sheet name=\"PRICES_ _2026_ (2)\" sheetId=\"2\""), std::string::npos)
+      << names;
+  const std::string first = nimbrell::test_support::WorkbookPart(book, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(first.find("state=\"frozen\""), std::string::npos) << first;
+  EXPECT_EQ(nimbrell::test_support::CellXml(first, "B2"), "<c r=\"B2\"><v>3.5</v></c>");
+  EXPECT_NE(nimbrell::test_support::WorkbookPart(book, "xl/worksheets/_rels/sheet1.xml.rels")
+                .find("Target=\"https://shop.example/list/tea.html\""),
+            std::string::npos);
+  const std::string second = nimbrell::test_support::WorkbookPart(book, "xl/worksheets/sheet2.xml");
+  EXPECT_NE(nimbrell::test_support::CellXml(second, "B1").find("<t>007</t>"), std::string::npos)
+      << second;
+  EXPECT_EQ(ParseCsv(Read(dir_ / "index.csv")),
+            (std::vector<std::vector<std::string>>{
+                kIndexHeader,
+                {"page.html", "1", "page.xlsx", "2", "2", "Prices: [2026]", "written"},
+                {"page.html", "3", "page.xlsx", "1", "2", "PRICES: [2026]", "written"},
+            }));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "a stand-in left: " << entry.path();
+  }
+}
+
+// --links in CSV: a linked cell reads "text <url>", the link resolved
+// against the page's own location when it is relative; quoted as any field.
+TEST_F(ConvertProgram, ALinkedCellShowsItsUrlsInCsv) {
+  Write("page.html",
+        "<table><tr><td><a href='https://a.example/'>A</a>"
+        "<td><a href='b.html'>B,</a><a href='mailto:c@d.example'></a></table>");
+  EXPECT_EQ(Run({"--grid", "--links", "-s", "comma", "page.html"}, InDir()).status, 0);
+  const std::string page = "file://" + (dir_ / "b.html").string();
+  EXPECT_EQ(Read(dir_ / "page01.csv"),
+            "A <https://a.example/>,\"B, <" + page + "> <mailto:c@d.example>\"\r\n");
 }
 
 // With --bom each CSV or TSV file begins with the mark; after a failed

@@ -33,6 +33,7 @@ struct FixtureFolder {
   const char* name;
   TableReading reading;
   GridFormat format = GridFormat::Delimited;
+  bool keepLinks = false;
 };
 
 // Every folder of pairs, with the reading its pages are converted by.
@@ -40,6 +41,7 @@ const FixtureFolder kFolders[] = {
     {"classic", TableReading::Classic},
     {"grid", TableReading::Grid},
     {"json", TableReading::Grid, GridFormat::Json},
+    {"json-links", TableReading::Grid, GridFormat::Json, true},
     {"regressions", TableReading::Classic},
 };
 
@@ -58,6 +60,7 @@ void Convert(const fs::path& page, const FixtureFolder& folder, SeparatorMode mo
   RunOptions options;
   options.reading = folder.reading;
   options.gridFormat = folder.format;
+  options.keepLinks = folder.keepLinks;
   const fs::path before = fs::current_path();
   fs::current_path(page.parent_path());
   const RunOutcome outcome =
@@ -108,7 +111,10 @@ TEST_P(FixturePairs, EveryPageGivesItsExpectedFilesAndEntries) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, FixturePairs, testing::ValuesIn(kFolders),
                          [](const testing::TestParamInfo<FixtureFolder>& info) {
-                           return std::string(info.param.name);
+                           // A test's name holds letters, digits and "_" only.
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
 
 }  // namespace
