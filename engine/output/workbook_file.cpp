@@ -1,10 +1,13 @@
 #include "output/workbook_file.h"
 
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -42,6 +45,20 @@ std::string TemporaryFolder(const std::string& path) {
   if (folder.empty()) folder = ".";
   std::error_code error;
   return std::filesystem::is_directory(folder, error) ? folder.string() : std::string();
+}
+
+// The constant-memory mode keeps a temporary file open for every worksheet
+// until the workbook is written, so a page of more tables than the usual
+// soft limit of 1,024 open files would fail at its last ones: the soft
+// limit is raised to the hard one, once, for every workbook of the process.
+void AllowOpenFilesUpToTheHardLimit() {
+  static std::once_flag raised;
+  std::call_once(raised, [] {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  });
 }
 
 }  // namespace
@@ -89,10 +106,21 @@ struct WorkbookFile::State {
   }
 
   // The head stays in view while the rest scrolls, when there is a rest.
+  // The sheet's last row goes to its temporary file now rather than when
+  // the workbook is written, and with it the array of a row's cells that
+  // the library gives every worksheet (128 KiB, cleared when made) is
+  // given back: a page of a thousand tables would otherwise hold 128 MiB
+  // of them until the end. Nothing is written to the sheet after this, and
+  // the library flushes only a row that holds something and frees only an
+  // array that is there.
   void FinishSheet() {
-    if (sheet != nullptr && headRows > 0 && rows > headRows) {
+    if (sheet == nullptr) return;
+    if (headRows > 0 && rows > headRows) {
       worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(headRows), 0);
     }
+    if (sheet->optimize_row != nullptr) lxw_worksheet_write_single_row(sheet);
+    std::free(sheet->array);
+    sheet->array = nullptr;
     sheet = nullptr;
   }
 
@@ -121,6 +149,7 @@ struct WorkbookFile::State {
 };
 
 WorkbookFile::WorkbookFile(const std::string& path) : state_(std::make_unique<State>()) {
+  AllowOpenFilesUpToTheHardLimit();
   state_->path = path;
   state_->temporaryFolder = TemporaryFolder(path);
   lxw_workbook_options options = {};

@@ -699,6 +699,20 @@ TEST_F(ConvertProgram, AWorkbookHoldsThePagesTablesAsSheets) {
   }
 }
 
+// A workbook keeps a temporary file open for each of its sheets until it is
+// written: a page of more tables than the soft limit of open files still
+// makes a whole workbook.
+TEST_F(ConvertProgram, AWorkbookMayHaveMoreSheetsThanTheSoftLimitOfOpenFiles) {
+  Write("page.html", Tables(80));
+  Shell limited = InDir();
+  limited.before += " ulimit -Sn 40;";
+  const Result result = Run({"--xlsx", "page.html"}, limited);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string names =
+      nimbrell::test_support::WorkbookPart((dir_ / "page.xlsx").string(), "xl/workbook.xml");
+  EXPECT_NE(names.find("<sheet name=\"t80\" sheetId=\"80\""), std::string::npos) << names;
+}
+
 // --links in CSV: a linked cell reads "text <url>", the link resolved
 // against the page's own location when it is relative; quoted as any field.
 TEST_F(ConvertProgram, ALinkedCellShowsItsUrlsInCsv) {
