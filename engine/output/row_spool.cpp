@@ -24,6 +24,7 @@ void RowSpool::Clear() {
 }
 
 void RowSpool::Put(std::string_view bytes) {
+  if (bytes.empty()) return;  // an empty field's view may hold no pointer at all
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
     throw SystemFailure(errno != 0 ? errno : EIO, kSpoolName);
   }
