@@ -10,6 +10,7 @@
 #include "lexbor/html/token.h"
 #include "lexbor/html/tree.h"
 #include "lexbor/html/tree/active_formatting.h"
+#include "lexbor/html/tree/insertion_mode.h"
 #include "lexbor/html/tree/open_elements.h"
 
 namespace nimbrell {
@@ -256,6 +257,57 @@ bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
   return true;
 }
 
+// ---- Whitespace between rows -----------------------------------------------
+
+// The tree builder puts a text token that is all whitespace, met with a
+// table, row group or row as the current node, into that element as a text
+// node and does nothing else. No cell or caption holds such a node, so the
+// tables never read it; on a long table it is a node for every row. A page's
+// text comes as one token from tag to tag, so a whitespace token is never
+// joined to text that follows it, except where these limits drop a tag in
+// between: there (at the depth limit, or with a table ended early) the
+// whitespace is kept. Inside a template the tree is left as it is.
+
+bool IsWhitespaceText(const lxb_html_token_t* token) {
+  if (token->tag_id != LXB_TAG__TEXT || token->null_count != 0) return false;
+  for (const lxb_char_t* p = token->text_start; p < token->text_end; ++p) {
+    if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\f' && *p != '\r') return false;
+  }
+  return true;
+}
+
+bool HoldsTableText(const lxb_dom_node_t* node) {
+  if (node->ns != LXB_NS_HTML) return false;
+  switch (node->local_name) {
+    case LXB_TAG_TABLE:
+    case LXB_TAG_TBODY:
+    case LXB_TAG_THEAD:
+    case LXB_TAG_TFOOT:
+    case LXB_TAG_TR: return true;
+    default: return false;
+  }
+}
+
+bool InTableMode(const lxb_html_tree_t* tree) {
+  return tree->mode == lxb_html_tree_insertion_mode_in_table ||
+         tree->mode == lxb_html_tree_insertion_mode_in_table_body ||
+         tree->mode == lxb_html_tree_insertion_mode_in_row;
+}
+
+bool MayDropTags(const TokenLimits& limits) {
+  return limits.endedEarly || limits.skippedTemplates != 0 || limits.skippedSelects != 0 ||
+         limits.tree->open_elements->length >= kMaxOpenElements;
+}
+
+// Whether the token is whitespace that would only become a text node of a
+// table, row group or row.
+bool IsRowWhitespace(const TokenLimits& limits, const lxb_html_token_t* token) {
+  const lxb_html_tree_t* tree = limits.tree;
+  if (!IsWhitespaceText(token) || !InTableMode(tree)) return false;
+  if (tree->template_insertion_modes->length != 0 || MayDropTags(limits)) return false;
+  return HoldsTableText(lxb_html_tree_current_node(const_cast<lxb_html_tree_t*>(tree)));
+}
+
 lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
   auto* limits = static_cast<TokenLimits*>(context);
   if (token->tag_id >= LXB_TAG__BEGIN) {
@@ -267,6 +319,8 @@ lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token
     KeepDepth(limits->tree, token);
     if (SkipPastTheLimit(*limits, token)) return token;
     if (!KeepTableDepth(*limits, tokenizer, token)) return nullptr;
+  } else if (IsRowWhitespace(*limits, token)) {
+    return token;
   }
   return limits->next(tokenizer, token, limits->nextContext);
 }
