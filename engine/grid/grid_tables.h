@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/page_pieces.h"
+
 namespace nimbrell {
 
 // One table, visited when its end is reached: the tables inside it come
@@ -80,6 +82,10 @@ class GridPage {
   // page does not fit in memory, MemoryBudgetFailure when its parse needs
   // more than its budget, and RunStopped when keepGoing says no.
   explicit GridPage(std::string pageBytes, const GridParseSettings& settings = {},
+                    std::string_view transportEncoding = {});
+  // The same from the page's bytes in pieces, each given back to the system
+  // once the parser has taken it.
+  explicit GridPage(PagePieces pageBytes, const GridParseSettings& settings = {},
                     std::string_view transportEncoding = {});
   GridPage(const GridPage&) = delete;
   GridPage& operator=(const GridPage&) = delete;
