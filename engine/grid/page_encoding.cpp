@@ -71,16 +71,25 @@ const lxb_encoding_data_t* TransportEncoding(std::string_view label) {
                                        label.size());
 }
 
+// The first bytes of the page, as many as the prescan reads.
+std::string Head(const PagePieces& page) {
+  constexpr std::size_t kHeadBytes = 1024;
+  std::string head;
+  for (std::size_t i = 0; i < page.count() && head.size() < kHeadBytes; ++i) {
+    head.append(page.At(i).substr(0, kHeadBytes - head.size()));
+  }
+  return head;
+}
+
 bool StartsWithByteOrderMark(std::string_view bytes) {
   return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
          bytes.starts_with("\xFE\xFF");
 }
 
 // Whether DecodePage would hand the page back as it is: no byte order mark,
-// UTF-8 or no encoding named, and valid UTF-8 throughout. The first piece
-// holds the first 1024 bytes the prescan reads.
+// UTF-8 or no encoding named, and valid UTF-8 throughout.
 bool KeepsItsBytes(const PagePieces& page, std::string_view transportEncoding) {
-  const std::string_view head = page.count() == 0 ? std::string_view() : page.At(0);
+  const std::string head = Head(page);
   if (StartsWithByteOrderMark(head)) return false;
   const lxb_encoding_data_t* declared = TransportEncoding(transportEncoding);
   if (declared == nullptr) declared = PrescanEncoding(head);
@@ -95,7 +104,8 @@ bool KeepsItsBytes(const PagePieces& page, std::string_view transportEncoding) {
 
 PagePieces DecodePage(PagePieces page, std::string_view transportEncoding) {
   if (KeepsItsBytes(page, transportEncoding)) return page;
-  return PagePieces(DecodePage(page.TakeWhole(), transportEncoding));
+  const std::size_t pieceBytes = page.piece_bytes();
+  return PagePieces(DecodePage(page.TakeWhole(), transportEncoding), pieceBytes);
 }
 
 std::string DecodePage(std::string page, std::string_view transportEncoding) {

@@ -6,8 +6,9 @@
 // that is held, not the tree and the page.
 //
 // A piece ends after a whole UTF-8 character where it can (the bytes of a
-// character begun at the end of a full piece move on to the next one), so a
-// page is valid UTF-8 exactly when each of its pieces is.
+// character begun at the end of a full piece move on to the next one), so
+// with pieces of 4 bytes or more a page is valid UTF-8 exactly when each of
+// its pieces is.
 
 #include <cstddef>
 #include <string>
@@ -25,9 +26,10 @@ class PagePieces {
  public:
   using Piece = std::vector<char, HugePageAllocator<char>>;
 
-  PagePieces() = default;
+  explicit PagePieces(std::size_t pieceBytes = kPagePieceBytes)
+      : pieceBytes_(pieceBytes == 0 ? 1 : pieceBytes) {}
   // The text as it is, in pieces.
-  explicit PagePieces(std::string_view text);
+  explicit PagePieces(std::string_view text, std::size_t pieceBytes = kPagePieceBytes);
 
   // The page's size when it is known, so that its last piece is no larger
   // than it needs to be.
@@ -36,6 +38,7 @@ class PagePieces {
 
   std::size_t size() const { return size_; }
   std::size_t count() const { return pieces_.size(); }
+  std::size_t piece_bytes() const { return pieceBytes_; }
   std::string_view At(std::size_t index) const {
     return {pieces_[index].data(), pieces_[index].size()};
   }
@@ -47,6 +50,7 @@ class PagePieces {
  private:
   void StartPiece();
 
+  std::size_t pieceBytes_;
   std::vector<Piece> pieces_;
   std::size_t size_ = 0;
   std::size_t expected_ = 0;
