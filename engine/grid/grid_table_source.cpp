@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "grid/grid_line.h"
-#include "speed/huge_pages.h"
 #include "text/text_head.h"
 
 namespace nimbrell {
@@ -43,16 +42,14 @@ class CellLinks final : public RowLinks {
 }  // namespace
 
 void GridTableSource::BeginInput(std::uintmax_t size) {
-  // The page is written once from start to end: in huge pages it costs a
-  // fault per 2 MiB instead of one per 4 KiB.
-  pageBytes_.reserve(static_cast<std::size_t>(size));
-  AdviseHugePages(pageBytes_.data(), pageBytes_.capacity());
+  pageBytes_.Expect(static_cast<std::size_t>(size));
 }
 
 void GridTableSource::EndInput() {
-  // The parsed tree holds all it needs: the bytes go into the page.
+  // The parsed tree holds all it needs: the bytes go into the page, which
+  // gives them back as the parser takes them.
   page_.emplace(std::move(pageBytes_), settings_, transportEncoding_);
-  pageBytes_ = std::string();
+  pageBytes_ = PagePieces();
 }
 
 bool GridTableSource::WriteNextTable(TableWriter& writer) {

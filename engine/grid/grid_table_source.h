@@ -32,7 +32,7 @@ class GridTableSource final : public TableSource {
         settings_(std::move(settings)) {}
 
   void BeginInput(std::uintmax_t size) override;
-  void TakeInput(std::string_view bytes) override { pageBytes_.append(bytes); }
+  void TakeInput(std::string_view bytes) override { pageBytes_.Append(bytes); }
   void TakeTransportEncoding(std::string_view label) override { transportEncoding_ = label; }
   void EndInput() override;
   bool WriteNextTable(TableWriter& writer) override;
@@ -48,7 +48,7 @@ class GridTableSource final : public TableSource {
   const SeparatorMode mode_;
   const std::int64_t maxCells_;
   const GridParseSettings settings_;
-  std::string pageBytes_;  // until it is parsed
+  PagePieces pageBytes_;  // until it is parsed
   std::string transportEncoding_;
   std::optional<GridPage> page_;
   std::string caption_;                   // of the table in hand, as its entry shows it

@@ -506,9 +506,33 @@ bool KeepGoing(ParseMemory& memory, const GridParseSettings& settings) {
   return go;
 }
 
-// Hands the text to a new document's parser, noting its tables, a piece at
-// a time with settings.keepGoing asked between the pieces.
-ParseEnd FeedParser(ParseMemory& memory, std::string_view text, const GridParseSettings& settings,
+// Hands the text to the parser settings.pieceBytes at a time, with
+// settings.keepGoing asked between two of them, and gives back each piece of
+// the text once it is taken: the parser keeps nothing of what it was handed
+// (a token begun in one call and ended in the next is copied as it goes).
+ParseEnd FeedPieces(lxb_html_document_t* parsed, ParseMemory& memory, PagePieces& text,
+                    const GridParseSettings& settings) {
+  const std::size_t step = std::max<std::size_t>(settings.pieceBytes, 1);
+  std::size_t fed = 0;
+  for (std::size_t i = 0; i < text.count(); ++i) {
+    std::string_view rest = text.At(i);
+    while (!rest.empty()) {
+      if (fed > 0 && fed % step == 0 && !KeepGoing(memory, settings)) return ParseEnd::Stopped;
+      const std::string_view bytes = rest.substr(0, step - fed % step);
+      const auto* data = reinterpret_cast<const lxb_char_t*>(bytes.data());
+      if (lxb_html_document_parse_chunk(parsed, data, bytes.size()) != LXB_STATUS_OK) {
+        return ParseEnd::OutOfMemory;
+      }
+      fed += bytes.size();
+      rest.remove_prefix(bytes.size());
+    }
+    text.Release(i);
+  }
+  return ParseEnd::Parsed;
+}
+
+// Hands the text to a new document's parser (FeedPieces), noting its tables.
+ParseEnd FeedParser(ParseMemory& memory, PagePieces& text, const GridParseSettings& settings,
                     lxb_html_document_t** document, Node** newestTable) {
   lxb_html_document_t* parsed = lxb_html_document_create();
   if (parsed == nullptr) return ParseEnd::OutOfMemory;
@@ -525,15 +549,8 @@ ParseEnd FeedParser(ParseMemory& memory, std::string_view text, const GridParseS
   limits.keepLinks = settings.keepLinks;
   limits.memory = &memory;
   LimitTokens(tokenizer, limits);
-  const std::size_t piece = std::max<std::size_t>(settings.pieceBytes, 1);
-  for (std::size_t at = 0; at < text.size(); at += piece) {
-    if (at > 0 && !KeepGoing(memory, settings)) return ParseEnd::Stopped;
-    const std::string_view bytes = text.substr(at, piece);
-    const auto* data = reinterpret_cast<const lxb_char_t*>(bytes.data());
-    if (lxb_html_document_parse_chunk(parsed, data, bytes.size()) != LXB_STATUS_OK) {
-      return ParseEnd::OutOfMemory;
-    }
-  }
+  const ParseEnd fed = FeedPieces(parsed, memory, text, settings);
+  if (fed != ParseEnd::Parsed) return fed;
   if (lxb_html_document_parse_chunk_end(parsed) != LXB_STATUS_OK) return ParseEnd::OutOfMemory;
   *document = parsed;
   *newestTable = notes.newest;
@@ -544,7 +561,7 @@ ParseEnd FeedParser(ParseMemory& memory, std::string_view text, const GridParseS
 // does not end Parsed leaves its document to the memory, which takes it all
 // back when it ends. Nothing on the way may need a destructor: running out
 // of memory jumps back to setjmp.
-ParseEnd Parse(ParseMemory& memory, std::string_view text, const GridParseSettings& settings,
+ParseEnd Parse(ParseMemory& memory, PagePieces& text, const GridParseSettings& settings,
                lxb_html_document_t** document, Node** newestTable) {
   std::jmp_buf exhausted;
   memory.Guard(&exhausted);
@@ -605,6 +622,10 @@ struct GridPage::State {
 };
 
 GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
+                   std::string_view transportEncoding)
+    : GridPage(PagePieces(pageBytes), settings, transportEncoding) {}
+
+GridPage::GridPage(PagePieces pageBytes, const GridParseSettings& settings,
                    std::string_view transportEncoding) {
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
@@ -612,7 +633,7 @@ GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
                                                         : DefaultParseBudget(pageBytes.size());
   try {
     state_ = std::make_unique<State>(budget);
-    const std::string text = DecodePage(std::move(pageBytes), transportEncoding);
+    PagePieces text = DecodePage(std::move(pageBytes), transportEncoding);
     ParseEnd end;
     {
       const ActiveMemory active(state_->memory);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/page_pieces.h"
+
 namespace nimbrell {
 
 // One table, visited when its end is reached: the tables inside it come
@@ -53,6 +55,15 @@ class GridTable {
 // (300 KB of elements nested tens of thousands deep).
 inline constexpr std::size_t kParsePieceBytes = 4 * 1024;
 
+// What the parse holds. The parser copies what it keeps of a piece (a token
+// begun in one piece and ended in the next included) and reads none of it
+// again, so the page's bytes, kept in pieces of 2 MiB (PagePieces), go back
+// piece by piece as they are fed; at the end of the parse the tree is about
+// all there is. The tree is what a long page costs: some 180 bytes an element
+// or text node and the text itself, less what the token limits keep out of
+// it (token_limits.h): attributes nothing reads, and the whitespace between
+// a table's rows, which would be a text node for every row.
+
 // How a page is parsed.
 struct GridParseSettings {
   // The memory the parse may take (ParseMemory); 0: DefaultParseBudget of
@@ -80,6 +91,10 @@ class GridPage {
   // page does not fit in memory, MemoryBudgetFailure when its parse needs
   // more than its budget, and RunStopped when keepGoing says no.
   explicit GridPage(std::string pageBytes, const GridParseSettings& settings = {},
+                    std::string_view transportEncoding = {});
+  // The same from the page's bytes in pieces, each given back to the system
+  // once the parser has taken it.
+  explicit GridPage(PagePieces pageBytes, const GridParseSettings& settings = {},
                     std::string_view transportEncoding = {});
   GridPage(const GridPage&) = delete;
   GridPage& operator=(const GridPage&) = delete;

@@ -71,7 +71,42 @@ const lxb_encoding_data_t* TransportEncoding(std::string_view label) {
                                        label.size());
 }
 
+// The first bytes of the page, as many as the prescan reads.
+std::string Head(const PagePieces& page) {
+  constexpr std::size_t kHeadBytes = 1024;
+  std::string head;
+  for (std::size_t i = 0; i < page.count() && head.size() < kHeadBytes; ++i) {
+    head.append(page.At(i).substr(0, kHeadBytes - head.size()));
+  }
+  return head;
+}
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+         bytes.starts_with("\xFE\xFF");
+}
+
+// Whether DecodePage would hand the page back as it is: no byte order mark,
+// UTF-8 or no encoding named, and valid UTF-8 throughout.
+bool KeepsItsBytes(const PagePieces& page, std::string_view transportEncoding) {
+  const std::string head = Head(page);
+  if (StartsWithByteOrderMark(head)) return false;
+  const lxb_encoding_data_t* declared = TransportEncoding(transportEncoding);
+  if (declared == nullptr) declared = PrescanEncoding(head);
+  if (declared != nullptr && declared->encoding != LXB_ENCODING_UTF_8) return false;
+  for (std::size_t i = 0; i < page.count(); ++i) {
+    if (ValidUtf8Prefix(page.At(i)) != page.At(i).size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+PagePieces DecodePage(PagePieces page, std::string_view transportEncoding) {
+  if (KeepsItsBytes(page, transportEncoding)) return page;
+  const std::size_t pieceBytes = page.piece_bytes();
+  return PagePieces(DecodePage(page.TakeWhole(), transportEncoding), pieceBytes);
+}
 
 std::string DecodePage(std::string page, std::string_view transportEncoding) {
   const std::string_view bytes = page;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "grid/page_pieces.h"
+
 namespace nimbrell {
 
 // The page's bytes as UTF-8 text, read in the encoding a browser would pick,
@@ -20,5 +22,10 @@ namespace nimbrell {
 // has no byte order mark. A page that already is valid UTF-8 (the common
 // case) is handed back without a copy.
 std::string DecodePage(std::string bytes, std::string_view transportEncoding = {});
+
+// The same text in pieces. A page that DecodePage hands back as it is keeps
+// its pieces (the whole page is still looked at to tell); any other is
+// decoded whole, then cut into pieces.
+PagePieces DecodePage(PagePieces bytes, std::string_view transportEncoding = {});
 
 }  // namespace nimbrell

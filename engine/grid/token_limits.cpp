@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "grid/parse_memory.h"
+#include "lexbor/core/mraw.h"
 #include "lexbor/html/tag.h"
 #include "lexbor/html/token.h"
 #include "lexbor/html/tree.h"
 #include "lexbor/html/tree/active_formatting.h"
+#include "lexbor/html/tree/insertion_mode.h"
 #include "lexbor/html/tree/open_elements.h"
 
 namespace nimbrell {
@@ -67,9 +69,27 @@ int KeptIndex(lxb_tag_id_t tag, const lxb_html_token_attr_t* attr, bool keepLink
   return -1;
 }
 
+// The tokenizer takes a tag's attributes from a pool it empties only when
+// the parse ends, and their values from the document's text memory: on a
+// long table with an attribute in every row, some hundred bytes a row held
+// to the end for nothing. An attribute dropped here gives back both; the
+// ones the tree builder was handed give back their pool entry once it is
+// done with the tag (an element keeps the value itself, not the entry).
+void DropAttribute(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token,
+                   lxb_html_token_attr_t* attr) {
+  if (attr->value != nullptr) lexbor_mraw_free(tokenizer->attrs_mraw, attr->value);
+  lxb_html_token_attr_delete(token, attr, tokenizer->dobj_token_attr);
+}
+
+void GiveBackAttributes(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token) {
+  while (token->attr_first != nullptr) {
+    lxb_html_token_attr_delete(token, token->attr_first, tokenizer->dobj_token_attr);
+  }
+}
+
 // Drops every attribute of the tag but the first of each kept name, in one
 // pass: the tokenizer is told to leave repeated names to us.
-void KeepReadAttributes(lxb_html_token_t* token, bool keepLinks) {
+void KeepReadAttributes(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, bool keepLinks) {
   std::uint32_t seen = 0;
   lxb_html_token_attr_t* attr = token->attr_first;
   while (attr != nullptr) {
@@ -78,7 +98,7 @@ void KeepReadAttributes(lxb_html_token_t* token, bool keepLinks) {
     if (kept >= 0 && (seen & (1u << kept)) == 0) {
       seen |= 1u << kept;
     } else {
-      lxb_html_token_attr_remove(token, attr);
+      DropAttribute(tokenizer, token, attr);
     }
     attr = next;
   }
@@ -256,18 +276,79 @@ bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
   return true;
 }
 
+// ---- Whitespace between rows -----------------------------------------------
+
+// The tree builder puts a text token that is all whitespace, met with a
+// table, row group or row as the current node, into that element as a text
+// node and does nothing else. No cell or caption holds such a node, so the
+// tables never read it; on a long table it is a node for every row. A page's
+// text comes as one token from tag to tag, so a whitespace token is never
+// joined to text that follows it, except where these limits drop a tag in
+// between: there (at the depth limit, or with a table ended early) the
+// whitespace is kept. Inside a template the tree is left as it is.
+
+bool IsWhitespaceText(const lxb_html_token_t* token) {
+  if (token->tag_id != LXB_TAG__TEXT || token->null_count != 0) return false;
+  for (const lxb_char_t* p = token->text_start; p < token->text_end; ++p) {
+    if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\f' && *p != '\r') return false;
+  }
+  return true;
+}
+
+bool HoldsTableText(const lxb_dom_node_t* node) {
+  if (node->ns != LXB_NS_HTML) return false;
+  switch (node->local_name) {
+    case LXB_TAG_TABLE:
+    case LXB_TAG_TBODY:
+    case LXB_TAG_THEAD:
+    case LXB_TAG_TFOOT:
+    case LXB_TAG_TR: return true;
+    default: return false;
+  }
+}
+
+bool InTableMode(const lxb_html_tree_t* tree) {
+  return tree->mode == lxb_html_tree_insertion_mode_in_table ||
+         tree->mode == lxb_html_tree_insertion_mode_in_table_body ||
+         tree->mode == lxb_html_tree_insertion_mode_in_row;
+}
+
+bool MayDropTags(const TokenLimits& limits) {
+  return limits.endedEarly || limits.skippedTemplates != 0 || limits.skippedSelects != 0 ||
+         limits.tree->open_elements->length >= kMaxOpenElements;
+}
+
+// Whether the token is whitespace that would only become a text node of a
+// table, row group or row.
+bool IsRowWhitespace(const TokenLimits& limits, const lxb_html_token_t* token) {
+  const lxb_html_tree_t* tree = limits.tree;
+  if (!IsWhitespaceText(token) || !InTableMode(tree)) return false;
+  if (tree->template_insertion_modes->length != 0 || MayDropTags(limits)) return false;
+  return HoldsTableText(lxb_html_tree_current_node(const_cast<lxb_html_tree_t*>(tree)));
+}
+
+// Hands a tag on to the tree builder, or drops it, within the limits.
+lxb_html_token_t* PassTag(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer,
+                          lxb_html_token_t* token) {
+  if (limits.memory != nullptr && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0) {
+    limits.memory->NoteStartTag();
+  }
+  if (token->attr_first != nullptr) KeepReadAttributes(tokenizer, token, limits.keepLinks);
+  if (TakeOwedEndTag(limits, token)) return token;
+  KeepDepth(limits.tree, token);
+  if (SkipPastTheLimit(limits, token)) return token;
+  if (!KeepTableDepth(limits, tokenizer, token)) return nullptr;
+  return limits.next(tokenizer, token, limits.nextContext);
+}
+
 lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
   auto* limits = static_cast<TokenLimits*>(context);
   if (token->tag_id >= LXB_TAG__BEGIN) {
-    if (limits->memory != nullptr && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0) {
-      limits->memory->NoteStartTag();
-    }
-    if (token->attr_first != nullptr) KeepReadAttributes(token, limits->keepLinks);
-    if (TakeOwedEndTag(*limits, token)) return token;
-    KeepDepth(limits->tree, token);
-    if (SkipPastTheLimit(*limits, token)) return token;
-    if (!KeepTableDepth(*limits, tokenizer, token)) return nullptr;
+    lxb_html_token_t* taken = PassTag(*limits, tokenizer, token);
+    if (taken != nullptr) GiveBackAttributes(tokenizer, taken);
+    return taken;
   }
+  if (IsRowWhitespace(*limits, token)) return token;
   return limits->next(tokenizer, token, limits->nextContext);
 }
 

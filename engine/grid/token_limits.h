@@ -31,7 +31,13 @@
 //   color, face and size of a font, encoding of an annotation-xml), the first
 //   of each name, and when the page is read with links, the href of an a
 //   and of a base; the rest would cost time and memory and change nothing
-//   in the tables.
+//   in the tables. Once the tree builder has taken a tag, its attributes go
+//   back to the tokenizer's pool, which would otherwise keep them all to
+//   the end of the parse.
+// - Whitespace: text that is all whitespace, met with a table, row group or
+//   row as the current node, would only be a text node of that element,
+//   read by nothing; it is dropped (not in a template, and not where a tag
+//   these limits dropped may join it to the text after it).
 
 #include <array>
 #include <cstddef>

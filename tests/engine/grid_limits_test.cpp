@@ -185,5 +185,30 @@ TEST(GridLimits, TheFirstOfARepeatedSpanCounts) {
   }
 }
 
+// Whitespace between the parts of a table is never read, and is not kept;
+// whitespace in a cell, and whitespace that the tree builder joins to the
+// text after it (moved out of the table, into the cell around it), is.
+// Past the depth limit a dropped tag can stand between the two.
+TEST(GridLimits, BlanksBesideTableStructureStayWhereTheyAreRead) {
+  const struct {
+    std::string page;
+    std::size_t table;  // in post-order
+    std::string row;
+  } cases[] = {
+      {"<table>\n <tr> <td>a <b>x</b> <i>y</i> </td>\n</tr>\n</table>", 0, "a x y"},
+      {"<table><tr><td>p<table> \n q<tr><td>1</table>r</table>", 1, "p qr"},
+      // The innermost table opens beside the one of "a" (ended early), in
+      // the cell of "b"; the blank before the dropped template stays.
+      {Repeat("<table><tr><td>", 127) + "b<table><tr><td>a<table><tr> <template>x<tr><td>1</table>",
+       2, "b x"},
+  };
+  for (const auto& c : cases) {
+    const auto tables = Tables(c.page);
+    ASSERT_GT(tables.size(), c.table) << c.page.substr(0, 80);
+    ASSERT_EQ(tables[c.table].size(), 2u) << c.page.substr(0, 80);
+    EXPECT_EQ(tables[c.table][1], c.row) << c.page.substr(0, 80);
+  }
+}
+
 }  // namespace
 }  // namespace nimbrell

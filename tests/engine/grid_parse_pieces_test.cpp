@@ -29,9 +29,10 @@ std::string TablesInPiecesOf(const std::string& page, std::size_t pieceBytes) {
   return GridTablesText(page, settings);
 }
 
-// Pieces that end anywhere: inside a tag, an attribute value, a character
-// reference, a comment, a script, a UTF-8 character and a CR LF pair.
-TEST(GridParsePieces, GiveTheTablesOfTheWholePageWhereverTheyEnd) {
+// A page whose pieces may end anywhere: inside a tag, an attribute value, a
+// character reference, a comment, a script, a UTF-8 character and a CR LF
+// pair; and every grid fixture page.
+std::vector<std::string> Pages() {
   std::vector<std::string> pages = {
       "<table>\r\n<caption>Pri\xC3\xA7o &amp;c</caption><tr><td title=\"a > b\">x&nbsp;y\r\n"
       "<!-- <td>not a cell --><td>\xE2\x82\xAC 5<script>'<td>'</script>"
@@ -40,13 +41,35 @@ TEST(GridParsePieces, GiveTheTablesOfTheWholePageWhereverTheyEnd) {
   for (const auto& entry : fs::directory_iterator(NIMBRELL_FIXTURES "/grid")) {
     if (entry.path().extension() == ".html") pages.push_back(ReadFile(entry.path()));
   }
-  for (const std::string& page : pages) {
+  return pages;
+}
+
+TEST(GridParsePieces, GiveTheTablesOfTheWholePageWhereverTheyEnd) {
+  for (const std::string& page : Pages()) {
     GridParseSettings inOnePiece;
     inOnePiece.pieceBytes = page.size() + 1;
     const std::string whole = GridTablesText(page, inOnePiece);
     ASSERT_NE(whole.find("table "), std::string::npos) << page.substr(0, 200);
     for (const std::size_t piece : {1, 2, 3, 7, 64}) {
       EXPECT_EQ(TablesInPiecesOf(page, piece), whole) << piece << "\n" << page.substr(0, 200);
+    }
+  }
+}
+
+// The parser keeps nothing of what it is handed: each piece of the page is
+// freed as soon as it is fed (the sanitizer build catches a later read, and
+// the allocator reuses the freed bytes), and the tables stay those of the
+// page parsed whole. Pieces of 1 to 3 bytes split UTF-8 characters.
+TEST(GridParsePieces, APieceIsGivenBackOnceFedAndNeverReadAgain) {
+  for (const std::string& page : Pages()) {
+    GridParseSettings inOnePiece;
+    inOnePiece.pieceBytes = page.size() + 1;
+    const std::string whole = GridTablesText(page, inOnePiece);
+    for (const std::size_t piece : {1, 2, 3, 7, 64}) {
+      GridParseSettings settings;
+      settings.pieceBytes = piece;
+      GridPage parsed(PagePieces(page, piece), settings);
+      EXPECT_EQ(GridTablesText(parsed), whole) << piece << "\n" << page.substr(0, 200);
     }
   }
 }

@@ -34,20 +34,23 @@ inline std::string GridLine(std::span<const std::string_view> fields, SeparatorM
   return line;
 }
 
-// Every table of the page, in post-order: a line with its width and caption,
-// then one comma-style line per row.
-inline std::string GridTablesText(std::string_view pageBytes,
-                                  const GridParseSettings& settings = {}) {
+// Every table of the parsed page, in post-order: a line with its width and
+// caption, then one comma-style line per row.
+inline std::string GridTablesText(GridPage& page) {
   std::string text;
   std::vector<std::string_view> fields;
-  ReadGridTables(
-      pageBytes,
-      [&](GridTable& table) {
-        text += "table " + std::to_string(table.Width()) + " " + table.Caption() + "\n";
-        while (table.NextRow(fields)) text += GridLine(fields, SeparatorMode::Comma) + "\n";
-      },
-      RunOptions().maxGridCells, settings);
+  while (GridTable* table = page.NextTable(RunOptions().maxGridCells)) {
+    text += "table " + std::to_string(table->Width()) + " " + table->Caption() + "\n";
+    while (table->NextRow(fields)) text += GridLine(fields, SeparatorMode::Comma) + "\n";
+  }
   return text;
+}
+
+// The same of the page parsed by the settings.
+inline std::string GridTablesText(std::string_view pageBytes,
+                                  const GridParseSettings& settings = {}) {
+  GridPage page{std::string(pageBytes), settings};
+  return GridTablesText(page);
 }
 
 }  // namespace nimbrell::test_support
