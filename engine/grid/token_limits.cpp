@@ -70,14 +70,15 @@ int KeptIndex(lxb_tag_id_t tag, const lxb_html_token_attr_t* attr, bool keepLink
 }
 
 // The tokenizer takes a tag's attributes from a pool it empties only when
-// the parse ends, and their values from the document's text memory: on a
-// long table with an attribute in every row, some hundred bytes a row held
-// to the end for nothing. An attribute dropped here gives back both; the
-// ones the tree builder was handed give back their pool entry once it is
+// the parse ends: on a long table with an attribute in every row, an entry
+// a row held to the end for nothing. An attribute dropped here gives its
+// entry back, and so do the ones the tree builder was handed, once it is
 // done with the tag (an element keeps the value itself, not the entry).
+// A dropped value stays where it is: handing a million small values back
+// to the text memory costs more time and memory (its record of free
+// pieces) than it frees.
 void DropAttribute(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token,
                    lxb_html_token_attr_t* attr) {
-  if (attr->value != nullptr) lexbor_mraw_free(tokenizer->attrs_mraw, attr->value);
   lxb_html_token_attr_delete(token, attr, tokenizer->dobj_token_attr);
 }
 
