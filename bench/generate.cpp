@@ -608,13 +608,18 @@ void OpenElementRun(Output& out, Random& random, std::uint64_t size, std::string
   }
 }
 
-// One table cell holding <div>s nested one in the other and never closed,
-// the whole file deep: far past any bound on the depth of the tree.
-void NestedDivs(Output& out, Random& random, std::uint64_t size) {
+// One table cell holding the open elements nested one in the other and
+// never closed, the whole file deep.
+void NestedInOneCell(Output& out, Random& random, std::uint64_t size, std::string_view open) {
   constexpr std::string_view tail = "</td><td>next</td></tr></table>\r\n</body></html>\r\n";
   out.Put("<html><body>\r\n<table><tr><td>");
-  OpenElementRun(out, random, size, "<div>", tail.size());
+  OpenElementRun(out, random, size, open, tail.size());
   Finish(out, size, tail);
+}
+
+// <div>s nested in one cell: far past any bound on the depth of the tree.
+void NestedDivs(Output& out, Random& random, std::uint64_t size) {
+  NestedInOneCell(out, random, size, "<div>");
 }
 
 // One table with <div>s nested one in the other between its rows: the
@@ -631,10 +636,7 @@ void FosterDivs(Output& out, Random& random, std::uint64_t size) {
 // its tree shallow (closing them would leave it in a mode that no longer
 // fits), each with a word.
 void NestedTemplates(Output& out, Random& random, std::uint64_t size) {
-  constexpr std::string_view tail = "</td><td>next</td></tr></table>\r\n</body></html>\r\n";
-  out.Put("<html><body>\r\n<table><tr><td>");
-  OpenElementRun(out, random, size, "<template><select>", tail.size());
-  Finish(out, size, tail);
+  NestedInOneCell(out, random, size, "<template><select>");
 }
 
 // One table cell whose start tag holds the whole file's attributes, every

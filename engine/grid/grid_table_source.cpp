@@ -1,6 +1,7 @@
 #include "grid/grid_table_source.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "grid/grid_line.h"
@@ -12,17 +13,10 @@ namespace {
 // The failure message shows at most this much of the last row and field.
 constexpr std::size_t kKeptText = 64 * 1024;
 
-// What a cut table's entry shows as its caption: a note, then the caption.
-std::string CutCaption(std::int64_t maxCells, const std::string& caption) {
-  std::string shown = "[cut at " + std::to_string(maxCells) + " cells]";
-  if (!caption.empty()) shown += " " + caption;
-  return shown;
-}
-
-// What a table cut by its output (it holds no more rows) shows as its
-// caption.
-std::string OutputCutCaption(std::int64_t rows, const std::string& caption) {
-  std::string shown = "[cut at " + std::to_string(rows) + " rows]";
+// What a cut table's entry shows as its caption: a note of the limit it
+// was cut at ("[cut at 10000000 cells]"), then the caption.
+std::string CutCaption(std::int64_t limit, std::string_view unit, const std::string& caption) {
+  std::string shown = "[cut at " + std::to_string(limit) + " " + std::string(unit) + "]";
   if (!caption.empty()) shown += " " + caption;
   return shown;
 }
@@ -62,13 +56,13 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
                      .cut = table->Cut()});
   writer.MatchAlso(table->Caption());
   caption_ = GridField(table->Caption(), mode_);
-  if (table->Cut()) caption_ = CutCaption(maxCells_, caption_);
+  if (table->Cut()) caption_ = CutCaption(maxCells_, "cells", caption_);
   const WrittenRows written = WriteRows(*table, writer);
   // A table without rows still shows its (empty) caption part.
   if (written.rows == 0)
     writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
   if (written.outputFull) {
-    caption_ = OutputCutCaption(written.rows, caption_);
+    caption_ = CutCaption(written.rows, "rows", caption_);
     writer.ShowEntry({.row = written.rows, .columns = table->Width(), .caption = caption_});
     writer.EndCutTable(written.rows * table->Width());
   } else if (table->Cut()) {

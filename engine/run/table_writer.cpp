@@ -1,6 +1,5 @@
 #include "run/table_writer.h"
 
-#include "output/table_text_files.h"
 #include "run/results_entry.h"
 #include "run/run_stopped.h"
 
@@ -9,18 +8,6 @@ namespace nimbrell {
 TableWriter::TableWriter(RunView& view, std::unique_ptr<TableOutput> output,
                          const TableSelection& selection)
     : view_(view), output_(std::move(output)), judge_(selection) {}
-
-TableWriter::TableWriter(RunView& view, std::string outDir, std::string baseName,
-                         std::string_view extension, InputFiles inputs, RunClaims claims,
-                         const TableSelection& selection)
-    : TableWriter(view,
-                  std::make_unique<TableTextFiles>(OutputPlace{.outDir = std::move(outDir),
-                                                               .baseName = std::move(baseName),
-                                                               .page = {},
-                                                               .inputs = std::move(inputs),
-                                                               .claims = std::move(claims)},
-                                                   extension),
-                  selection) {}
 
 void TableWriter::BeginTable(const TableShape& shape) {
   lastRow_ = FinishedRow{};

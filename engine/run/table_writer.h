@@ -50,12 +50,6 @@ class TableWriter {
  public:
   TableWriter(RunView& view, std::unique_ptr<TableOutput> output,
               const TableSelection& selection = {});
-  // A text file per table (table_text_files.h): outDir ends in "/";
-  // baseName (InputBaseName) and extension (TableFileExtension) name the
-  // files; no output file may be one of the inputs, nor a file another run
-  // of the command has claimed.
-  TableWriter(RunView& view, std::string outDir, std::string baseName, std::string_view extension,
-              InputFiles inputs = {}, RunClaims claims = {}, const TableSelection& selection = {});
 
   // Begins the next table in the output (a file per table empties an
   // existing one) and appends the table's first entry: counts 0, no

@@ -9,6 +9,7 @@
 
 #include "recording_view.h"
 #include "run/table_writer.h"
+#include "table_files.h"
 
 namespace nimbrell {
 namespace {
@@ -27,7 +28,7 @@ LastTaken TakenFrom(const std::string& page) {
   source.BeginInput(page.size());
   source.TakeInput(page);
   source.EndInput();
-  TableWriter writer(view, dir.str() + "/", "page", ".tsv");
+  TableWriter writer(view, test_support::TextFilesIn(dir.str() + "/", "page", ".tsv"));
   EXPECT_TRUE(source.WriteNextTable(writer));
   return source.last_taken();
 }

@@ -6,13 +6,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "output/table_text_files.h"
 #include "recording_view.h"
 #include "run/table_writer.h"
 
 namespace nimbrell::test_support {
+
+// A text file per table in dir (ending in "/"), named from baseName and
+// extension, as the run writes them.
+inline std::unique_ptr<TableOutput> TextFilesIn(std::string dir, std::string baseName,
+                                                std::string_view extension) {
+  return std::make_unique<TableTextFiles>(OutputPlace{.outDir = std::move(dir),
+                                                      .baseName = std::move(baseName),
+                                                      .page = {},
+                                                      .inputs = {},
+                                                      .claims = {}},
+                                          extension);
+}
 
 // A view that keeps every entry it is shown, not only the latest.
 class EntryHistoryView : public RecordingView {
@@ -51,7 +67,7 @@ inline std::vector<std::string> LinesOf(const std::string& file) {
 class TableFiles {
  public:
   explicit TableFiles(SeparatorMode mode = SeparatorMode::Tab)
-      : view_(mode), writer_(view_, dir_.str() + "/", "t", ".txt") {}
+      : view_(mode), writer_(view_, TextFilesIn(dir_.str() + "/", "t", ".txt")) {}
 
   // Writes the next table: write is called between the writer's BeginTable
   // and EndTable.
