@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -141,6 +142,19 @@ class ConvertProgram : public ::testing::Test {
       _exit(127);
     }
     return child;
+  }
+
+  // Stops the child with SIGTERM once ready() holds, and waits for it:
+  // false when it ended before that, with no signal sent.
+  static bool StopOnceReady(pid_t child, const std::function<bool()>& ready, int& raw) {
+    pid_t ended = 0;
+    while (ended == 0 && !ready()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ended = waitpid(child, &raw, WNOHANG);
+    }
+    if (ended != 0) return false;
+    kill(child, SIGTERM);
+    return waitpid(child, &raw, 0) == child;
   }
 
   fs::path Write(const std::string& name, const std::string& text) {
@@ -774,17 +788,13 @@ TEST_F(ConvertProgram, AStopSignalKeepsWholeRowsAndTheEntries) {
   const fs::path input = Write("big.html", page + "</table>");
   const pid_t child = Start({input.string()});
   ASSERT_NE(child, -1);
-  // Waits until the large table's file has its first rows.
-  std::error_code error;
+  // Stops it once the large table's file has its first rows.
+  const auto hasRows = [this] {
+    std::error_code error;
+    return fs::file_size(dir_ / "big03.txt", error) > 0 && !error;
+  };
   int raw = 0;
-  pid_t ended = 0;
-  while (ended == 0 && (fs::file_size(dir_ / "big03.txt", error) == 0 || error)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ended = waitpid(child, &raw, WNOHANG);
-  }
-  ASSERT_EQ(ended, 0) << "the run ended before the signal";
-  kill(child, SIGTERM);
-  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(StopOnceReady(child, hasRows, raw)) << "the run ended before the signal";
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
   const std::string rows = Read(dir_ / "big03.txt");
@@ -840,14 +850,9 @@ TEST_F(ConvertProgram, AStopSignalDuringParallelRunsPrintsTheFinishedBlocksInOrd
     return fs::file_size(dir_ / "out" / file, error) > 0 && !error;
   };
   int raw = 0;
-  pid_t ended = 0;
-  while (ended == 0 && !(hasRows("big01.txt") && hasRows("late01.txt"))) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ended = waitpid(child, &raw, WNOHANG);
-  }
-  ASSERT_EQ(ended, 0) << "the run ended before the signal";
-  kill(child, SIGTERM);
-  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(StopOnceReady(
+      child, [&] { return hasRows("big01.txt") && hasRows("late01.txt"); }, raw))
+      << "the run ended before the signal";
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGTERM);
   // The entry of a large page stopped after the rows its file holds.
