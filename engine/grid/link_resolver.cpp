@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace nimbrell {
 namespace {
 
@@ -67,6 +70,20 @@ std::string LinkResolver::Resolve(std::string_view href) const {
   }
   if (set != CURLUE_OK) return written;
   return WholeUrl(url.get()).value_or(written);
+}
+
+std::string FileUrl(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (error) return {};
+  const std::string absolute = full.lexically_normal().string();
+  const UrlHandle url(curl_url());
+  // libcurl encodes the path's bytes but for its slashes and unreserved ones.
+  if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, "file", 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PATH, absolute.c_str(), CURLU_URLENCODE) != CURLUE_OK) {
+    return {};
+  }
+  return WholeUrl(url.get()).value_or(std::string());
 }
 
 std::string PageBaseUrl(std::string_view pageLocation, std::optional<std::string_view> baseHref) {

@@ -30,6 +30,11 @@ class LinkResolver {
   std::unique_ptr<Base> base_;  // null when there is none
 };
 
+// The file: URL of a file ("file:///home/u/my%20page.html"): its absolute
+// path, each byte a URL path cannot hold as it is percent-encoded; "" when
+// there is none.
+std::string FileUrl(const std::string& path);
+
 // The base URL of a page found at pageLocation (an absolute URL, or "" when
 // unknown): the href of its first base element, resolved against the
 // location, or else the location itself.

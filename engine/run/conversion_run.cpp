@@ -222,7 +222,9 @@ RunOutcome Run::Execute() {
     std::string baseName = page_ ? page_->BaseName() : BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
     const SeparatorMode startMode = view_.CurrentSeparatorMode();
-    source_ = MakeTableSource(options_, startMode, view_, PageLocation(inputFile_, page_));
+    // Only links are resolved against the page's location.
+    std::string location = options_.keepLinks ? PageLocation(inputFile_, page_) : std::string();
+    source_ = MakeTableSource(options_, startMode, view_, std::move(location));
     ReadDocument();
     const InputFiles inputs{page_ ? std::nullopt : IdentityOf(inputFile_), &options_.commandInputs};
     OutputPlace place{.outDir = outDir_,
