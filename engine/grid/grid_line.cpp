@@ -14,7 +14,8 @@ bool NeedsQuotes(std::string_view text, SeparatorMode mode) {
       break;
     case SeparatorMode::Comma: break;
   }
-  return text.find_first_of(",\"") != std::string_view::npos;
+  // A line break outside quotes would end the record.
+  return text.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {

@@ -15,10 +15,12 @@ namespace nimbrell {
 
 // A field as it stands in a line, quoted ("...", every '"' doubled) when a
 // reader of the style would misread it bare. Comma styles: a field holding
-// a ',' or a '"'; also every field in CommaAllQuote and every field with
-// letters in CommaAlphaQuote. TAB style: only a field that begins with a
-// '"' (a TSV reader takes that quote as the start of a quoted field and
-// joins the lines that follow into it); every other field as it is.
+// a ',', a '"' or a line break (CR, LF); also every field in CommaAllQuote
+// and every field with letters in CommaAlphaQuote. TAB style: only a field
+// that begins with a '"' (a TSV reader takes that quote as the start of a
+// quoted field and joins the lines that follow into it); every other field
+// as it is. (Fields and links never hold a TAB or a line break: cell text
+// is collapsed, and links are cleaned of them as the URL parser does.)
 std::string GridField(std::string_view text, SeparatorMode mode);
 
 // Appends the fields joined by TAB or ",", each by GridField; no line end.

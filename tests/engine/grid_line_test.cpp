@@ -1,8 +1,8 @@
 // Lines of the grid output that a reader could misread: a row of one empty
-// field, which CSV readers skip as an empty line, and a TAB field that
-// begins with a quote, which TSV readers take as the start of a quoted field
-// and join the following lines into. Whole files of every style are in the
-// fixture pairs (tests/fixtures/grid).
+// field, which CSV readers skip as an empty line, a comma field holding a
+// line break, and a TAB field that begins with a quote, which TSV readers
+// take as the start of a quoted field and join the following lines into.
+// Whole files of every style are in the fixture pairs (tests/fixtures/grid).
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,10 @@ TEST(GridLine, QuotesWhatAReaderWouldMisread) {
       {{"\"late\" hours", "8:00"}, Tab, "\"\"\"late\"\" hours\"\t8:00"},
       {{"\""}, Tab, R"("""")"},
       {{"20:00 \"late\"", "a,b"}, Tab, "20:00 \"late\"\ta,b"},
+      // A line break ends a record unless the field is quoted.
+      {{"a\nb", "c"}, Comma, "\"a\nb\",c"},
+      {{"a\rb"}, Comma, "\"a\rb\""},
+      {{"1\r\n2"}, CommaAlphaQuote, "\"1\r\n2\""},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(GridLine(c.fields, c.mode), c.line)
@@ -77,6 +81,7 @@ TEST(GridLine, ALinkedCellIsItsTextAndItsLinks) {
       {{"a"}, {{"u\"v"}}, CommaAlphaQuote, R"("a <u""v>")"},
       {{"1"}, {{"u"}}, CommaAllQuote, R"("1 <u>")"},
       {{"a"}, {{"\"u"}}, Tab, "a <\"u>"},  // the quote does not begin the field
+      {{"a"}, {{"u\nv"}}, Comma, "\"a <u\nv>\""},
   };
   for (const auto& c : kCases) {
     const ColumnLinks links(c.links);
