@@ -135,10 +135,12 @@ struct WorkbookFile::State {
   }
 
   void WriteCell(lxw_row_t row, lxw_col_t column, std::string_view field, std::string_view url) {
-    if (field.empty()) return;
+    if (field.empty() && url.empty()) return;
     const bool head = static_cast<std::int64_t>(row) < headRows;
-    text = CellText(field);
+    // A cell without text (a linked image) shows its link, as its CSV field does.
+    text = CellText(field.empty() ? url : field);
     if (!url.empty() && WriteLink(row, column, url, head ? boldLink : nullptr)) return;
+    if (field.empty()) return;
     lxw_format* format = head ? bold : nullptr;
     if (const auto number = CellNumber(field)) {
       Check(worksheet_write_number(sheet, row, column, *number, format));

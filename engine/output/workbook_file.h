@@ -36,8 +36,9 @@ class WorkbookFile {
   // field text. links is empty, or holds for each field the first link of
   // its cell ("" for none): a field whose link is live (http, https,
   // mailto, ftp; see IsLiveLink) becomes a hyperlink showing the field's
-  // text, number or not, up to the 65,530 hyperlinks a worksheet holds. An
-  // empty field leaves its cell empty, link or not. Returns
+  // text, number or not (an empty field: its link), up to the 65,530
+  // hyperlinks a worksheet holds; any other empty field leaves its cell
+  // empty. Returns
   // false, writing nothing, once the sheet has no row left (a worksheet
   // holds 1,048,576 rows); fields past the sheet's 16,384 columns are left
   // out, and a text past a cell's 32,767 characters is cut.

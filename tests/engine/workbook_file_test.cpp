@@ -75,7 +75,9 @@ TEST(WorkbookFile, CellsHoldNumbersTextsAndLiveLinks) {
       {"7", "file:///etc/passwd", Kind::Number, "7"},
       {"Long", "https://example.org/" + std::string(3000, 'a'), Kind::Text, "Long"},
       {"Odd", "https://example.org/\x01", Kind::Text, "Odd"},
-      {"", "https://example.org/empty", Kind::None, ""},
+      // A cell without text shows its live link, as its CSV field does.
+      {"", "https://example.org/empty", Kind::Link, "https://example.org/empty"},
+      {"", "javascript:run()", Kind::None, ""},
   };
   TempDir dir;
   const std::string path = dir.str() + "/cells.xlsx";
