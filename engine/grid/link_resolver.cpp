@@ -1,94 +1,72 @@
 #include "grid/link_resolver.h"
 
-#include <curl/curl.h>
+#include <utility>
 
-#include <filesystem>
-#include <system_error>
+#include "ada.h"
 
 namespace nimbrell {
 namespace {
 
-bool IsAsciiWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+bool IsC0ControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+bool IsTabOrNewline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+// The href as the URL parser reads it, before it parses: without the C0
+// controls and spaces at either end, nor any TAB or line break.
+std::string Cleaned(std::string_view href) {
+  while (!href.empty() && IsC0ControlOrSpace(href.front())) href.remove_prefix(1);
+  while (!href.empty() && IsC0ControlOrSpace(href.back())) href.remove_suffix(1);
+  std::string cleaned;
+  cleaned.reserve(href.size());
+  for (const char c : href) {
+    if (!IsTabOrNewline(c)) cleaned.push_back(c);
+  }
+  return cleaned;
 }
 
-std::string_view Stripped(std::string_view href) {
-  while (!href.empty() && IsAsciiWhitespace(href.front())) href.remove_prefix(1);
-  while (!href.empty() && IsAsciiWhitespace(href.back())) href.remove_suffix(1);
-  return href;
+using Url = ada::url_aggregator;
+
+ada::result<Url> Parsed(std::string_view input, const Url* base) {
+  return ada::parse<Url>(input, base);
 }
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
-// Any scheme is taken, so that a page's own scheme ("file", "ftp") can be
-// the base and an unusual one can still be resolved.
-constexpr unsigned kUrlFlags = CURLU_NON_SUPPORT_SCHEME;
-
-// The handle's whole URL, or nothing when libcurl cannot write it.
-std::optional<std::string> WholeUrl(CURLU* url) {
-  char* text = nullptr;
-  if (curl_url_get(url, CURLUPART_URL, &text, 0) != CURLUE_OK) return std::nullopt;
-  std::string whole(text);
-  curl_free(text);
-  return whole;
+// The absolute URL, or nothing for "" or one that does not parse.
+std::optional<Url> Absolute(std::string_view url) {
+  if (url.empty()) return std::nullopt;
+  ada::result<Url> parsed = Parsed(url, nullptr);
+  if (!parsed) return std::nullopt;
+  return std::move(*parsed);
 }
 
 }  // namespace
 
 struct LinkResolver::Base {
-  UrlHandle url;
+  Url url;
 };
 
 LinkResolver::LinkResolver(std::string_view base) {
-  if (base.empty()) return;
-  UrlHandle url(curl_url());
-  if (!url) return;
-  if (curl_url_set(url.get(), CURLUPART_URL, std::string(base).c_str(), kUrlFlags) != CURLUE_OK) {
-    return;
+  if (std::optional<Url> url = Absolute(base)) {
+    base_ = std::make_unique<Base>(Base{std::move(*url)});
   }
-  base_ = std::make_unique<Base>(Base{std::move(url)});
 }
 
 LinkResolver::~LinkResolver() = default;
 
 std::string LinkResolver::Resolve(std::string_view href) const {
-  const std::string written(Stripped(href));
-  if (!base_) return written;
-  const UrlHandle url(curl_url_dup(base_->url.get()));
-  if (!url) return written;
-  CURLUcode set;
-  if (written.empty() || written.front() == '#') {
-    // A reference to the page itself keeps the base's path and query, which
-    // libcurl's own resolution of it would cut to the folder.
-    set = curl_url_set(url.get(), CURLUPART_FRAGMENT,
-                       written.empty() ? nullptr : written.c_str() + 1, 0);
-  } else {
-    set = curl_url_set(url.get(), CURLUPART_URL, written.c_str(), kUrlFlags);
-  }
-  if (set != CURLUE_OK) return written;
-  return WholeUrl(url.get()).value_or(written);
-}
-
-std::string FileUrl(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  if (error) return {};
-  const std::string absolute = full.lexically_normal().string();
-  const UrlHandle url(curl_url());
-  // libcurl encodes the path's bytes but for its slashes and unreserved ones.
-  if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, "file", 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_PATH, absolute.c_str(), CURLU_URLENCODE) != CURLUE_OK) {
-    return {};
-  }
-  return WholeUrl(url.get()).value_or(std::string());
+  const ada::result<Url> url = Parsed(href, base_ ? &base_->url : nullptr);
+  if (!url) return Cleaned(href);
+  return std::string(url->get_href());
 }
 
 std::string PageBaseUrl(std::string_view pageLocation, std::optional<std::string_view> baseHref) {
   if (!baseHref) return std::string(pageLocation);
-  return LinkResolver(pageLocation).Resolve(*baseHref);
+  const std::optional<Url> location = Absolute(pageLocation);
+  const ada::result<Url> base = Parsed(*baseHref, location ? &*location : nullptr);
+  // A base element cannot make data: or javascript: URLs the base.
+  if (!base || base->get_protocol() == "data:" || base->get_protocol() == "javascript:") {
+    return std::string(pageLocation);
+  }
+  return std::string(base->get_href());
 }
 
 }  // namespace nimbrell

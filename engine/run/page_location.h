@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a run's page came from, as the absolute URL its relative links are
-// resolved against.
+// resolved against: parsed and serialized by the WHATWG URL Standard.
 
 #include <string>
 
@@ -10,8 +10,9 @@ namespace nimbrell {
 class PageReader;
 
 // The location of the run's page: the page reader's Name() (the URL it was
-// fetched from) when there is one, else the input file's URL; "" for
-// standard input, which comes from nowhere known.
+// fetched from) when there is one, else the input file's file: URL
+// ("file:///home/u/my%20page.html"); "" for standard input, which comes from
+// nowhere known, and for a name that is no URL.
 std::string PageLocation(const std::string& inputFile, const PageReader* page);
 
 }  // namespace nimbrell

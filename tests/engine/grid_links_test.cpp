@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "delimited_records.h"
 #include "grid/grid_tables.h"
+#include "grid/link_resolver.h"
 #include "grid_reading.h"
 #include "nimbrell/convert.h"
 #include "recording_view.h"
@@ -18,7 +21,10 @@
 namespace nimbrell {
 namespace {
 
+using test_support::DelimitedRecords;
+using test_support::ReadFile;
 using test_support::ReadGridTables;
+using test_support::RecordingView;
 using test_support::TempDir;
 using test_support::WriteFile;
 
@@ -114,6 +120,110 @@ TEST(GridLinks, CellsGiveTheirResolvedHrefs) {
   }
 }
 
+// Links as a browser parses, resolves and serializes them: each expected
+// URL is the URL Standard's.
+TEST(LinkResolver, ParsesResolvesAndSerializesAsTheUrlStandard) {
+  const std::string web = "https://h.example/a/b/page.html";
+  const std::string file = "file:///home/u/dir/page.html";
+  const struct {
+    std::string href;
+    std::string base;
+    std::string url;
+  } kCases[] = {
+      // Tabs and line breaks are dropped wherever they stand.
+      {"x\t.h\ntml\r", web, "https://h.example/a/b/x.html"},
+      {" \t\nx.html\f\r ", web, "https://h.example/a/b/x.html"},
+      {"http://h\n.example:99999/\t", web, "http://h.example:99999/"},  // refused, yet stripped
+      // A file page keeps queries, and its host is the empty one.
+      {"x.php?id=5", file, "file:///home/u/dir/x.php?id=5"},
+      {"?id=5", file, "file:///home/u/dir/page.html?id=5"},
+      {"/", file, "file:///"},
+      {"//host/x", file, "file://host/x"},
+      {"//Host.Example/x", web, "https://host.example/x"},
+      // What a path, a query or a fragment cannot hold is percent-encoded.
+      {"a<b>c d\xC3\xA9.html", web, "https://h.example/a/b/a%3Cb%3Ec%20d%C3%A9.html"},
+      {"?q=<x> \xC3\xA9'", web, "https://h.example/a/b/page.html?q=%3Cx%3E%20%C3%A9%27"},
+      {"#f<g> \xC3\xA9", web, "https://h.example/a/b/page.html#f%3Cg%3E%20%C3%A9"},
+      {"sub/y z.html", file, "file:///home/u/dir/sub/y%20z.html"},
+      // A backslash is a slash in a special URL.
+      {"\\x\\y.html", web, "https://h.example/x/y.html"},
+      {"..\\c", web, "https://h.example/a/c"},
+      // Hosts lower-cased (and made ASCII), default ports dropped, escapes
+      // kept as written.
+      {"HTTP://H.EXAMPLE:80/A", web, "http://h.example/A"},
+      {"https://H.Example:443/%2f%Aa", web, "https://h.example/%2f%Aa"},
+      {"https://h.example:8443", web, "https://h.example:8443/"},
+      {"http://B\xC3\xBC"
+       "cher.example/",
+       web, "http://xn--bcher-kva.example/"},
+      {"%2e%2E/x", web, "https://h.example/a/x"},
+      // The page itself, without its fragment.
+      {"", "https://h.example/p?q#f", "https://h.example/p?q"},
+      {"#top", "https://h.example/p?q", "https://h.example/p?q#top"},
+      // Opaque and refused links stay as the parser leaves them.
+      {"javascript:go(1)", web, "javascript:go(1)"},
+      {"MailTo:Me@H.example", web, "mailto:Me@H.example"},
+      {"http://h.example:99999/", web, "http://h.example:99999/"},
+      // Without a base: an absolute link serialized, a relative one as written.
+      {"HTTPS://O.Example", "", "https://o.example/"},
+      {" ../x\n", "", "../x"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(LinkResolver(c.base).Resolve(c.href), c.url) << c.href;
+}
+
+// The first base href, resolved against the page's location; one that does
+// not parse, or is a data: or javascript: URL, leaves the location the base.
+TEST(LinkResolver, ThePagesBaseIsItsBaseHrefOrElseItsLocation) {
+  const std::string web = "https://h.example/a/p.html";
+  const struct {
+    std::string location;
+    std::optional<std::string> baseHref;
+    std::string base;
+  } kCases[] = {
+      {web, std::nullopt, web},
+      {web, "../c/", "https://h.example/c/"},
+      {web, "\\\\O.Example:443\\d", "https://o.example/d"},
+      {web, "http://x.example:99999/", web},
+      {web, "javascript:void(0)", web},
+      {web, "data:text/html,x", web},
+      {"", "HTTPS://O.Example", "https://o.example/"},
+      {"", "/d/", ""},
+  };
+  for (const auto& c : kCases) {
+    const std::optional<std::string_view> baseHref =
+        c.baseHref ? std::optional<std::string_view>(*c.baseHref) : std::nullopt;
+    EXPECT_EQ(PageBaseUrl(c.location, baseHref), c.base) << c.baseHref.value_or("(none)");
+  }
+}
+
+// A link that held a TAB or a line break leaves its row whole in every
+// style: each file reads back as the table's rows and fields.
+TEST(GridLinks, ALinkWithALineBreakKeepsItsRowWhole) {
+  const std::string page =
+      "<base href=https://h.example/><table>"
+      "<tr><td><a href='a&#9;b&#10;c&#13;d.html'>x</a><td>y"
+      "<tr><td><a href='http://h&#13;&#10;.example:99999/'>z</a><td>w"
+      "<tr><td><a href='&#10;'><img src=i.png></a><td>v</table>";
+  for (const SeparatorMode mode : {SeparatorMode::Tab, SeparatorMode::Comma,
+                                   SeparatorMode::CommaAllQuote, SeparatorMode::CommaAlphaQuote}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TempDir dir;
+    const std::string input = dir.str() + "/page.html";
+    WriteFile(input, page);
+    RunOptions options;
+    options.reading = TableReading::Grid;
+    options.keepLinks = true;
+    RecordingView view(mode);
+    ASSERT_EQ(ConvertDocument(input, dir.str(), view, options), RunOutcome::Finished);
+    ASSERT_EQ(view.fileNames.size(), 1u);
+    const auto records = DelimitedRecords(ReadFile(dir.path() / view.fileNames[0]), mode);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], (std::vector<std::string>{"x <https://h.example/abcd.html>", "y"}));
+    EXPECT_EQ(records[1], (std::vector<std::string>{"z <http://h.example:99999/>", "w"}));
+    EXPECT_EQ(records[2], (std::vector<std::string>{"<https://h.example/>", "v"}));
+  }
+}
+
 TEST(GridLinks, PagesReadWithoutLinksHaveNone) {
   GridParseSettings settings = WithLinks("https://h.example/");
   settings.keepLinks = false;
@@ -125,17 +235,23 @@ TEST(GridLinks, PagesReadWithoutLinksHaveNone) {
 
 class NamedPage final : public PageReader {
  public:
-  std::string Name() const override { return "https://h.example/p.html"; }
+  explicit NamedPage(std::string name) : name_(std::move(name)) {}
+  std::string Name() const override { return name_; }
   std::string BaseName() const override { return "p"; }
   void Read(const std::function<void(std::string_view)>& /*take*/,
             const std::function<bool()>& /*goOn*/) override {}
   std::string TransportEncoding() const override { return {}; }
+
+ private:
+  std::string name_;
 };
 
 TEST(PageLocation, IsTheReadersNameOrTheFilesUrl) {
   TempDir dir;
   const std::string folder = dir.str();
-  NamedPage page;
+  const NamedPage page("https://h.example/p.html");
+  const NamedPage unusual("HTTPS://H.Example:443/a b/p.html");
+  const NamedPage nowhere("no url");
   struct Case {
     std::string inputFile;
     const PageReader* page;
@@ -146,8 +262,19 @@ TEST(PageLocation, IsTheReadersNameOrTheFilesUrl) {
       {std::string(kStandardInputName), nullptr, ""},
       {folder + "/a b#1%.html", nullptr, "file://" + folder + "/a%20b%231%25.html"},
       {folder + "/x/../p.html", nullptr, "file://" + folder + "/p.html"},
+      // What the path's bytes are, not what the URL parser would make of
+      // them: a backslash, an escape and a dot escape stay characters of
+      // the name.
+      {folder + "/a\\b%41%2e%2e.html", nullptr, "file://" + folder + "/a%5Cb%2541%252e%252e.html"},
+      {folder + "/q?x=<1> \xC3\xA9[2]|{3}.html", nullptr,
+       "file://" + folder + "/q%3Fx=%3C1%3E%20%C3%A9[2]|%7B3%7D.html"},
+      {folder + "/t\tn\nr\r.html", nullptr, "file://" + folder + "/t%09n%0Ar%0D.html"},
+      {"https://h.example/a b/p.html", &unusual, "https://h.example/a%20b/p.html"},
+      {"no url", &nowhere, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(PageLocation(c.inputFile, c.page), c.location);
+  for (const Case& c : cases) {
+    EXPECT_EQ(PageLocation(c.inputFile, c.page), c.location) << c.inputFile;
+  }
 }
 
 // A file's relative links lead into its own folder.
