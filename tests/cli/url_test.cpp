@@ -207,6 +207,8 @@ TEST_F(ConvertUrls, EachWayADownloadEnds) {
        {}},
       // libcurl refuses it as it refuses memory it cannot get.
       {"a header of 1 MiB", "/huge-header.html", {}, "", 1, "Response header too large", {}},
+      // A port past 65535: never requested.
+      {"a URL the parser refuses", ":99999/x.html", {}, "", 1, "Not a valid URL", {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
