@@ -6,7 +6,7 @@
 namespace nimbrell {
 namespace {
 
-// A refused URL is cut by hand: it has no parts to ask the parser for.
+// A URL the parser refuses is cut by hand: the parser gives none of its pieces.
 std::string WithoutUserInfo(std::string_view url) {
   const std::size_t schemeEnd = url.find("://");
   if (schemeEnd == std::string_view::npos) return std::string(url);

@@ -264,7 +264,7 @@ TEST_F(ConvertUrls, LinksResolveAgainstWhereRedirectsLed) {
                 {"page01.tsv", "x <" + server_.Url("/links/x.html") + ">\ty\r\n"}}));
 }
 
-// What the folder holds, a workbook as the text of its parts.
+// What the folder holds, a workbook as the text of its XML.
 std::string TextOfFiles(const fs::path& folder) {
   std::string text;
   for (const auto& entry : fs::directory_iterator(folder)) {
