@@ -15,6 +15,7 @@
 #include "ordered_blocks.h"
 #include "output_names.h"
 #include "process_setup.h"
+#include "shown_url.h"
 #include "standard_output.h"
 #include "terminal_view.h"
 #include "url_names.h"
@@ -30,9 +31,10 @@ bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size
                  FILE* err, bool showProgress, PageIndex* pageIndex) {
   const std::string& file = options.files[index];
   if (options.files.size() > 1) {
-    std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n", ShownText(file).c_str());
+    std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n",
+                 ShownText(ShownFileName(file)).c_str());
   }
-  TerminalView view(options.mode, file, out, err, showProgress);
+  TerminalView view(options.mode, ShownFileName(file), out, err, showProgress);
   view.KeepIndex(pageIndex);
   const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[index];
   const std::string folder = OutputFolderOf(file, options.outputDir, subfolder);
@@ -79,7 +81,8 @@ Block RunJob(const Options& options, const RunOptions& runOptions, std::size_t i
   if (out != nullptr && err != nullptr) {
     block.converted = ConvertFile(options, runOptions, index, out, err, false, pageIndex);
   } else {
-    block.err = "nimbrell-convert: " + ShownText(options.files[index]) + ": Out of memory\n";
+    block.err =
+        "nimbrell-convert: " + ShownText(ShownFileName(options.files[index])) + ": Out of memory\n";
     if (pageIndex != nullptr) pageIndex->Fail(FailureReport{"Out of memory", 0, {}, {}});
   }
   if (out != nullptr) std::fclose(out);
@@ -153,7 +156,8 @@ void ReportClash(const Options& options, const OutputClash& clash) {
   std::fprintf(stderr,
                "nimbrell-convert: %s and %s would both write %s into %s; "
                "nothing was converted%s\n",
-               ShownText(clash.first).c_str(), ShownText(clash.second).c_str(),
+               ShownText(ShownFileName(clash.first)).c_str(),
+               ShownText(ShownFileName(clash.second)).c_str(),
                ShownText(firstFile).c_str(), ShownText(clash.folder).c_str(),
                clash.apartWithRecursive ? " (-r and a folder above both keep them apart)" : "");
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "output_names.h"
+#include "shown_url.h"
 
 namespace nimbrell {
 namespace {
@@ -83,7 +84,8 @@ std::vector<PageIndex> NewIndex(const Options& options) {
   const std::string_view extension = TableFileExtension(options.reading, options.mode);
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& file = options.files[i];
-    index.emplace_back(file, BaseNameOfFile(file), extension, IndexFileFolder(options, i));
+    index.emplace_back(ShownFileName(file), BaseNameOfFile(file), extension,
+                       IndexFileFolder(options, i));
   }
   return index;
 }

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,12 +32,23 @@ UrlLimits UrlLimitsFromEnvironment();
 // server compressed it; a body that passes the size limit stops the
 // transfer. A download that fails throws, and keeps, a message for the user:
 // "HTTP 404", "Connection refused", "Timed out after 5 min", ...
+// The URL's user name and password go with the request and nowhere else:
+// the reader's name, and every message, shows the URL without the password.
 class UrlReader final : public PageReader {
  public:
-  UrlReader(std::string url, UrlLimits limits) : url_(std::move(url)), limits_(limits) {}
+  UrlReader(const std::string& url, UrlLimits limits);
+  ~UrlReader() override;
 
-  std::string Name() const override { return url_; }
-  std::string BaseName() const override;
+  // The page's URL without its password; once Begin has returned, the one
+  // redirects led to, which the page's relative links are resolved against.
+  std::string Name() const override { return location_; }
+  std::string BaseName() const override { return baseName_; }
+
+  // Starts the download and goes on until the page's body begins, or the
+  // download ends: where it was redirected is known then, before the run
+  // asks for the name. What it failed with is thrown by Read. goOn as
+  // Read's (a stop is seen by Read's goOn too).
+  void Begin(const std::function<bool()>& goOn);
   void Read(const std::function<void(std::string_view bytes)>& take,
             const std::function<bool()>& goOn) override;
   std::string TransportEncoding() const override { return charset_; }
@@ -44,8 +57,15 @@ class UrlReader final : public PageReader {
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
-  std::string url_;
+  struct Download;  // libcurl's handles and what the transfer shares
+
+  std::string request_;  // the URL handed to libcurl, or "" for one refused
+  std::string password_;
+  std::string location_;
+  std::string baseName_;
   UrlLimits limits_;
+  std::unique_ptr<Download> download_;
+  std::exception_ptr thrown_;  // what Begin met, for Read to throw
   std::string charset_;
   std::optional<std::string> failure_;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "ada.h"
+
 namespace nimbrell {
 namespace {
 
@@ -63,23 +65,25 @@ std::string FitForFileName(std::string name) {
   return out;
 }
 
-// The host of an authority ("user@host:port", "[::1]:8080").
-std::string_view HostOf(std::string_view authority) {
-  const std::size_t at = authority.rfind('@');
-  if (at != std::string_view::npos) authority.remove_prefix(at + 1);
-  const std::size_t colon = authority.rfind(':');
-  const std::size_t bracket = authority.rfind(']');
-  if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
-    authority = authority.substr(0, colon);
-  }
-  return authority;
-}
-
 // The last segment of the path that is not empty, or "".
 std::string_view LastSegment(std::string_view path) {
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The name the page's last path segment gives, or "".
+std::string NameOfPath(std::string_view path) {
+  std::string name = PercentDecoded(LastSegment(path));
+  name.resize(std::min(name.rfind('.'), name.size()));
+  return FitForFileName(std::move(name));
+}
+
+// The host as a reader knows it: an international name in its own letters,
+// not in the ASCII form the parser keeps it in.
+std::string NameOfHost(std::string_view hostname) {
+  if (hostname.find("xn--") == std::string_view::npos) return FitForFileName(std::string(hostname));
+  return FitForFileName(ada::idna::to_unicode(hostname));
 }
 
 }  // namespace
@@ -89,14 +93,10 @@ bool IsUrl(std::string_view argument) {
 }
 
 std::string UrlBaseName(std::string_view url) {
-  const std::size_t schemeEnd = url.find("://");
-  std::string_view rest = schemeEnd == std::string_view::npos ? url : url.substr(schemeEnd + 3);
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  const std::size_t pathStart = std::min(rest.find('/'), rest.size());
-  std::string name = PercentDecoded(LastSegment(rest.substr(pathStart)));
-  name.resize(std::min(name.rfind('.'), name.size()));
-  name = FitForFileName(std::move(name));
-  if (name.empty()) name = FitForFileName(PercentDecoded(HostOf(rest.substr(0, pathStart))));
+  const auto parsed = ada::parse<ada::url_aggregator>(url);
+  if (!parsed) return "page";
+  std::string name = NameOfPath(parsed->get_pathname());
+  if (name.empty()) name = NameOfHost(parsed->get_hostname());
   return name.empty() ? "page" : name;
 }
 

@@ -8,6 +8,9 @@ RunOutcome ConvertUrl(const std::string& url, const std::string& outputDir, Term
                       const RunOptions& options) {
   UrlReader reader(url, UrlLimitsFromEnvironment());
   view.KeepDownloadFailure(&reader.failure());
+  // The run asks the page's name, which its links are resolved against,
+  // before it reads: the redirects are followed first.
+  reader.Begin([&view] { return view.Yield(); });
   const RunOutcome outcome = ConvertPage(reader, outputDir, view, options);
   view.KeepDownloadFailure(nullptr);
   return outcome;

@@ -5,6 +5,7 @@
 // answers each request with the raw response its path is given (status
 // line, headers and body as they go on the wire). A path without one is
 // held open and never answered, for the timeouts and the stop signal.
+// A server given an authorization answers 401 to a request without it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,8 +25,11 @@ namespace nimbrell {
 
 class LocalHttpServer {
  public:
-  explicit LocalHttpServer(std::map<std::string, std::string> responses)
-      : responses_(std::move(responses)) {
+  // authorization: the Authorization header's value every request must
+  // carry ("Basic ..."), or "" for none.
+  explicit LocalHttpServer(std::map<std::string, std::string> responses,
+                           std::string authorization = "")
+      : responses_(std::move(responses)), authorization_(std::move(authorization)) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -94,7 +98,10 @@ class LocalHttpServer {
       heldChanged_.notify_all();
       return;
     }
-    const std::string& text = response->second;
+    const bool authorized =
+        authorization_.empty() ||
+        request.find("\r\nAuthorization: " + authorization_ + "\r\n") != std::string::npos;
+    const std::string& text = authorized ? response->second : kUnauthorized;
     for (std::size_t sent = 0; sent < text.size();) {
       const ssize_t put = send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
       if (put <= 0) break;
@@ -103,7 +110,11 @@ class LocalHttpServer {
     close(client);
   }
 
+  static inline const std::string kUnauthorized =
+      "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
   const std::map<std::string, std::string> responses_;
+  const std::string authorization_;
   int listener_ = -1;
   int wake_[2] = {-1, -1};
   int port_ = 0;

@@ -44,6 +44,27 @@ TEST(UrlNames, BaseNameIsTheLastSegmentMadeFitForAFileName) {
   for (const auto& c : kCases) EXPECT_EQ(UrlBaseName(c.url), c.baseName) << c.url;
 }
 
+// The page a URL names is the one a browser would fetch: "." and ".."
+// segments and backslashes are read as in its path; the host is read in
+// lower case and shown in its own letters.
+TEST(UrlNames, BaseNameIsOfThePageTheUrlNames) {
+  const struct {
+    std::string url;
+    std::string baseName;
+  } kCases[] = {
+      {"https://host/a/./", "a"},
+      {"https://host/a/b/..", "a"},
+      {"https://host/a/b/%2E%2E/", "a"},
+      {"https://host/a\\b.html", "b"},
+      {"https://HOST.Example/", "host.example"},
+      {"https://b\xC3\xBC" "cher.example/", "b\xC3\xBC" "cher.example"},
+      {"https://xn--bcher-kva.example/", "b\xC3\xBC" "cher.example"},
+      {"http://[::1]/", "[::1]"},
+      {"https://host:99999/x.html", "page"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(UrlBaseName(c.url), c.baseName) << c.url;
+}
+
 TEST(ContentType, CharsetParameter) {
   const struct {
     const char* header;

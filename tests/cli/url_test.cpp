@@ -1,8 +1,9 @@
 // The converter with URLs, against a server of the test's own on 127.0.0.1:
 // a page is converted as its file is, into the current folder; each way a
 // download fails has its message and fails only its own page; the
-// Content-Type's charset decides the grid reading's decoding; Ctrl-C stops
-// a transfer that waits.
+// Content-Type's charset decides the grid reading's decoding; links resolve
+// against where redirects led; a URL's password goes with its request and
+// nowhere else; Ctrl-C stops a transfer that waits.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "local_http_server.h"
+#include "workbook_reading.h"
 
 namespace nimbrell {
 namespace {
@@ -62,6 +64,7 @@ struct Result {
 };
 
 const std::string kCafe = "<meta charset=utf-8><table><tr><td>caf\xE9</td><td>x</td></tr></table>";
+const std::string kLinks = "<table><tr><td><a href=\"x.html\">x</a></td><td>y</td></tr></table>";
 // A page of 5000 bytes.
 const std::string kBig = "<table><tr><td>" + std::string(4967, 'a') + "</td></tr></table>";
 
@@ -98,8 +101,24 @@ class ConvertUrls : public ::testing::Test {
       {"/big-unsized.html", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + kBig},
       {"/latin1.html", Ok(kCafe, "Content-Type: text/html; charset=\"ISO-8859-1\"\r\n")},
       {"/to-ftp.html", Redirect("ftp://127.0.0.1:9/page.html")},
+      {"/links/page.html", Ok(kLinks)},
+      {"/moved/page.html", Redirect("/links/page.html")},
+      {"/huge-header.html", Ok(kCafe, "X-Big: " + std::string(1 << 20, 'a') + "\r\n")},
   }};
+  // The same pages, for alice with the password s3cret only.
+  LocalHttpServer guarded_{{
+                               {"/links/page.html", Ok(kLinks)},
+                               {"/moved/page.html", Redirect("/links/page.html")},
+                               {"/cafe.html", Ok(kCafe)},
+                               {"/missing.html", Response("404 Not Found", "", "")},
+                           },
+                           "Basic YWxpY2U6czNjcmV0"};
 };
+
+// "http://" + userInfo + the rest of url.
+std::string WithUserInfo(const std::string& userInfo, const std::string& url) {
+  return url.substr(0, 7) + userInfo + url.substr(7);
+}
 
 // Both readings give the page at a URL what they give its file, and write
 // it into the current folder when no -o is given.
@@ -186,6 +205,10 @@ TEST_F(ConvertUrls, EachWayADownloadEnds) {
        1,
        "Redirected to a URL that is not http or https",
        {}},
+      // libcurl refuses it as it refuses memory it cannot get.
+      {"a header of 1 MiB", "/huge-header.html", {}, "", 1, "Response header too large", {}},
+      // A port past 65535: never requested.
+      {"a URL the parser refuses", ":99999/x.html", {}, "", 1, "Not a valid URL", {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -228,6 +251,104 @@ TEST_F(ConvertUrls, TwoUrlsOfOneNameAreRefused) {
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("would both write cafe01.txt"), std::string::npos) << result.err;
   EXPECT_TRUE(FilesIn(dir_ / "here").empty());
+}
+
+// Relative links resolve against where redirects led, as a browser's do;
+// the tables are still named after the URL as given.
+TEST_F(ConvertUrls, LinksResolveAgainstWhereRedirectsLed) {
+  const Result result = Run({"--grid", "--links", server_.Url("/moved/page.html")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(FilesIn(dir_ / "here"),
+            (std::map<std::string, std::string>{
+                {"page01.tsv", "x <" + server_.Url("/links/x.html") + ">\ty\r\n"}}));
+}
+
+// What the folder holds, a workbook as the text of its XML.
+std::string TextOfFiles(const fs::path& folder) {
+  std::string text;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    text += entry.path().extension() == ".xlsx"
+                ? test_support::WorkbookPart(entry.path().string(), "*")
+                : Read(entry.path());
+  }
+  return text;
+}
+
+// A URL's password goes with its request (the server answers 401 without
+// it) and into nothing printed or written: the URL is shown, and the links
+// of its page resolved, with the user name alone.
+TEST_F(ConvertUrls, APasswordIsSentButNeverShown) {
+  const auto shown = [this](const std::string& path) {
+    return WithUserInfo("alice@", guarded_.Url(path));
+  };
+  const std::string page = "/links/page.html";
+  const struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> paths;
+    int status;
+    std::string where;  // "stdout", "stderr", or else the folder's files
+    std::string text;   // found there
+  } kCases[] = {
+      {"heading", {}, {page, "/cafe.html"}, 0, "stdout", "==> " + shown(page) + " <==\n"},
+      {"failure",
+       {},
+       {"/missing.html"},
+       1,
+       "stderr",
+       "nimbrell-convert: " + shown("/missing.html") + ": HTTP 404\n"},
+      {"refusal of two of one name",
+       {},
+       {"/cafe.html", "/cafe.html"},
+       1,
+       "stderr",
+       "nimbrell-convert: " + shown("/cafe.html") + " and " + shown("/cafe.html") + " would both"},
+      {"index", {"--index"}, {page}, 0, "files", "\r\n" + shown(page) + ",1,page01.txt,"},
+      {"page document", {"--json"}, {page}, 0, "files", "{\"page\": \"" + shown(page) + "\""},
+      {"TSV links",
+       {"--grid", "--links"},
+       {page},
+       0,
+       "files",
+       "x <" + shown("/links/x.html") + ">\ty\r\n"},
+      {"JSON links",
+       {"--json", "--links"},
+       {page},
+       0,
+       "files",
+       "\"links\": [\"" + shown("/links/x.html") + "\"]"},
+      {"workbook hyperlinks",
+       {"--xlsx", "--links"},
+       {page},
+       0,
+       "files",
+       "Target=\"" + shown("/links/x.html") + "\""},
+      {"links after a redirect",
+       {"--grid", "--links"},
+       {"/moved/page.html"},
+       0,
+       "files",
+       "x <" + shown("/links/x.html") + ">\ty\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.options;
+    for (const std::string& path : c.paths) {
+      args.push_back(WithUserInfo("alice:s3cret@", guarded_.Url(path)));
+    }
+    const Result result = Run(args);
+    const std::string files = TextOfFiles(dir_ / "here");
+    EXPECT_EQ(result.status, c.status) << result.err;
+    const std::string& where = c.where == "stdout" ? result.out
+                               : c.where == "stderr" ? result.err
+                                                     : files;
+    EXPECT_NE(where.find(c.text), std::string::npos) << where;
+    for (const std::string* text : {&result.out, &result.err, &files}) {
+      EXPECT_EQ(text->find("s3cret"), std::string::npos) << *text;
+    }
+    for (const auto& entry : fs::directory_iterator(dir_ / "here")) fs::remove(entry.path());
+  }
 }
 
 // SIGINT while the server keeps the converter waiting: a stop, not a
