@@ -1,9 +1,10 @@
-// Choosing tables (RunOptions::selection): every case converts the one page
-// tests/fixtures/selection/page.html and compares the files and entries
-// with its folder NAME.expected/ there. The page has five tables, numbered
-// as both readings number them: 1 "Fruit prices" (3 x 2, a caption), 2 a
-// navigation row (1 x 2), 3 an inner table (2 x 2) inside 4 (2 x 2, "ÄPFEL"),
-// 5 a single column (2 x 1).
+// Choosing tables (RunOptions::selection): every case converts a page of
+// tests/fixtures/selection and compares the files and entries with its
+// folder NAME.expected/ there. Most convert page.html, of five tables,
+// numbered as both readings number them: 1 "Fruit prices" (3 x 2, a
+// caption), 2 a navigation row (1 x 2), 3 an inner table (2 x 2) inside 4
+// (2 x 2, "ÄPFEL"), 5 a single column (2 x 1). days.html has two: 1
+// "Opening days" (a caption) and 2, whose caption is its first field "Room".
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,6 +37,8 @@ struct SelectionCase {
   const char* expected;  // the folder NAME.expected/
   TableReading reading;
   TableSelection selection;
+  const char* page = "page.html";
+  SeparatorMode mode = SeparatorMode::Tab;
 };
 
 TableSelection Numbered(std::vector<TableNumbers> numbers) {
@@ -73,6 +76,9 @@ const SelectionCase kCases[] = {
     {"grid-match-ignore-case", TableReading::Grid, Matching("äpfel", true)},
     // The grid files hold no caption line: the caption is matched apart.
     {"grid-match-caption", TableReading::Grid, Matching("prices")},
+    // ... as its entry shows it: quoted as the style quotes a field.
+    {"grid-match-entry-caption", TableReading::Grid, Matching("^\"Room\"$"), "days.html",
+     SeparatorMode::CommaAlphaQuote},
 };
 
 RunOptions OptionsOf(TableReading reading, const TableSelection& selection) {
@@ -87,8 +93,9 @@ class Selections : public testing::TestWithParam<SelectionCase> {};
 TEST_P(Selections, WriteOnlyTheChosenTablesUnderTheirOwnNumbers) {
   const SelectionCase& c = GetParam();
   TempDir out;
-  RecordingView view;
-  ASSERT_EQ(ConvertDocument(kPage.string(), out.str(), view, OptionsOf(c.reading, c.selection)),
+  RecordingView view(c.mode);
+  ASSERT_EQ(ConvertDocument((kFolder / c.page).string(), out.str(), view,
+                            OptionsOf(c.reading, c.selection)),
             RunOutcome::Finished);
   WriteFile(out.path() / "entries", test_support::EntriesText(view));
   ExpectSameFiles(out.path(), kFolder / (std::string(c.expected) + ".expected"));
@@ -97,6 +104,57 @@ TEST_P(Selections, WriteOnlyTheChosenTablesUnderTheirOwnNumbers) {
 INSTANTIATE_TEST_SUITE_P(Page, Selections, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SelectionCase>& info) {
                            return test_support::CaseName(info.param.expected);
+                         });
+
+// What a pattern is tried on: each line of the table's file as written,
+// without its CR LF, and in the grid reading the caption as its entry
+// shows it. The cases convert days.html and name the files kept.
+struct SeenCase {
+  const char* name;
+  TableReading reading;
+  SeparatorMode mode;
+  const char* pattern;
+  std::vector<std::string> kept;
+  bool byteOrderMark = false;
+};
+
+const SeenCase kSeenCases[] = {
+    // "$" is the end of the row, before the CR LF that the file ends it with.
+    {"row_end", TableReading::Classic, SeparatorMode::Tab, "[0-9]$", {"days01.txt", "days02.txt"}},
+    // The caption ends in the quote its entry shows, not in its last letter.
+    {"caption_end_unquoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "days$", {}},
+    {"caption_end_quoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "days\"$",
+     {"days01.csv"}},
+    // A table without a caption shows its first field as its caption, quoted
+    // as its line holds it.
+    {"first_field_unquoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "^Room$", {}},
+    {"first_field_quoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "^\"Room\"$",
+     {"days02.csv"}},
+    // The byte order mark is no part of a row: "^" is the start of the first
+    // row, with or without it.
+    {"byte_order_mark", TableReading::Grid, SeparatorMode::Tab, "^Day", {"days01.tsv"}, true},
+};
+
+void PrintTo(const SeenCase& c, std::ostream* out) { *out << c.name; }
+
+class PatternSees : public testing::TestWithParam<SeenCase> {};
+
+TEST_P(PatternSees, EachLineWithoutItsLineEndAndTheCaptionAsItsEntryShowsIt) {
+  const SeenCase& c = GetParam();
+  TempDir out;
+  RecordingView view(c.mode);
+  RunOptions options = OptionsOf(c.reading, Matching(c.pattern));
+  options.byteOrderMark = c.byteOrderMark;
+  ASSERT_EQ(ConvertDocument((kFolder / "days.html").string(), out.str(), view, options),
+            RunOutcome::Finished);
+  std::vector<std::string> kept;
+  for (const auto& [name, bytes] : test_support::FilesIn(out.path())) kept.push_back(name);
+  EXPECT_EQ(kept, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, PatternSees, testing::ValuesIn(kSeenCases),
+                         [](const testing::TestParamInfo<SeenCase>& info) {
+                           return std::string(info.param.name);
                          });
 
 // Files from an earlier run, in both readings: a table judged at its end is
