@@ -18,6 +18,7 @@
 #include "nimbrell/convert.h"
 #include "recording_view.h"
 #include "test_names.h"
+#include "run/run_failure.h"
 #include "text/text_pattern.h"
 
 namespace nimbrell {
@@ -157,6 +158,85 @@ INSTANTIATE_TEST_SUITE_P(Days, PatternSees, testing::ValuesIn(kSeenCases),
                            return std::string(info.param.name);
                          });
 
+// The steps a pattern may take to match (PCRE2's match limit) are bounded
+// per row and per page. "(a+)+$" takes about 2^(n+1) steps on a row of n
+// "a" and a "b": a page of rows that each take a share of its steps fails,
+// as a row over the row's limit does, while one such row passes.
+struct BacktrackingCase {
+  const char* name;
+  int rows;
+  int letters;              // the "a" of each row
+  const char* description;  // of the failure, or empty when the page passes
+};
+
+const BacktrackingCase kBacktrackingCases[] = {
+    {"one_row_under_the_row_limit", 1, 21, ""},
+    {"one_row_over_the_row_limit", 1, 24,
+     "The pattern could not be matched: match limit exceeded"},
+    {"rows_that_use_up_the_page", 40, 19,
+     "The pattern could not be matched: match limit exceeded on this page"},
+};
+
+void PrintTo(const BacktrackingCase& c, std::ostream* out) { *out << c.name; }
+
+class BacktrackingRows : public testing::TestWithParam<BacktrackingCase> {};
+
+TEST_P(BacktrackingRows, AreBoundedPerRowAndPerPage) {
+  const BacktrackingCase& c = GetParam();
+  TempDir out;
+  std::string page = "<table>";
+  for (int row = 0; row < c.rows; ++row) {
+    page += "<tr><td>" + std::string(static_cast<std::size_t>(c.letters), 'a') + "b</td></tr>";
+  }
+  WriteFile(out.path() / "rows.html", page + "</table>");
+  for (TableReading reading : {TableReading::Classic, TableReading::Grid}) {
+    SCOPED_TRACE(reading == TableReading::Classic ? "classic" : "grid");
+    RecordingView view;
+    const RunOutcome outcome = ConvertDocument((out.path() / "rows.html").string(), out.str(),
+                                               view, OptionsOf(reading, Matching("(a+)+$")));
+    if (*c.description == '\0') {
+      EXPECT_EQ(outcome, RunOutcome::Finished);
+      EXPECT_TRUE(view.reports.empty());
+    } else {
+      EXPECT_EQ(outcome, RunOutcome::Failed);
+      ASSERT_EQ(view.reports.size(), 1u);
+      EXPECT_EQ(view.reports[0].description, c.description);
+    }
+    EXPECT_TRUE(view.entries.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, BacktrackingRows, testing::ValuesIn(kBacktrackingCases),
+                         [](const testing::TestParamInfo<BacktrackingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The page's share pays only for the tries after a text's first: a pattern
+// that does not backtrack matches any number of texts without it, and a
+// share that pays for a few backtracking rows runs out after a few more.
+TEST(PatternBudgets, PayForTheTriesAfterTheFirst) {
+  PatternBudget none(0);
+  TextPattern plain("b$", false);
+  for (int row = 0; row < 10000; ++row) ASSERT_TRUE(plain.FoundIn("aaaab", none));
+
+  // "(a+)+$" takes some 8,000 to 10,000 steps here: more than the free
+  // steps, so each row draws up to 2 * 16,000.
+  const std::string row = std::string(12, 'a') + "b";
+  ASSERT_GT(PatternBudget::kFreeSteps, 0u);
+  ASSERT_LT(PatternBudget::FreeSteps(row.size()), 8000u);
+  PatternBudget few(100'000);
+  TextPattern backtracking("(a+)+$", false);
+  int rowsMatched = 0;
+  try {
+    for (; rowsMatched < 100; ++rowsMatched) ASSERT_FALSE(backtracking.FoundIn(row, few));
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "The pattern could not be matched: match limit exceeded on this page");
+  }
+  EXPECT_GE(rowsMatched, 3);
+  EXPECT_LE(rowsMatched, 7);
+}
+
 // Files from an earlier run, in both readings: a table judged at its end is
 // written beside such a file and put in its place only when it is kept.
 class EarlierFiles : public testing::TestWithParam<TableReading> {
@@ -230,16 +310,19 @@ INSTANTIATE_TEST_SUITE_P(Readings, EarlierFiles,
 TEST(TablePatterns, AreCheckedAndMatchedInUtf8Mode) {
   EXPECT_EQ(PatternProblem("(ab", false), "missing closing parenthesis at offset 3");
   EXPECT_EQ(PatternProblem("a\\x{100}b", false), std::nullopt);
+  PatternBudget budget;
   TextPattern caseless("äpfel", true);
-  EXPECT_TRUE(caseless.FoundIn("ÄPFEL"));
+  EXPECT_TRUE(caseless.FoundIn("ÄPFEL", budget));
   // Bytes that are not UTF-8 neither fail nor match a character.
   TextPattern any("b.c", false);
   EXPECT_TRUE(
       any.FoundIn("\xff\xfe b\xc3\xa9"
-                  "c"));
+                  "c",
+                  budget));
   EXPECT_FALSE(
       any.FoundIn("b\xff"
-                  "c"));
+                  "c",
+                  budget));
 }
 
 }  // namespace
