@@ -54,8 +54,10 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
                      .columns = table->Width(),
                      .headRows = table->HeadRows(),
                      .cut = table->Cut()});
-  writer.MatchAlso(table->Caption());
   caption_ = GridField(table->Caption(), mode_);
+  // The caption is matched as the entry shows it, quoted as a field of the
+  // run's style (without the note of a cut, which is no text of the table).
+  writer.MatchAlso(caption_);
   if (table->Cut()) caption_ = CutCaption(maxCells_, "cells", caption_);
   const WrittenRows written = WriteRows(*table, writer);
   // A table without rows still shows its (empty) caption part.

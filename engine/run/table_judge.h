@@ -12,7 +12,8 @@ namespace nimbrell {
 // Judges the tables of a run by its TableSelection: a table's number before
 // its file is opened, the rest as its text goes by and at its end. The text
 // is matched a line at a time, so the memory it takes is that of the
-// longest line, however long the table.
+// longest line, however long the table; and since a run is one page, the
+// time is that of the page's budget of steps (text_pattern_budget.h).
 class TableJudge {
  public:
   // Throws RunFailure when the selection's pattern is none.
@@ -27,7 +28,7 @@ class TableJudge {
   void BeginTable() { matched_ = !pattern_; }
   // A line of the table's file, or its caption.
   void Take(std::string_view text) {
-    if (!matched_) matched_ = pattern_->FoundIn(text);
+    if (!matched_) matched_ = pattern_->FoundIn(text, budget_);
   }
   // Whether the table, now ended with these counts, is kept.
   bool Kept(std::int64_t rows, std::int64_t columns) const;
@@ -35,6 +36,7 @@ class TableJudge {
  private:
   const TableSelection selection_;
   std::optional<TextPattern> pattern_;
+  PatternBudget budget_;
   bool judgesAtEnd_ = false;
   bool matched_ = true;
 };

@@ -64,7 +64,8 @@ class TableWriter {
   // rows (the row is not written: the table is cut there).
   bool WriteRow(const TableRow& row);
   // Text of the table that its file does not hold but a pattern of the
-  // selection is matched against (a caption that has no line).
+  // selection is matched against (a caption that has no line, as the
+  // entry shows it).
   void MatchAlso(std::string_view text);
 
   // Refreshes the entry to show the row, then yields to the view. An entry

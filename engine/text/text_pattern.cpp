@@ -14,7 +14,9 @@ namespace nimbrell {
 struct TextPattern::Compiled {
   pcre2_code* code = nullptr;
   pcre2_match_data* match = nullptr;
+  pcre2_match_context* limits = nullptr;  // the steps of the try in hand
   ~Compiled() {
+    pcre2_match_context_free(limits);
     pcre2_match_data_free(match);
     pcre2_code_free(code);
   }
@@ -37,6 +39,12 @@ std::string ErrorText(int error) {
   PCRE2_UCHAR buffer[256];
   if (pcre2_get_error_message(error, buffer, sizeof buffer) < 0) return "unknown error";
   return reinterpret_cast<const char*>(buffer);
+}
+
+// A limit (of the steps, the JIT's stack, the heap) ends the run rather
+// than let a table pass for one that does not match.
+[[noreturn]] void CouldNotMatch(int error, std::string_view where) {
+  throw RunFailure("The pattern could not be matched: " + ErrorText(error) + std::string(where));
 }
 
 }  // namespace
@@ -65,20 +73,31 @@ TextPattern::TextPattern(const std::string& pattern, bool ignoreCase)
   // the interpreter does the same work when it is not.
   pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
   compiled_->match = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
-  if (compiled_->match == nullptr) throw std::bad_alloc();
+  compiled_->limits = pcre2_match_context_create(nullptr);
+  if (compiled_->match == nullptr || compiled_->limits == nullptr) throw std::bad_alloc();
 }
 
 TextPattern::~TextPattern() = default;
 
-bool TextPattern::FoundIn(std::string_view text) {
-  const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()),
-                                 text.size(), 0, 0, compiled_->match, nullptr);
+int TextPattern::Match(std::string_view text, std::uint32_t steps) {
+  pcre2_set_match_limit(compiled_->limits, steps);
+  return pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                     0, compiled_->match, compiled_->limits);
+}
+
+bool TextPattern::FoundIn(std::string_view text, PatternBudget& budget) {
+  std::uint32_t steps = PatternBudget::FreeSteps(text.size());
+  int result = Match(text, steps);
+  while (result == PCRE2_ERROR_MATCHLIMIT) {
+    if (steps >= PatternBudget::kTextSteps) CouldNotMatch(result, "");
+    steps = PatternBudget::Doubled(steps);
+    if (!budget.Draw(steps)) CouldNotMatch(result, " on this page");
+    result = Match(text, steps);
+  }
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMATCH) return false;
   if (result == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
-  // A limit of the library (backtracking, the JIT's stack) ends the run
-  // rather than let a table pass for one that does not match.
-  throw RunFailure("The pattern could not be matched: " + ErrorText(result));
+  CouldNotMatch(result, "");
 }
 
 }  // namespace nimbrell

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "text/text_pattern_budget.h"
 
 namespace nimbrell {
 
@@ -20,11 +23,18 @@ class TextPattern {
   TextPattern(const TextPattern&) = delete;
   TextPattern& operator=(const TextPattern&) = delete;
 
-  // Whether the pattern matches somewhere in the text.
-  bool FoundIn(std::string_view text);
+  // Whether the pattern matches somewhere in the text, in the steps the
+  // budget allows it. Throws RunFailure("The pattern could not be matched:
+  // match limit exceeded") when the text needs more than one text may take,
+  // the same "... exceeded on this page" when the budget has too few left,
+  // and as the library says for its other limits (the JIT's stack, the
+  // heap).
+  bool FoundIn(std::string_view text, PatternBudget& budget);
 
  private:
   struct Compiled;
+  int Match(std::string_view text, std::uint32_t steps);
+
   std::unique_ptr<Compiled> compiled_;
 };
 

@@ -1,9 +1,10 @@
-// Choosing tables (RunOptions::selection): every case converts the one page
-// tests/fixtures/selection/page.html and compares the files and entries
-// with its folder NAME.expected/ there. The page has five tables, numbered
-// as both readings number them: 1 "Fruit prices" (3 x 2, a caption), 2 a
-// navigation row (1 x 2), 3 an inner table (2 x 2) inside 4 (2 x 2, "ÄPFEL"),
-// 5 a single column (2 x 1).
+// Choosing tables (RunOptions::selection): every case converts a page of
+// tests/fixtures/selection and compares the files and entries with its
+// folder NAME.expected/ there. Most convert page.html, of five tables,
+// numbered as both readings number them: 1 "Fruit prices" (3 x 2, a
+// caption), 2 a navigation row (1 x 2), 3 an inner table (2 x 2) inside 4
+// (2 x 2, "ÄPFEL"), 5 a single column (2 x 1). days.html has two: 1
+// "Opening days" (a caption) and 2, whose caption is its first field "Room".
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "nimbrell/convert.h"
 #include "recording_view.h"
 #include "test_names.h"
+#include "run/run_failure.h"
 #include "text/text_pattern.h"
 
 namespace nimbrell {
@@ -36,6 +38,8 @@ struct SelectionCase {
   const char* expected;  // the folder NAME.expected/
   TableReading reading;
   TableSelection selection;
+  const char* page = "page.html";
+  SeparatorMode mode = SeparatorMode::Tab;
 };
 
 TableSelection Numbered(std::vector<TableNumbers> numbers) {
@@ -73,6 +77,9 @@ const SelectionCase kCases[] = {
     {"grid-match-ignore-case", TableReading::Grid, Matching("äpfel", true)},
     // The grid files hold no caption line: the caption is matched apart.
     {"grid-match-caption", TableReading::Grid, Matching("prices")},
+    // ... as its entry shows it: quoted as the style quotes a field.
+    {"grid-match-entry-caption", TableReading::Grid, Matching("^\"Room\"$"), "days.html",
+     SeparatorMode::CommaAlphaQuote},
 };
 
 RunOptions OptionsOf(TableReading reading, const TableSelection& selection) {
@@ -87,8 +94,9 @@ class Selections : public testing::TestWithParam<SelectionCase> {};
 TEST_P(Selections, WriteOnlyTheChosenTablesUnderTheirOwnNumbers) {
   const SelectionCase& c = GetParam();
   TempDir out;
-  RecordingView view;
-  ASSERT_EQ(ConvertDocument(kPage.string(), out.str(), view, OptionsOf(c.reading, c.selection)),
+  RecordingView view(c.mode);
+  ASSERT_EQ(ConvertDocument((kFolder / c.page).string(), out.str(), view,
+                            OptionsOf(c.reading, c.selection)),
             RunOutcome::Finished);
   WriteFile(out.path() / "entries", test_support::EntriesText(view));
   ExpectSameFiles(out.path(), kFolder / (std::string(c.expected) + ".expected"));
@@ -98,6 +106,136 @@ INSTANTIATE_TEST_SUITE_P(Page, Selections, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SelectionCase>& info) {
                            return test_support::CaseName(info.param.expected);
                          });
+
+// What a pattern is tried on: each line of the table's file as written,
+// without its CR LF, and in the grid reading the caption as its entry
+// shows it. The cases convert days.html and name the files kept.
+struct SeenCase {
+  const char* name;
+  TableReading reading;
+  SeparatorMode mode;
+  const char* pattern;
+  std::vector<std::string> kept;
+  bool byteOrderMark = false;
+};
+
+const SeenCase kSeenCases[] = {
+    // "$" is the end of the row, before the CR LF that the file ends it with.
+    {"row_end", TableReading::Classic, SeparatorMode::Tab, "[0-9]$", {"days01.txt", "days02.txt"}},
+    // The caption ends in the quote its entry shows, not in its last letter.
+    {"caption_end_unquoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "days$", {}},
+    {"caption_end_quoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "days\"$",
+     {"days01.csv"}},
+    // A table without a caption shows its first field as its caption, quoted
+    // as its line holds it.
+    {"first_field_unquoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "^Room$", {}},
+    {"first_field_quoted", TableReading::Grid, SeparatorMode::CommaAlphaQuote, "^\"Room\"$",
+     {"days02.csv"}},
+    // The byte order mark is no part of a row: "^" is the start of the first
+    // row, with or without it.
+    {"byte_order_mark", TableReading::Grid, SeparatorMode::Tab, "^Day", {"days01.tsv"}, true},
+};
+
+void PrintTo(const SeenCase& c, std::ostream* out) { *out << c.name; }
+
+class PatternSees : public testing::TestWithParam<SeenCase> {};
+
+TEST_P(PatternSees, EachLineWithoutItsLineEndAndTheCaptionAsItsEntryShowsIt) {
+  const SeenCase& c = GetParam();
+  TempDir out;
+  RecordingView view(c.mode);
+  RunOptions options = OptionsOf(c.reading, Matching(c.pattern));
+  options.byteOrderMark = c.byteOrderMark;
+  ASSERT_EQ(ConvertDocument((kFolder / "days.html").string(), out.str(), view, options),
+            RunOutcome::Finished);
+  std::vector<std::string> kept;
+  for (const auto& [name, bytes] : test_support::FilesIn(out.path())) kept.push_back(name);
+  EXPECT_EQ(kept, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, PatternSees, testing::ValuesIn(kSeenCases),
+                         [](const testing::TestParamInfo<SeenCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The steps a pattern may take to match (PCRE2's match limit) are bounded
+// per row and per page. "(a+)+$" takes about 2^(n+1) steps on a row of n
+// "a" and a "b": a page of rows that each take a share of its steps fails,
+// as a row over the row's limit does, while one such row passes.
+struct BacktrackingCase {
+  const char* name;
+  int rows;
+  int letters;              // the "a" of each row
+  const char* description;  // of the failure, or empty when the page passes
+};
+
+const BacktrackingCase kBacktrackingCases[] = {
+    {"one_row_under_the_row_limit", 1, 21, ""},
+    {"one_row_over_the_row_limit", 1, 24,
+     "The pattern could not be matched: match limit exceeded"},
+    {"rows_that_use_up_the_page", 40, 19,
+     "The pattern could not be matched: match limit exceeded on this page"},
+};
+
+void PrintTo(const BacktrackingCase& c, std::ostream* out) { *out << c.name; }
+
+class BacktrackingRows : public testing::TestWithParam<BacktrackingCase> {};
+
+TEST_P(BacktrackingRows, AreBoundedPerRowAndPerPage) {
+  const BacktrackingCase& c = GetParam();
+  TempDir out;
+  std::string page = "<table>";
+  for (int row = 0; row < c.rows; ++row) {
+    page += "<tr><td>" + std::string(static_cast<std::size_t>(c.letters), 'a') + "b</td></tr>";
+  }
+  WriteFile(out.path() / "rows.html", page + "</table>");
+  for (TableReading reading : {TableReading::Classic, TableReading::Grid}) {
+    SCOPED_TRACE(reading == TableReading::Classic ? "classic" : "grid");
+    RecordingView view;
+    const RunOutcome outcome = ConvertDocument((out.path() / "rows.html").string(), out.str(),
+                                               view, OptionsOf(reading, Matching("(a+)+$")));
+    if (*c.description == '\0') {
+      EXPECT_EQ(outcome, RunOutcome::Finished);
+      EXPECT_TRUE(view.reports.empty());
+    } else {
+      EXPECT_EQ(outcome, RunOutcome::Failed);
+      ASSERT_EQ(view.reports.size(), 1u);
+      EXPECT_EQ(view.reports[0].description, c.description);
+    }
+    EXPECT_TRUE(view.entries.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, BacktrackingRows, testing::ValuesIn(kBacktrackingCases),
+                         [](const testing::TestParamInfo<BacktrackingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The page's share pays only for the tries after a text's first: a pattern
+// that does not backtrack matches any number of texts without it, and a
+// share that pays for a few backtracking rows runs out after a few more.
+TEST(PatternBudgets, PayForTheTriesAfterTheFirst) {
+  PatternBudget none(0);
+  TextPattern plain("b$", false);
+  for (int row = 0; row < 10000; ++row) ASSERT_TRUE(plain.FoundIn("aaaab", none));
+
+  // "(a+)+$" takes some 8,000 to 10,000 steps here: more than the free
+  // steps, so each row draws up to 2 * 16,000.
+  const std::string row = std::string(12, 'a') + "b";
+  ASSERT_GT(PatternBudget::kFreeSteps, 0u);
+  ASSERT_LT(PatternBudget::FreeSteps(row.size()), 8000u);
+  PatternBudget few(100'000);
+  TextPattern backtracking("(a+)+$", false);
+  int rowsMatched = 0;
+  try {
+    for (; rowsMatched < 100; ++rowsMatched) ASSERT_FALSE(backtracking.FoundIn(row, few));
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "The pattern could not be matched: match limit exceeded on this page");
+  }
+  EXPECT_GE(rowsMatched, 3);
+  EXPECT_LE(rowsMatched, 7);
+}
 
 // Files from an earlier run, in both readings: a table judged at its end is
 // written beside such a file and put in its place only when it is kept.
@@ -172,16 +310,19 @@ INSTANTIATE_TEST_SUITE_P(Readings, EarlierFiles,
 TEST(TablePatterns, AreCheckedAndMatchedInUtf8Mode) {
   EXPECT_EQ(PatternProblem("(ab", false), "missing closing parenthesis at offset 3");
   EXPECT_EQ(PatternProblem("a\\x{100}b", false), std::nullopt);
+  PatternBudget budget;
   TextPattern caseless("äpfel", true);
-  EXPECT_TRUE(caseless.FoundIn("ÄPFEL"));
+  EXPECT_TRUE(caseless.FoundIn("ÄPFEL", budget));
   // Bytes that are not UTF-8 neither fail nor match a character.
   TextPattern any("b.c", false);
   EXPECT_TRUE(
       any.FoundIn("\xff\xfe b\xc3\xa9"
-                  "c"));
+                  "c",
+                  budget));
   EXPECT_FALSE(
       any.FoundIn("b\xff"
-                  "c"));
+                  "c",
+                  budget));
 }
 
 }  // namespace

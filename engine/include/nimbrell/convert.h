@@ -189,12 +189,15 @@ struct TableSelection {
   // A PCRE2 regular expression in UTF-8 mode (PatternProblem tells whether
   // it is one); empty: any text. A table matches when it matches within
   // any one line of the table's file, as the file holds it (separators and
-  // quotes included, without the CR LF), so a pattern never spans two
-  // rows; the classic reading's caption is a line of the file, and the grid
-  // reading's, which is not, is matched as well, unquoted. In a page
-  // document (GridFormat::Json, Workbook) a row is matched as the line a
-  // ".csv" or ".tsv" file of the run's style would hold for it, so the
-  // same tables are chosen in every format.
+  // quotes included, without the CR LF, and without the byte order mark
+  // that RunOptions::byteOrderMark puts before the first), so a pattern
+  // never spans two rows and "$" is the end of a row; the classic reading's
+  // caption is a line of the file, and the grid reading's, which is not, is
+  // matched as well, as its entry shows it (a field of the run's style,
+  // quoted when the style quotes it). In a page document
+  // (GridFormat::Json, Workbook) a row is matched as the line a ".csv" or
+  // ".tsv" file of the run's style would hold for it, so the same tables
+  // are chosen in every format.
   std::string pattern;
   bool ignoreCase = false;
   // Rows and columns as the table's entry counts them.
