@@ -77,11 +77,24 @@ void TerminalView::Report(const FailureReport& failure) {
 }
 
 // After the table's entry, which Tell prints first.
+// "page01.tsv holds only the first 3 rows of its table, whose grid has more
+// than N cells", or for a table cut at what the page's earlier tables left
+// of the bound, "... of its table: the page's tables have more than N
+// cells" ("holds none of its table's rows" when none were left).
 void TerminalView::NoteCutTable(const CutTable& table) {
-  const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
-  Tell(ShownText(table.fileName) + " holds only the first " + rows +
-       " of its table, whose grid has more than " + std::to_string(table.maxCells) +
-       " cells (--max-cells)");
+  const std::string cells = std::to_string(table.maxCells) + " cells (--max-cells)";
+  if (!table.byPage) {
+    const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
+    Tell(ShownText(table.fileName) + " holds only the first " + rows +
+         " of its table, whose grid has more than " + cells);
+    return;
+  }
+  const std::string held =
+      table.rows == 0   ? "none of its table's rows"
+      : table.rows == 1 ? "only the first row of its table"
+                        : "only the first " + std::to_string(table.rows) + " rows of its table";
+  Tell(ShownText(table.fileName) + " holds " + held + ": the page's tables have more than " +
+       cells);
 }
 
 void TerminalView::Tell(const std::string& message) {

@@ -7,6 +7,12 @@ namespace {
 
 const SlotCell kCounted;  // every slot's cell when only counting
 
+std::size_t LinksSize(std::span<const std::string> links) {
+  std::size_t size = links.size() * sizeof(std::string);
+  for (const std::string& link : links) size += link.size();
+  return size;
+}
+
 bool IsSpanBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // The value by the rules for non-negative integers, saturated at limit;
@@ -43,8 +49,13 @@ const SlotCell* GridLayout::Slot(const SharedCell& cell) const {
 
 const SlotCell* GridLayout::KeepForRow(std::string_view text, std::span<const std::string> links) {
   if (!keepsText_) return &kCounted;
-  if (rowCellsUsed_ == rowCells_.size()) rowCells_.push_back(std::make_unique<SlotCell>());
+  if (rowCellsUsed_ == rowCells_.size()) {
+    share_.Reserve(rowCells_, rowCells_.size() + 1);
+    share_.Take(sizeof(SlotCell));
+    rowCells_.push_back(std::make_unique<SlotCell>());
+  }
   SlotCell& kept = *rowCells_[rowCellsUsed_++];
+  share_.Cover(kept.text, text.size());
   kept.text.assign(text);
   // Most cells have no links: their slots skip the copy.
   if (!links.empty() || !kept.links.empty()) kept.links.assign(links.begin(), links.end());
@@ -53,7 +64,9 @@ const SlotCell* GridLayout::KeepForRow(std::string_view text, std::span<const st
 
 void GridLayout::Widen(std::int64_t width) {
   width = std::min(width, maxSlots_);
-  if (static_cast<std::int64_t>(slots_.size()) < width) slots_.resize(width, nullptr);
+  if (static_cast<std::int64_t>(slots_.size()) >= width) return;
+  share_.Reserve(slots_, static_cast<std::size_t>(width));
+  slots_.resize(width, nullptr);
 }
 
 bool GridLayout::Overflowed() const {
@@ -96,6 +109,7 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
   // Only a cell that covers rows below its own is shared with them.
   SharedCell shared;
   if (keepsText_ && (grows || rows > 1)) {
+    share_.Take(sizeof(SlotCell) + text.size() + LinksSize(links));
     shared = std::make_shared<const SlotCell>(
         SlotCell{std::string(text), std::vector<std::string>(links.begin(), links.end())});
   }
@@ -103,6 +117,7 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
   // Only columns that a cell covers below its row get covers: a row of
   // wide cells costs one pointer per column.
   if (rows > 1 && static_cast<std::int64_t>(below_.size()) < column_ + columns) {
+    share_.Reserve(below_, static_cast<std::size_t>(column_ + columns));
     below_.resize(column_ + columns);
   }
   for (std::int64_t c = column_; c < column_ + columns; ++c) {
@@ -110,10 +125,16 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
     if (rows > 1) {
       std::vector<Cover>& covers = below_[c];
       const std::int64_t from = std::max(row_ + 1, covers.empty() ? 0 : covers.back().until);
-      if (from < row_ + rows) covers.push_back({from, row_ + rows, shared});
+      if (from < row_ + rows) {
+        share_.Reserve(covers, covers.size() + 1);
+        covers.push_back({from, row_ + rows, shared});
+      }
     }
   }
-  if (grows) growing_.push_back({shared, column_, columns});
+  if (grows) {
+    share_.Reserve(growing_, growing_.size() + 1);
+    growing_.push_back({shared, column_, columns});
+  }
   column_ += columns;
 }
 

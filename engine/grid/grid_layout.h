@@ -8,6 +8,9 @@
 // A layout keeps at most maxSlots columns, so that a row of thousands of
 // wide cells cannot claim memory by the column; whoever walks the rows asks
 // Overflowed() to stop at the rows a table of that many slots can hold.
+// What it holds by the column (slots, the cells that cover rows below) and
+// its copies of the cells' texts count against the page's memory budget
+// (BudgetShare): a layout that finds no room throws MemoryBudgetFailure.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "grid/budget_share.h"
 
 namespace nimbrell {
 
@@ -38,9 +43,11 @@ struct SlotCell {
 class GridLayout {
  public:
   // keepsText: whether slots show their cells' texts; a layout without
-  // them only counts the slots. maxSlots (at least 1): the columns from
-  // maxSlots on are left out of every row.
-  GridLayout(bool keepsText, std::int64_t maxSlots) : keepsText_(keepsText), maxSlots_(maxSlots) {}
+  // them only counts the slots. maxSlots: the columns from maxSlots on are
+  // left out of every row (0: every cell is). memory: the page's budget,
+  // or null for none.
+  GridLayout(bool keepsText, std::int64_t maxSlots, ParseMemory* memory = nullptr)
+      : keepsText_(keepsText), maxSlots_(maxSlots), share_(memory) {}
 
   // Begins the next row: the slots that cells from above cover are filled
   // first, then those of the cells that grow to the end of the group.
@@ -87,6 +94,7 @@ class GridLayout {
 
   const bool keepsText_;
   const std::int64_t maxSlots_;
+  BudgetShare share_;
   bool clipped_ = false;  // a cell lost columns past maxSlots_
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;

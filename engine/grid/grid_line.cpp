@@ -85,4 +85,16 @@ void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
   }
 }
 
+std::size_t GridLineBound(std::span<const std::string_view> fields, const RowLinks* links) {
+  std::size_t bytes = 2;  // the quotes of a lone empty field
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::size_t text = fields[i].size();
+    if (links != nullptr) {
+      for (const std::string& link : links->Of(i)) text += link.size() + 3;
+    }
+    bytes += 2 * text + 3;
+  }
+  return bytes;
+}
+
 }  // namespace nimbrell

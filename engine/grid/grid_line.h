@@ -4,6 +4,7 @@
 // CSV or TSV reader gives back exactly the grid's fields and rows. (A
 // table's entry shows its caption as a GridField.)
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,5 +34,9 @@ void AppendGridLine(std::string& out, std::span<const std::string_view> fields, 
 // without text; then quoted as any field. links may be null (none kept).
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
                     const RowLinks* links, SeparatorMode mode);
+
+// The most bytes AppendGridLine appends for the fields and links: every
+// field quoted with each of its bytes doubled, and a separator after it.
+std::size_t GridLineBound(std::span<const std::string_view> fields, const RowLinks* links);
 
 }  // namespace nimbrell

@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kKeptText = 64 * 1024;
 
 // What a cut table's entry shows as its caption: a note of the limit it
-// was cut at ("[cut at 10000000 cells]"), then the caption.
+// was cut at ("[cut at 10000000 cells]", "[cut at 10000000 cells on the
+// page]"), then the caption.
 std::string CutCaption(std::int64_t limit, std::string_view unit, const std::string& caption) {
   std::string shown = "[cut at " + std::to_string(limit) + " " + std::string(unit) + "]";
   if (!caption.empty()) shown += " " + caption;
@@ -43,12 +44,15 @@ void GridTableSource::EndInput() {
   // The parsed tree holds all it needs: the bytes go into the page, which
   // gives them back as the parser takes them.
   page_.emplace(std::move(pageBytes_), settings_, transportEncoding_);
+  rowShare_.emplace(&page_->memory());
   pageBytes_ = PagePieces();
 }
 
 bool GridTableSource::WriteNextTable(TableWriter& writer) {
-  GridTable* table = page_->NextTable(maxCells_);
+  GridTable* table = page_->NextTable(cellsLeft_);
   if (table == nullptr) return false;
+  // Cut where the page's earlier tables left fewer cells than the bound.
+  const bool byPage = table->Cut() && cellsLeft_ < maxCells_;
   writer.BeginTable({.caption = table->Caption(),
                      .rows = table->Rows(),
                      .columns = table->Width(),
@@ -58,8 +62,10 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   // The caption is matched as the entry shows it, quoted as a field of the
   // run's style (without the note of a cut, which is no text of the table).
   writer.MatchAlso(caption_);
-  if (table->Cut()) caption_ = CutCaption(maxCells_, "cells", caption_);
+  if (table->Cut())
+    caption_ = CutCaption(maxCells_, byPage ? "cells on the page" : "cells", caption_);
   const WrittenRows written = WriteRows(*table, writer);
+  cellsLeft_ -= std::min(cellsLeft_, written.rows * table->Width());
   // A table without rows still shows its (empty) caption part.
   if (written.rows == 0)
     writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
@@ -68,7 +74,7 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
     writer.ShowEntry({.row = written.rows, .columns = table->Width(), .caption = caption_});
     writer.EndCutTable(written.rows * table->Width());
   } else if (table->Cut()) {
-    writer.EndCutTable(maxCells_);
+    writer.EndCutTable(maxCells_, byPage);
   } else {
     writer.EndTable();
   }
@@ -80,7 +86,10 @@ GridTableSource::WrittenRows GridTableSource::WriteRows(GridTable& table, TableW
   const CellLinks cellLinks(table);
   const RowLinks* links = settings_.keepLinks ? &cellLinks : nullptr;
   std::int64_t row = 0;
+  const auto fieldsBytes = static_cast<std::size_t>(table.Width()) * sizeof(std::string_view);
+  rowShare_->Hold(fieldsBytes);
   while (table.NextRow(fields_)) {
+    rowShare_->Hold(fieldsBytes + GridLineBound(fields_, links));
     line_.clear();
     AppendGridLine(line_, fields_, links, mode_);
     const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/budget_share.h"
 #include "grid/grid_tables.h"
 #include "nimbrell/convert.h"
 #include "run/table_source.h"
@@ -18,9 +19,12 @@ namespace nimbrell {
 // filled grid, one line per row of slots, written as UTF-8 CSV (".csv") or
 // TAB-separated text (".tsv") without a caption line. The style is fixed for
 // the whole run, so that every line of a file follows one quoting rule.
-// A table whose grid holds more than maxCells cells is written cut
-// (CutTable), and its entry's caption part begins with a note that says so;
-// so is a table whose output holds no more of its rows (a worksheet's).
+// The page's tables together fill at most maxCells cells: a table whose
+// grid holds more than the cells its page has left is written cut
+// (CutTable), to no row at all once none are left, and its entry's caption
+// part begins with a note that says so; so is a table whose output holds
+// no more of its rows (a worksheet's). A row's fields and line count
+// against the page's memory budget, as its layout does (BudgetShare).
 // Rows go to the writer as fields, with their cells' links when the
 // settings keep them, and as their ".csv" or ".tsv" line.
 class GridTableSource final : public TableSource {
@@ -29,6 +33,7 @@ class GridTableSource final : public TableSource {
   GridTableSource(SeparatorMode mode, std::int64_t maxCells, GridParseSettings settings = {})
       : mode_(mode),
         maxCells_(std::max<std::int64_t>(maxCells, 1)),
+        cellsLeft_(maxCells_),
         settings_(std::move(settings)) {}
 
   void BeginInput(std::uintmax_t size) override;
@@ -47,10 +52,12 @@ class GridTableSource final : public TableSource {
 
   const SeparatorMode mode_;
   const std::int64_t maxCells_;
+  std::int64_t cellsLeft_;  // of maxCells_, once the tables so far are filled
   const GridParseSettings settings_;
   PagePieces pageBytes_;  // until it is parsed
   std::string transportEncoding_;
   std::optional<GridPage> page_;
+  std::optional<BudgetShare> rowShare_;   // of page_'s budget, for fields_ and line_
   std::string caption_;                   // of the table in hand, as its entry shows it
   std::vector<std::string_view> fields_;  // of the row in hand
   // The last row's line, and the start of its last field: reused from row

@@ -351,11 +351,13 @@ class RowCursor {
 class LexborTable final : public GridTable {
  public:
   // links: resolves the cells' links; null when the page is read without.
-  LexborTable(Node* table, const SpanNames& spans, std::int64_t maxSlots, const LinkResolver* links)
+  // memory: the page's, which the layouts count against.
+  LexborTable(Node* table, const SpanNames& spans, std::int64_t maxSlots, const LinkResolver* links,
+              ParseMemory& memory)
       : groups_(RowGroups(table)),
-        layout_(true, maxSlots),
+        layout_(true, maxSlots, &memory),
         cursor_(groups_, spans, layout_, links) {
-    Measure(spans, maxSlots);
+    Measure(spans, maxSlots, memory);
     layout_.Widen(width_);
     for (Node* child = table->first_child; child != nullptr; child = child->next) {
       if (IsElement(child, LXB_TAG_CAPTION)) {
@@ -412,11 +414,11 @@ class LexborTable final : public GridTable {
   }
 
   // The grid's width, its header rows, and when it holds more than maxSlots
-  // slots, the rows that fit. The walk stops at the first row that does not
-  // fit, so that a table of billions of slots costs no more than maxSlots
-  // of them.
-  void Measure(const SpanNames& spans, std::int64_t maxSlots) {
-    GridLayout counting(false, maxSlots);
+  // slots, the rows that fit (none when maxSlots is 0). The walk stops at
+  // the first row that does not fit, so that a table of billions of slots
+  // costs no more than maxSlots of them.
+  void Measure(const SpanNames& spans, std::int64_t maxSlots, ParseMemory& memory) {
+    GridLayout counting(false, maxSlots, &memory);
     RowCursor measure(groups_, spans, counting);
     std::int64_t rows = 0;
     std::int64_t headRows = 0;
@@ -425,7 +427,7 @@ class LexborTable final : public GridTable {
       inHead = inHead && IsHeadRow(measure);
       if (inHead) ++headRows;
       if (counting.Overflowed()) {
-        rowsLeft_ = std::max<std::int64_t>(rows, 1);
+        rowsLeft_ = std::max<std::int64_t>(rows, maxSlots > 0 ? 1 : 0);
         rows_ = rowsLeft_;
         headRows_ = std::min(headRows, rows_);
         if (rows == 0) width_ = counting.width();
@@ -630,7 +632,9 @@ GridPage::GridPage(PagePieces pageBytes, const GridParseSettings& settings,
   lxb_html_document_t* document = nullptr;
   Node* newestTable = nullptr;
   const ParseBudget budget = settings.memoryBudget != 0 ? ParseBudget{settings.memoryBudget}
-                                                        : DefaultParseBudget(pageBytes.size());
+                             : settings.parseBudget.bytes != 0
+                                 ? settings.parseBudget
+                                 : DefaultParseBudget(pageBytes.size());
   try {
     state_ = std::make_unique<State>(budget);
     PagePieces text = DecodePage(std::move(pageBytes), transportEncoding);
@@ -658,6 +662,8 @@ GridPage::GridPage(PagePieces pageBytes, const GridParseSettings& settings,
 
 GridPage::~GridPage() = default;
 
+ParseMemory& GridPage::memory() { return state_->memory; }
+
 GridTable* GridPage::NextTable(std::int64_t maxSlots) {
   State& s = *state_;
   s.table.reset();
@@ -665,7 +671,8 @@ GridTable* GridPage::NextTable(std::int64_t maxSlots) {
     Node* node = s.next;
     s.next = PostOrderNext(node, s.root);
     if (IsElement(node, LXB_TAG_TABLE)) {
-      s.table.emplace(node, *s.spans, maxSlots, s.links ? &*s.links : nullptr);
+      s.table.emplace(node, *s.spans, std::max<std::int64_t>(maxSlots, 0),
+                      s.links ? &*s.links : nullptr, s.memory);
       return &*s.table;
     }
   }

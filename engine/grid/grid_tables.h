@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "grid/page_pieces.h"
+#include "grid/parse_memory.h"
 
 namespace nimbrell {
 
@@ -69,6 +70,9 @@ struct GridParseSettings {
   // The memory the parse may take (ParseMemory); 0: DefaultParseBudget of
   // the page's size.
   std::size_t memoryBudget = 0;
+  // When memoryBudget is 0 and this has bytes, the parse's budget in place
+  // of DefaultParseBudget: the default's proportions at another scale.
+  ParseBudget parseBudget = {};
   // Asked between two pieces of the parse: false abandons the page.
   std::function<bool()> keepGoing = {};
   std::size_t pieceBytes = kParsePieceBytes;
@@ -101,9 +105,15 @@ class GridPage {
   ~GridPage();
 
   // The next table, or nullptr once none is left, its grid bounded to
-  // maxSlots slots (rows x columns; at least 1). The table stays valid
-  // until the next call.
+  // maxSlots slots (rows x columns; 0 cuts a table with any cell before
+  // its first row). The table stays valid until the next call. Throws
+  // MemoryBudgetFailure when the table's layout finds no room in the
+  // page's memory budget.
   GridTable* NextTable(std::int64_t maxSlots);
+
+  // The page's memory budget, which what its tables take beside the tree
+  // counts against too (BudgetShare).
+  ParseMemory& memory();
 
  private:
   struct State;

@@ -116,12 +116,15 @@ struct ParseMemory::State {
         limit(std::min(budget, available)) {}
 
   const std::size_t perStartTag;
-  const std::size_t most;       // what the budget may grow to
+  const std::size_t most;       // what the budget may grow to once the page builds beyond it
   const std::size_t available;  // as the system reported it when the parse began
   std::size_t budget;
   std::size_t limit;      // the budget, or less when the system has less
   std::size_t inUse = 0;  // bytes of blocks cut or mapped, free ones included
   bool budgetSpent = false;
+  std::size_t startTags = 0;
+  std::size_t beyond = 0;  // elements made or ended that no tag asked for
+  bool buildsBeyond = false;
   std::jmp_buf* guard = nullptr;
   Header* live = nullptr;  // Large and Heap blocks
   Header* freeLists[kClasses] = {};
@@ -138,7 +141,19 @@ struct ParseMemory::State {
   bool lastFresh = false;
 
   void Earn(std::size_t bytes) {
-    budget = bytes > most - budget ? most : budget + bytes;
+    // The budget never stands above the ceiling.
+    const std::size_t ceiling = buildsBeyond ? most : std::numeric_limits<std::size_t>::max();
+    budget = bytes > ceiling - budget ? ceiling : budget + bytes;
+    limit = std::min(budget, available);
+  }
+
+  // Past the point where the page is seen to build beyond what it wrote,
+  // what its tags earned above most is taken back.
+  void NoteBeyond(std::size_t elements) {
+    beyond += elements;
+    if (buildsBeyond || !BuildsBeyondPage(startTags, beyond)) return;
+    buildsBeyond = true;
+    budget = std::min(budget, most);
     limit = std::min(budget, available);
   }
 
@@ -429,6 +444,12 @@ ParseBudget DefaultParseBudget(std::size_t pageSize) {
   return budget;
 }
 
+bool BuildsBeyondPage(std::size_t startTags, std::size_t beyond) {
+  constexpr std::size_t kFree = 4096;
+  constexpr std::size_t kTagsPerElement = 8;
+  return beyond > kFree && beyond - kFree > startTags / kTagsPerElement;
+}
+
 ParseMemory::ParseMemory(ParseBudget budget) : state_(std::make_unique<State>(budget)) {
   InstallHooks();
 }
@@ -447,7 +468,16 @@ void ParseMemory::Deactivate() {
 void ParseMemory::Guard(std::jmp_buf* onExhausted) { state_->guard = onExhausted; }
 
 void ParseMemory::NoteStartTag() {
+  ++state_->startTags;
   if (state_->perStartTag != 0) state_->Earn(state_->perStartTag);
+}
+
+void ParseMemory::NoteBeyondPage(std::size_t elements) { state_->NoteBeyond(elements); }
+
+bool ParseMemory::TakeBeside(std::size_t bytes) { return state_->Charge(bytes); }
+
+void ParseMemory::GiveBackBeside(std::size_t bytes) {
+  state_->inUse -= std::min(bytes, state_->inUse);
 }
 
 bool ParseMemory::budget_spent() const { return state_->budgetSpent; }

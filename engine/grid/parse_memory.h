@@ -24,8 +24,10 @@
 namespace nimbrell {
 
 // What a parse may take: bytes to begin with, perStartTag more for every
-// start tag the parser is handed, but no more than most in all by that
-// growth (a beginning above most stays as it is).
+// start tag the parser is handed. Once the parse shows the page to be one
+// that makes the parser build beyond what it wrote (BuildsBeyondPage), the
+// budget grows no further than most (a beginning above most stays as it
+// is); an ordinary page's tags earn without end.
 struct ParseBudget {
   std::size_t bytes = 0;
   std::size_t perStartTag = 0;
@@ -33,16 +35,27 @@ struct ParseBudget {
 };
 
 // The budget of a page's parse when none is asked for: 24 times the page
-// plus 48 MiB, and 512 bytes more for every start tag up to 256 MiB in all.
-// Ordinary pages take 8 to 20 times their size (the parser spends about 200
-// bytes on an element, more with its text); pages of little else but tags
-// take up to some 75 times, which their start tags earn them, up to pages
-// of over 3 MB of nothing but tags. A page built to make the parser copy
+// plus 48 MiB, and 512 bytes more for every start tag; up to 256 MiB in all
+// for a page that makes the parser build beyond what it wrote. Ordinary
+// pages take 8 to 20 times their size (the parser spends about 200 bytes
+// on an element, more with its text); pages of little else but tags (a
+// long table of one-digit cells) take up to some 75 times, which their
+// start tags earn them, at any size. A page built to make the parser copy
 // elements again and again (every paragraph gets a copy of each formatting
-// element left open) spends far faster than its tags earn, and ends near the
-// first figure: with the page itself and the program beside it, such a
-// parse stays under 25 times the page plus 64 MB.
+// element left open) spends far faster than its tags earn, and ends near
+// the first figure: with the page itself and the program beside it, such
+// a parse stays under 25 times the page plus 64 MB.
 ParseBudget DefaultParseBudget(std::size_t pageSize);
+
+// Whether a parse that was handed startTags start tags, and made or ended
+// `beyond` elements that no tag of the page asked for (copies of formatting
+// elements left open, elements closed at the depth limit), builds beyond
+// what the page wrote: more than one such element in 8 start tags, past
+// the first 4096. Ordinary pages stay far below (a formatting element
+// carried over into a paragraph now and then); the pages built to make
+// the parser copy or close elements go past it within their first few
+// thousand tags.
+bool BuildsBeyondPage(std::size_t startTags, std::size_t beyond);
 
 class ParseMemory {
  public:
@@ -64,6 +77,15 @@ class ParseMemory {
 
   // The parser was handed a start tag: the budget may grow.
   void NoteStartTag();
+  // The parser made or ended elements that no tag of the page asked for
+  // (BuildsBeyondPage).
+  void NoteBeyondPage(std::size_t elements);
+
+  // Memory that the page's tables take beside the tree (their layouts, a
+  // row's fields and line), counted against the same budget: false, and
+  // nothing taken, when the budget has no room for it.
+  bool TakeBeside(std::size_t bytes);
+  void GiveBackBeside(std::size_t bytes);
 
   // Whether the memory ran out because the budget was spent (rather than
   // the system having no more).

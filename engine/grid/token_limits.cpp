@@ -152,12 +152,15 @@ void CloseCurrent(lxb_html_tree_t* tree) {
   }
 }
 
-// Makes room for the element a start tag may open.
-void KeepDepth(lxb_html_tree_t* tree, const lxb_html_token_t* token) {
+// Makes room for the element a start tag may open. The element closed is
+// one the page never ended: it counts as built beyond the page.
+void KeepDepth(TokenLimits& limits, const lxb_html_token_t* token) {
+  lxb_html_tree_t* tree = limits.tree;
   if (token->type & LXB_HTML_TOKEN_TYPE_CLOSE || lxb_html_tag_is_void(token->tag_id)) return;
   if (tree->open_elements->length < kMaxOpenElements) return;
   if (StaysOpen(lxb_html_tree_current_node(tree))) return;
   CloseCurrent(tree);
+  if (limits.memory != nullptr) limits.memory->NoteBeyondPage(1);
 }
 
 // Template and select stay open at the limit, and each can hold the other
@@ -328,6 +331,42 @@ bool IsRowWhitespace(const TokenLimits& limits, const lxb_html_token_t* token) {
   return HoldsTableText(lxb_html_tree_current_node(const_cast<lxb_html_tree_t*>(tree)));
 }
 
+// ---- Copies -------------------------------------------------------------------
+
+bool IsFormatting(const lxb_dom_node_t* node) {
+  return node->ns == LXB_NS_HTML &&
+         lxb_html_tag_is_category(node->local_name, LXB_NS_HTML, LXB_HTML_TAG_CATEGORY_FORMATTING);
+}
+
+// The formatting elements the tree builder opened for a token beyond the
+// one its own start tag makes: copies of formatting elements the page left
+// open (for text or a tag that follows them), which no tag of the page
+// asked for. They are the newest open elements, above `before`.
+std::size_t CopiesOpened(const lxb_html_tree_t* tree, std::size_t before, bool ownFormatting) {
+  const lexbor_array_t* open = tree->open_elements;
+  std::size_t copies = 0;
+  for (std::size_t i = before; i < open->length; ++i) {
+    if (IsFormatting(static_cast<const lxb_dom_node_t*>(open->list[i]))) ++copies;
+  }
+  return ownFormatting && copies > 0 ? copies - 1 : copies;
+}
+
+// Hands the token on to the tree builder, telling the memory of the
+// copies it made.
+lxb_html_token_t* HandOn(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer,
+                         lxb_html_token_t* token) {
+  const std::size_t before = limits.tree->open_elements->length;
+  const bool ownFormatting =
+      (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0 &&
+      lxb_html_tag_is_category(token->tag_id, LXB_NS_HTML, LXB_HTML_TAG_CATEGORY_FORMATTING);
+  lxb_html_token_t* taken = limits.next(tokenizer, token, limits.nextContext);
+  if (limits.memory != nullptr && limits.tree->open_elements->length > before) {
+    if (const std::size_t copies = CopiesOpened(limits.tree, before, ownFormatting))
+      limits.memory->NoteBeyondPage(copies);
+  }
+  return taken;
+}
+
 // Hands a tag on to the tree builder, or drops it, within the limits.
 lxb_html_token_t* PassTag(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer,
                           lxb_html_token_t* token) {
@@ -336,10 +375,10 @@ lxb_html_token_t* PassTag(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer,
   }
   if (token->attr_first != nullptr) KeepReadAttributes(tokenizer, token, limits.keepLinks);
   if (TakeOwedEndTag(limits, token)) return token;
-  KeepDepth(limits.tree, token);
+  KeepDepth(limits, token);
   if (SkipPastTheLimit(limits, token)) return token;
   if (!KeepTableDepth(limits, tokenizer, token)) return nullptr;
-  return limits.next(tokenizer, token, limits.nextContext);
+  return HandOn(limits, tokenizer, token);
 }
 
 lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, void* context) {
@@ -350,7 +389,7 @@ lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token
     return taken;
   }
   if (IsRowWhitespace(*limits, token)) return token;
-  return limits->next(tokenizer, token, limits->nextContext);
+  return HandOn(*limits, tokenizer, token);
 }
 
 }  // namespace

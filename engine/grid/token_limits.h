@@ -13,7 +13,10 @@
 // The limits stand between the tokenizer and the tree builder:
 // - Depth: once kMaxOpenElements elements are open, the innermost one is
 //   closed before another opens, so elements nested deeper are attached at
-//   that depth, as browsers attach them. Table structure (table, its row
+//   that depth, as browsers attach them. An element so closed is one the
+//   page never ended, and counts as built beyond the page (ParseMemory::
+//   NoteBeyondPage), as do the copies of formatting elements the tree
+//   builder opens for a token. Table structure (table, its row
 //   groups, rows, cells and caption), the document's own elements, template
 //   and select are never closed this way, and no text is dropped.
 // - Template and select: as they are never closed early, a template or
@@ -63,7 +66,8 @@ struct TokenLimits {
   lxb_html_tokenizer_token_f next;
   void* nextContext;
   lxb_html_tree_t* tree;
-  // Told of every start tag (ParseMemory::NoteStartTag), when set.
+  // Told of every start tag (ParseMemory::NoteStartTag) and of the
+  // elements built beyond the page (NoteBeyondPage), when set.
   ParseMemory* memory;
   // Whether any table was ended early: until then end tags pass unlooked-at.
   bool endedEarly;

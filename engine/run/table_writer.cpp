@@ -97,13 +97,14 @@ void TableWriter::EndJudgedTable() {
   course_ = Course::Live;
 }
 
-void TableWriter::EndCutTable(std::int64_t maxCells) {
+void TableWriter::EndCutTable(std::int64_t maxCells, bool byPage) {
   EndTable();
   if (course_ != Course::Live) return;  // left out
   view_.NoteCutTable({.fileName = entryName_,
                       .rows = lastRow_.row,
                       .columns = lastRow_.columns,
-                      .maxCells = maxCells});
+                      .maxCells = maxCells,
+                      .byPage = byPage});
 }
 
 void TableWriter::Abandon() {

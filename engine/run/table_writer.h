@@ -80,9 +80,10 @@ class TableWriter {
   // file.
   void EndTable();
   // Ends a table whose file holds only its first rows, since its grid has
-  // more than maxCells cells: as EndTable, then tells the view (CutTable)
-  // when the table is kept.
-  void EndCutTable(std::int64_t maxCells);
+  // more than maxCells cells, or (byPage) more than the page's earlier
+  // tables left of them: as EndTable, then tells the view (CutTable) when
+  // the table is kept.
+  void EndCutTable(std::int64_t maxCells, bool byPage = false);
 
   // The number of the table in hand, or of the next table while none is.
   std::int64_t table_no() const { return tableNo_; }

@@ -1122,7 +1122,8 @@ TEST_F(ConvertProgram, MakesEveryMissingLevelOfTheOutputFolder) {
 
 // A grid past --max-cells is written cut, still a conversion (status 0):
 // its entry says so on standard output, and a message on standard error
-// tells which file holds how much.
+// tells which file holds how much. The bound is the page's: once its tables
+// have filled it, the tables after them hold no row.
 TEST_F(ConvertProgram, AGridPastTheCellLimitIsWrittenCutAndSaysSo) {
   const fs::path page = Write("page.html",
                               "<table><tr><td colspan=1000 rowspan=65534>x</td></tr></table>"
@@ -1133,19 +1134,40 @@ TEST_F(ConvertProgram, AGridPastTheCellLimitIsWrittenCutAndSaysSo) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "     3  1000 - page01.tsv = [cut at 3000 cells] x\n"
-            "     1     1 - page02.tsv = a\n"
-            "     1  3000 - page03.tsv = [cut at 3000 cells]\n");
+            "     0     0 - page02.tsv = [cut at 3000 cells on the page] a\n"
+            "     0     0 - page03.tsv = [cut at 3000 cells on the page]\n");
   const std::string told = "nimbrell-convert: " + page.string() + ": ";
+  const std::string byPage = " the page's tables have more than 3000 cells (--max-cells)\n";
   EXPECT_EQ(result.err, told +
                             "page01.tsv holds only the first 3 rows of its table, whose grid has "
                             "more than 3000 cells (--max-cells)\n" +
-                            told +
-                            "page03.tsv holds only the first row of its table, whose grid has "
-                            "more than 3000 cells (--max-cells)\n");
+                            told + "page02.tsv holds none of its table's rows:" + byPage + told +
+                            "page03.tsv holds none of its table's rows:" + byPage);
   const std::string file = Read(dir_ / "page01.tsv");
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3);
-  EXPECT_EQ(Read(dir_ / "page02.tsv"), "a\r\n");
-  EXPECT_EQ(Read(dir_ / "page03.tsv"), std::string(2999, '\t') + "\r\n");
+  EXPECT_EQ(Read(dir_ / "page02.tsv"), "");
+  EXPECT_EQ(Read(dir_ / "page03.tsv"), "");
+}
+
+// The same tables after a small one: each is cut at what the tables before
+// it left of the page's bound, the last one inside its first row.
+TEST_F(ConvertProgram, ATableCutAtWhatThePageHasLeftSaysSo) {
+  const fs::path page = Write("page.html",
+                              "<table><tr><td>a</table>"
+                              "<table><tr><td colspan=1000 rowspan=65534>x</td></tr></table>"
+                              "<table><tr><td colspan=1000><td colspan=1000><td colspan=1000>"
+                              "<td colspan=1000></table>");
+  const Result result = Run({"--grid", "--max-cells", "3000", page.string()});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "     1     1 - page01.tsv = a\n"
+            "     2  1000 - page02.tsv = [cut at 3000 cells on the page] x\n"
+            "     1   999 - page03.tsv = [cut at 3000 cells on the page]\n");
+  const std::string told = "nimbrell-convert: " + page.string() + ": ";
+  const std::string byPage = ": the page's tables have more than 3000 cells (--max-cells)\n";
+  EXPECT_EQ(result.err, told + "page02.tsv holds only the first 2 rows of its table" + byPage +
+                            told + "page03.tsv holds only the first row of its table" + byPage);
+  EXPECT_EQ(Read(dir_ / "page03.tsv"), std::string(998, '\t') + "\r\n");
 }
 
 // A leading "~" of the output folder is the home folder, as in a shell,

@@ -1,6 +1,6 @@
-// The bound on a table's filled grid: spans let a page of a few bytes ask
-// for billions of slots, so a table past the limit is written cut to its
-// first rows, and its entry and the view say so.
+// The bound on the filled grids of a page: spans let a page of a few bytes
+// ask for billions of slots, so a table past what the page has left is
+// written cut to its first rows, and its entry and the view say so.
 
 #include <gtest/gtest.h>
 
@@ -111,8 +111,9 @@ TEST(GridCellLimit, ATablePastTheLimitKeepsTheFirstRowsThatFit) {
 }
 
 // A whole run with a small limit: the cut table's file holds the rows that
-// fit, its entry says it is cut and the view is told; the table after it is
-// written whole, its entry as always.
+// fit, its entry says it is cut and the view is told. The limit is the
+// page's: the table after it gets what is left (a row cut after 500 slots),
+// and the last one nothing.
 TEST(GridCellLimit, ARunWritesACutTableAndSaysSo) {
   TempDir dir;
   const std::string page = (dir.path() / "page.html").string();
@@ -126,11 +127,12 @@ TEST(GridCellLimit, ARunWritesACutTableAndSaysSo) {
 
   EXPECT_EQ(view.entries, (std::vector<std::string>{
                               "     2  1000 - page01.tsv = [cut at 2500 cells] x",
-                              "     1  2500 - page02.tsv = [cut at 2500 cells] c1",
-                              "     1     2 - page03.tsv = a",
+                              "     1   500 - page02.tsv = [cut at 2500 cells on the page] c1",
+                              "     0     0 - page03.tsv = [cut at 2500 cells on the page] a",
                           }));
-  EXPECT_EQ(view.cutTables,
-            (std::vector<CutTable>{{"page01.tsv", 2, 1000, 2500}, {"page02.tsv", 1, 2500, 2500}}));
+  EXPECT_EQ(view.cutTables, (std::vector<CutTable>{{"page01.tsv", 2, 1000, 2500, false},
+                                                   {"page02.tsv", 1, 500, 2500, true},
+                                                   {"page03.tsv", 0, 0, 2500, true}}));
 
   auto row = [](const std::vector<std::string>& fields) {
     std::string line;
@@ -139,11 +141,8 @@ TEST(GridCellLimit, ARunWritesACutTableAndSaysSo) {
   };
   const std::string xs = row(std::vector<std::string>(1000, "x"));
   EXPECT_EQ(ReadFile(dir.path() / "page01.tsv"), xs + xs);
-  std::vector<std::string> wide(1000, "c1");
-  wide.insert(wide.end(), 1000, "c2");
-  wide.insert(wide.end(), 500, "c3");
-  EXPECT_EQ(ReadFile(dir.path() / "page02.tsv"), row(wide));
-  EXPECT_EQ(ReadFile(dir.path() / "page03.tsv"), "a\tb\r\n");
+  EXPECT_EQ(ReadFile(dir.path() / "page02.tsv"), row(std::vector<std::string>(500, "c1")));
+  EXPECT_EQ(ReadFile(dir.path() / "page03.tsv"), "");
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST(PageDocument, SaysWhatEachTableIs) {
 }
 
 // A table past the cell limit holds its first rows, and says so; its counts
-// are those of what it holds.
+// are those of what it holds. The limit is the page's: the tables after it
+// hold no row.
 TEST(PageDocument, ACutTableSaysSoWithTheRowsItHolds) {
   TempDir dir;
   RunOptions options;
@@ -172,9 +173,13 @@ TEST(PageDocument, ACutTableSaysSoWithTheRowsItHolds) {
   EXPECT_EQ(fruit.at("rows"), 2);
   EXPECT_EQ(fruit.at("cells").size(), 2u);
   EXPECT_EQ(fruit.at("columns"), 2);
-  EXPECT_EQ(run.document.at("tables").at(1).at("cut"), false);
-  ASSERT_EQ(run.view.cutTables.size(), 1u);
+  const json& nav = run.document.at("tables").at(1);
+  EXPECT_EQ(nav.at("cut"), true);
+  EXPECT_EQ(nav.at("rows"), 0);
+  ASSERT_EQ(run.view.cutTables.size(), 3u);
   EXPECT_EQ(run.view.cutTables[0].fileName, "page.json #1");
+  EXPECT_FALSE(run.view.cutTables[0].byPage);
+  EXPECT_TRUE(run.view.cutTables[1].byPage);
 }
 
 // The links of a cell go beside its text; a cell without keeps the plain

@@ -41,15 +41,17 @@ struct FailureReport {
 };
 
 // A table the grid reading wrote in part: its filled grid holds more cells
-// (rows x columns) than RunOptions::maxGridCells, so its file has only its
-// first rows, as many as fit the limit at the width they need (the first
-// row alone, cut after that many cells, when it is wider by itself). Its
-// entry says so too.
+// (rows x columns) than RunOptions::maxGridCells, or than the page's
+// earlier tables left of them, so its file has only its first rows, as
+// many as fit the cells left at the width they need (the first row alone,
+// cut after that many cells, when it is wider by itself; no row when none
+// are left). Its entry says so too.
 struct CutTable {
   std::string fileName;       // the table's file, as its entry names it
   std::int64_t rows = 0;      // the rows written
   std::int64_t columns = 0;   // in each of them
   std::int64_t maxCells = 0;  // the limit it passed
+  bool byPage = false;        // the page's earlier tables took part of the limit
 
   friend bool operator==(const CutTable&, const CutTable&) = default;
 };
@@ -233,17 +235,21 @@ struct RunOptions {
   // b101.txt) thus never overwrite, nor interleave with, each other's
   // tables; files left by an earlier command are overwritten as ever.
   std::shared_ptr<OutputClaims> outputClaims;
-  // The grid reading writes a table whose filled grid holds more cells
-  // (rows x columns) than this cut to the first rows that fit (CutTable):
-  // spans can make a page of a few bytes a grid of billions of cells. No
-  // real table comes near the default. At least 1.
+  // The most cells (rows x columns) the grid reading fills for one page,
+  // all its tables together: a table whose filled grid holds more than the
+  // page has left is written cut to the first rows that fit (CutTable),
+  // to none once the page has none left. Spans can make a page of a few
+  // bytes a grid of billions of cells, and fifty such tables fifty times
+  // that. No real page comes near the default. At least 1.
   std::int64_t maxGridCells = 10'000'000;
-  // The memory the grid reading may take to parse the page, in bytes; 0:
-  // 24 times the page's size plus 48 MiB, and 512 bytes more for each start
-  // tag of the page up to 256 MiB in all (pages of little but tags take up
-  // to some 75 times their size). A page that needs more ends
-  // the run with the failure "Page too complex for the memory budget (N
-  // MiB)" (FailureReport::overMemoryBudget).
+  // The memory the grid reading may take to parse the page and lay out its
+  // tables, in bytes; 0: 24 times the page's size plus 48 MiB, and 512
+  // bytes more for each start tag of the page (pages of little but tags
+  // take up to some 75 times their size), up to 256 MiB in all for a page
+  // that makes the parser build beyond what it wrote (copies of formatting
+  // elements it left open, elements nested past depth 512). A page that
+  // needs more ends the run with the failure "Page too complex for the
+  // memory budget (N MiB)" (FailureReport::overMemoryBudget).
   std::uint64_t maxMemory = 0;
   // The tables the run writes; by default, every one.
   TableSelection selection;
