@@ -80,9 +80,12 @@ void TerminalView::Report(const FailureReport& failure) {
 // "page01.tsv holds only the first 3 rows of its table, whose grid has more
 // than N cells", or for a table cut at what the page's earlier tables left
 // of the bound, "... of its table: the page's tables have more than N
-// cells" ("holds none of its table's rows" when none were left).
+// cells" ("holds none of its table's rows" when none were left); "N bytes
+// of spanned text" for the bound on the copies of spanned cells.
 void TerminalView::NoteCutTable(const CutTable& table) {
-  const std::string cells = std::to_string(table.maxCells) + " cells (--max-cells)";
+  const std::string cells = std::to_string(table.maxCells) +
+                            (table.forSpannedText ? " bytes of spanned text" : " cells") +
+                            " (--max-cells)";
   if (!table.byPage) {
     const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
     Tell(ShownText(table.fileName) + " holds only the first " + rows +

@@ -69,8 +69,13 @@ void GridLayout::Widen(std::int64_t width) {
   slots_.resize(width, nullptr);
 }
 
-bool GridLayout::Overflowed() const {
+bool GridLayout::OverflowedSlots() const {
   return clipped_ || (width_ > 0 && rowsBegun_ > maxSlots_ / width_);
+}
+
+std::int64_t GridLayout::CopiesLeft(std::int64_t weight) const {
+  if (weight == 0) return kMaxColspan;
+  return std::max<std::int64_t>(maxSpannedText_ - spannedText_, 0) / weight;
 }
 
 void GridLayout::BeginRow() {
@@ -85,22 +90,35 @@ void GridLayout::BeginRow() {
     auto done = std::find_if(covers.begin(), covers.end(),
                              [&](const Cover& cover) { return cover.until > row_; });
     covers.erase(covers.begin(), done);
-    if (!covers.empty() && covers.front().from <= row_) slots_[c] = Slot(covers.front().cell);
+    if (!covers.empty() && covers.front().from <= row_) {
+      slots_[c] = Slot(covers.front().cell);
+      spannedText_ += covers.front().weight;
+    }
   }
   for (const Growing& cell : growing_) {
     for (std::int64_t c = cell.column; c < cell.column + cell.span; ++c) {
-      if (slots_[c] == nullptr) slots_[c] = Slot(cell.cell);
+      if (slots_[c] != nullptr) continue;
+      slots_[c] = Slot(cell.cell);
+      spannedText_ += cell.weight;
     }
   }
 }
 
 void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text,
                          std::span<const std::string> links) {
+  if (textClipped_) return;  // the row ends where its copies ran out of room
   while (column_ < width_ && slots_[column_] != nullptr) ++column_;
   // The columns up to maxSlots_; none when the row is full already.
-  const std::int64_t columns = std::min<std::int64_t>(colspan, maxSlots_ - column_);
+  std::int64_t columns = std::min<std::int64_t>(colspan, maxSlots_ - column_);
   if (columns < colspan) clipped_ = true;
   if (columns <= 0) return;
+  // The columns past the first are copies, as many as have room.
+  const std::int64_t weight = CopyWeight(text, links);
+  if (columns - 1 > CopiesLeft(weight)) {
+    textClipped_ = true;
+    columns = CopiesLeft(weight) + 1;
+  }
+  spannedText_ += (columns - 1) * weight;
   const bool grows = rowspan == 0;
   const std::int64_t rows = grows ? 1 : rowspan;
   width_ = std::max(width_, column_ + columns);
@@ -127,13 +145,13 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
       const std::int64_t from = std::max(row_ + 1, covers.empty() ? 0 : covers.back().until);
       if (from < row_ + rows) {
         share_.Reserve(covers, covers.size() + 1);
-        covers.push_back({from, row_ + rows, shared});
+        covers.push_back({from, row_ + rows, shared, weight});
       }
     }
   }
   if (grows) {
     share_.Reserve(growing_, growing_.size() + 1);
-    growing_.push_back({shared, column_, columns});
+    growing_.push_back({shared, column_, columns, weight});
   }
   column_ += columns;
 }

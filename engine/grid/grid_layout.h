@@ -5,9 +5,10 @@
 // column the cells that already cover rows below it: a cell spanning 1000
 // columns and 65534 rows costs 1000 records, not 65 million slots.
 //
-// A layout keeps at most maxSlots columns, so that a row of thousands of
-// wide cells cannot claim memory by the column; whoever walks the rows asks
-// Overflowed() to stop at the rows a table of that many slots can hold.
+// A layout keeps at most bounds.slots columns, so that a row of thousands
+// of wide cells cannot claim memory by the column, and a row's spanned
+// cells add at most bounds.spannedText bytes of copies (GridBounds); whoever
+// walks the rows asks Overflowed() to stop at the rows that fit both.
 // What it holds by the column (slots, the cells that cover rows below) and
 // its copies of the cells' texts count against the page's memory budget
 // (BudgetShare): a layout that finds no room throws MemoryBudgetFailure.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "grid/budget_share.h"
+#include "grid/grid_bounds.h"
 
 namespace nimbrell {
 
@@ -43,17 +45,23 @@ struct SlotCell {
 class GridLayout {
  public:
   // keepsText: whether slots show their cells' texts; a layout without
-  // them only counts the slots. maxSlots: the columns from maxSlots on are
-  // left out of every row (0: every cell is). memory: the page's budget,
-  // or null for none.
-  GridLayout(bool keepsText, std::int64_t maxSlots, ParseMemory* memory = nullptr)
-      : keepsText_(keepsText), maxSlots_(maxSlots), share_(memory) {}
+  // them only counts the slots, and the copies of the texts it is given.
+  // bounds.slots: the columns from there on are left out of every row (0:
+  // every cell is). bounds.spannedText: a cell whose copies would pass it
+  // keeps the columns whose copies fit, and ends its row. memory: the
+  // page's budget, or null for none.
+  GridLayout(bool keepsText, GridBounds bounds, ParseMemory* memory = nullptr)
+      : keepsText_(keepsText),
+        maxSlots_(bounds.slots),
+        maxSpannedText_(bounds.spannedText),
+        share_(memory) {}
 
   // Begins the next row: the slots that cells from above cover are filled
   // first, then those of the cells that grow to the end of the group.
   void BeginRow();
   // Places the row's next cell in the first slot not covered yet. The text
-  // and the links are copied as long as the layout keeps texts.
+  // and the links are copied as long as the layout keeps texts; a layout
+  // that counts is given them for a spanned cell at least.
   void AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::string_view text,
                std::span<const std::string> links = {});
   // Whether rows that only spans reach are still to come in this group.
@@ -65,9 +73,14 @@ class GridLayout {
   void Widen(std::int64_t width);
 
   // Whether the rows begun so far, at the width so far, hold more than
-  // maxSlots slots, or a cell lost columns past maxSlots. Once true, the
-  // rows before the last one begun are the most that fit.
-  bool Overflowed() const;
+  // bounds.slots slots, or a cell lost columns past them, or their copies
+  // pass bounds.spannedText. Once true, the rows before the last one begun
+  // are the most that fit.
+  bool Overflowed() const { return OverflowedSlots() || OverflowedText(); }
+  // Whether it is for the spanned text alone.
+  bool OverflowedSpannedTextOnly() const { return OverflowedText() && !OverflowedSlots(); }
+  // The bytes the copies of spanned cells add to the rows begun so far.
+  std::int64_t spanned_text() const { return spannedText_; }
 
   bool keeps_text() const { return keepsText_; }
   std::int64_t width() const { return width_; }
@@ -81,12 +94,19 @@ class GridLayout {
     std::int64_t from;
     std::int64_t until;
     SharedCell cell;
+    std::int64_t weight;  // of each copy (CopyWeight)
   };
   struct Growing {  // a cell with rowspan 0
     SharedCell cell;
     std::int64_t column;
     std::int64_t span;
+    std::int64_t weight;
   };
+
+  bool OverflowedSlots() const;
+  bool OverflowedText() const { return textClipped_ || spannedText_ > maxSpannedText_; }
+  // How many copies of this weight the spanned text has room for.
+  std::int64_t CopiesLeft(std::int64_t weight) const;
 
   const SlotCell* Slot(const SharedCell& cell) const;
   // Where a cell of this row alone stays until the next row.
@@ -94,8 +114,11 @@ class GridLayout {
 
   const bool keepsText_;
   const std::int64_t maxSlots_;
+  const std::int64_t maxSpannedText_;
   BudgetShare share_;
-  bool clipped_ = false;  // a cell lost columns past maxSlots_
+  bool clipped_ = false;      // a cell lost columns past maxSlots_
+  bool textClipped_ = false;  // a cell lost the columns its copies had no room for
+  std::int64_t spannedText_ = 0;
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;
   std::int64_t rowsBegun_ = 0;

@@ -15,7 +15,7 @@ constexpr std::size_t kKeptText = 64 * 1024;
 
 // What a cut table's entry shows as its caption: a note of the limit it
 // was cut at ("[cut at 10000000 cells]", "[cut at 10000000 cells on the
-// page]"), then the caption.
+// page]", "[cut at 40000000 bytes of spanned text]"), then the caption.
 std::string CutCaption(std::int64_t limit, std::string_view unit, const std::string& caption) {
   std::string shown = "[cut at " + std::to_string(limit) + " " + std::string(unit) + "]";
   if (!caption.empty()) shown += " " + caption;
@@ -43,16 +43,20 @@ void GridTableSource::BeginInput(std::uintmax_t size) {
 void GridTableSource::EndInput() {
   // The parsed tree holds all it needs: the bytes go into the page, which
   // gives them back as the parser takes them.
+  maxSpannedText_ = PageSpannedText(pageBytes_.size(), maxCells_);
+  spannedTextLeft_ = maxSpannedText_;
   page_.emplace(std::move(pageBytes_), settings_, transportEncoding_);
   rowShare_.emplace(&page_->memory());
   pageBytes_ = PagePieces();
 }
 
 bool GridTableSource::WriteNextTable(TableWriter& writer) {
-  GridTable* table = page_->NextTable(cellsLeft_);
+  GridTable* table = page_->NextTable({cellsLeft_, spannedTextLeft_});
   if (table == nullptr) return false;
-  // Cut where the page's earlier tables left fewer cells than the bound.
-  const bool byPage = table->Cut() && cellsLeft_ < maxCells_;
+  const bool forText = table->CutForSpannedText();
+  const std::int64_t limit = forText ? maxSpannedText_ : maxCells_;
+  // Cut where the page's earlier tables left less than the bound.
+  const bool byPage = table->Cut() && (forText ? spannedTextLeft_ : cellsLeft_) < limit;
   writer.BeginTable({.caption = table->Caption(),
                      .rows = table->Rows(),
                      .columns = table->Width(),
@@ -62,19 +66,22 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   // The caption is matched as the entry shows it, quoted as a field of the
   // run's style (without the note of a cut, which is no text of the table).
   writer.MatchAlso(caption_);
-  if (table->Cut())
-    caption_ = CutCaption(maxCells_, byPage ? "cells on the page" : "cells", caption_);
+  if (table->Cut()) {
+    const std::string unit = forText ? "bytes of spanned text" : "cells";
+    caption_ = CutCaption(limit, byPage ? unit + " on the page" : unit, caption_);
+  }
   const WrittenRows written = WriteRows(*table, writer);
   cellsLeft_ -= std::min(cellsLeft_, written.rows * table->Width());
+  spannedTextLeft_ -= std::min(spannedTextLeft_, table->SpannedText());
   // A table without rows still shows its (empty) caption part.
   if (written.rows == 0)
     writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
   if (written.outputFull) {
     caption_ = CutCaption(written.rows, "rows", caption_);
     writer.ShowEntry({.row = written.rows, .columns = table->Width(), .caption = caption_});
-    writer.EndCutTable(written.rows * table->Width());
+    writer.EndCutTable({.limit = written.rows * table->Width()});
   } else if (table->Cut()) {
-    writer.EndCutTable(maxCells_, byPage);
+    writer.EndCutTable({.limit = limit, .byPage = byPage, .forSpannedText = forText});
   } else {
     writer.EndTable();
   }

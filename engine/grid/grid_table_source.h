@@ -19,11 +19,12 @@ namespace nimbrell {
 // filled grid, one line per row of slots, written as UTF-8 CSV (".csv") or
 // TAB-separated text (".tsv") without a caption line. The style is fixed for
 // the whole run, so that every line of a file follows one quoting rule.
-// The page's tables together fill at most maxCells cells: a table whose
-// grid holds more than the cells its page has left is written cut
-// (CutTable), to no row at all once none are left, and its entry's caption
-// part begins with a note that says so; so is a table whose output holds
-// no more of its rows (a worksheet's). A row's fields and line count
+// The page's tables together fill at most maxCells cells, and the copies of
+// their spanned cells add at most PageSpannedText bytes of text: a table
+// whose grid holds more than its page has left of either is written cut
+// (CutTable), to no row at all once no cells are left, and its entry's
+// caption part begins with a note that says so; so is a table whose output
+// holds no more of its rows (a worksheet's). A row's fields and line count
 // against the page's memory budget, as its layout does (BudgetShare).
 // Rows go to the writer as fields, with their cells' links when the
 // settings keep them, and as their ".csv" or ".tsv" line.
@@ -53,6 +54,8 @@ class GridTableSource final : public TableSource {
   const SeparatorMode mode_;
   const std::int64_t maxCells_;
   std::int64_t cellsLeft_;  // of maxCells_, once the tables so far are filled
+  std::int64_t maxSpannedText_ = 0;  // of the page, once its size is known
+  std::int64_t spannedTextLeft_ = 0;
   const GridParseSettings settings_;
   PagePieces pageBytes_;  // until it is parsed
   std::string transportEncoding_;

@@ -294,7 +294,7 @@ Node* NextRowOf(const RowGroup& group, Node*& at) {
 }
 
 // Walks the rows of the groups through a layout, one row per Next(). With
-// a resolver (and a layout that keeps texts) the cells' links go along.
+// a resolver the cells' links go along with their texts.
 class RowCursor {
  public:
   RowCursor(const std::vector<RowGroup>& groups, const SpanNames& spans, GridLayout& layout,
@@ -309,13 +309,7 @@ class RowCursor {
         row_ = row;
         layout_.BeginRow();
         for (Node* cell = row->first_child; cell != nullptr; cell = cell->next) {
-          if (!IsCell(cell)) continue;
-          if (layout_.keeps_text()) {
-            CellText(cell, text_);
-            if (resolver_ != nullptr) CellLinks(cell, *resolver_, links_);
-          }
-          layout_.AddCell(ParseColspan(Attribute(cell, spans_.colspan)),
-                          ParseRowspan(Attribute(cell, spans_.rowspan)), text_, links_);
+          if (IsCell(cell)) AddCell(cell);
         }
         return true;
       }
@@ -337,6 +331,21 @@ class RowCursor {
   const Node* row() const { return row_; }
 
  private:
+  // A layout that counts needs a spanned cell's text and links too, for
+  // the bytes its copies add.
+  void AddCell(Node* cell) {
+    const std::uint32_t colspan = ParseColspan(Attribute(cell, spans_.colspan));
+    const std::uint32_t rowspan = ParseRowspan(Attribute(cell, spans_.rowspan));
+    if (layout_.keeps_text() || colspan != 1 || rowspan != 1) {
+      CellText(cell, text_);
+      if (resolver_ != nullptr) CellLinks(cell, *resolver_, links_);
+    } else {
+      text_.clear();
+      links_.clear();
+    }
+    layout_.AddCell(colspan, rowspan, text_, links_);
+  }
+
   const std::vector<RowGroup>& groups_;
   const SpanNames& spans_;
   GridLayout& layout_;
@@ -352,12 +361,12 @@ class LexborTable final : public GridTable {
  public:
   // links: resolves the cells' links; null when the page is read without.
   // memory: the page's, which the layouts count against.
-  LexborTable(Node* table, const SpanNames& spans, std::int64_t maxSlots, const LinkResolver* links,
+  LexborTable(Node* table, const SpanNames& spans, GridBounds bounds, const LinkResolver* links,
               ParseMemory& memory)
       : groups_(RowGroups(table)),
-        layout_(true, maxSlots, &memory),
+        layout_(true, bounds, &memory),
         cursor_(groups_, spans, layout_, links) {
-    Measure(spans, maxSlots, memory);
+    Measure(spans, bounds, links, memory);
     layout_.Widen(width_);
     for (Node* child = table->first_child; child != nullptr; child = child->next) {
       if (IsElement(child, LXB_TAG_CAPTION)) {
@@ -370,6 +379,8 @@ class LexborTable final : public GridTable {
 
   std::int64_t Width() const override { return width_; }
   bool Cut() const override { return rowsLeft_ != kAllRows; }
+  bool CutForSpannedText() const override { return cutForText_; }
+  std::int64_t SpannedText() const override { return layout_.spanned_text(); }
   std::int64_t Rows() const override { return rows_; }
   std::int64_t HeadRows() const override { return headRows_; }
   std::span<const std::string> Links(std::int64_t column) const override {
@@ -413,13 +424,15 @@ class LexborTable final : public GridTable {
     return cursor.row() != nullptr && IsHeadingRow(cursor.row());
   }
 
-  // The grid's width, its header rows, and when it holds more than maxSlots
-  // slots, the rows that fit (none when maxSlots is 0). The walk stops at
-  // the first row that does not fit, so that a table of billions of slots
-  // costs no more than maxSlots of them.
-  void Measure(const SpanNames& spans, std::int64_t maxSlots, ParseMemory& memory) {
-    GridLayout counting(false, maxSlots, &memory);
-    RowCursor measure(groups_, spans, counting);
+  // The grid's width, its header rows, and when it holds more than the
+  // bounds let it, the rows that fit (none when bounds.slots is 0). The
+  // walk stops at the first row that does not fit, so that a table of
+  // billions of slots costs no more than bounds.slots of them.
+  void Measure(const SpanNames& spans, GridBounds bounds, const LinkResolver* links,
+               ParseMemory& memory) {
+    const std::int64_t maxSlots = bounds.slots;
+    GridLayout counting(false, bounds, &memory);
+    RowCursor measure(groups_, spans, counting, links);
     std::int64_t rows = 0;
     std::int64_t headRows = 0;
     bool inHead = true;
@@ -427,6 +440,7 @@ class LexborTable final : public GridTable {
       inHead = inHead && IsHeadRow(measure);
       if (inHead) ++headRows;
       if (counting.Overflowed()) {
+        cutForText_ = counting.OverflowedSpannedTextOnly();
         rowsLeft_ = std::max<std::int64_t>(rows, maxSlots > 0 ? 1 : 0);
         rows_ = rowsLeft_;
         headRows_ = std::min(headRows, rows_);
@@ -449,6 +463,7 @@ class LexborTable final : public GridTable {
   std::int64_t rowsLeft_ = kAllRows;  // of a cut table
   std::int64_t rows_ = 0;             // that NextRow gives
   std::int64_t headRows_ = 0;         // of those
+  bool cutForText_ = false;
   std::string caption_;
 };
 
@@ -664,15 +679,16 @@ GridPage::~GridPage() = default;
 
 ParseMemory& GridPage::memory() { return state_->memory; }
 
-GridTable* GridPage::NextTable(std::int64_t maxSlots) {
+GridTable* GridPage::NextTable(GridBounds bounds) {
   State& s = *state_;
   s.table.reset();
   while (s.next != nullptr) {
     Node* node = s.next;
     s.next = PostOrderNext(node, s.root);
     if (IsElement(node, LXB_TAG_TABLE)) {
-      s.table.emplace(node, *s.spans, std::max<std::int64_t>(maxSlots, 0),
-                      s.links ? &*s.links : nullptr, s.memory);
+      bounds.slots = std::max<std::int64_t>(bounds.slots, 0);
+      bounds.spannedText = std::max<std::int64_t>(bounds.spannedText, 0);
+      s.table.emplace(node, *s.spans, bounds, s.links ? &*s.links : nullptr, s.memory);
       return &*s.table;
     }
   }

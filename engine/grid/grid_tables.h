@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/grid_bounds.h"
 #include "grid/page_pieces.h"
 #include "grid/parse_memory.h"
 
@@ -26,10 +27,15 @@ class GridTable {
   // The widest row of slots, those only spans reach included.
   virtual std::int64_t Width() const = 0;
   // Whether the filled grid holds more slots than the table was read with
-  // (GridPage::NextTable). NextRow then gives only the first rows: as many
-  // as fit at the width they need, or the first row alone, cut after that
-  // many slots, when it is wider by itself; Width() is theirs.
+  // (GridPage::NextTable), or its spanned cells' copies more text. NextRow
+  // then gives only the first rows: as many as fit at the width they need,
+  // or the first row alone, cut after the slots that fit, when it is past
+  // the bounds by itself; Width() is theirs.
   virtual bool Cut() const = 0;
+  // Whether it is cut for the spanned text alone (GridBounds::spannedText).
+  virtual bool CutForSpannedText() const = 0;
+  // The bytes the copies of spanned cells add to the rows NextRow gave.
+  virtual std::int64_t SpannedText() const = 0;
   // The text of the table's first caption child, or when that is missing or
   // empty, the grid's first field; unquoted.
   virtual const std::string& Caption() const = 0;
@@ -105,11 +111,12 @@ class GridPage {
   ~GridPage();
 
   // The next table, or nullptr once none is left, its grid bounded to
-  // maxSlots slots (rows x columns; 0 cuts a table with any cell before
-  // its first row). The table stays valid until the next call. Throws
+  // bounds.slots slots (rows x columns; 0 cuts a table with any cell before
+  // its first row) and its spanned cells' copies to bounds.spannedText
+  // bytes. The table stays valid until the next call. Throws
   // MemoryBudgetFailure when the table's layout finds no room in the
   // page's memory budget.
-  GridTable* NextTable(std::int64_t maxSlots);
+  GridTable* NextTable(GridBounds bounds);
 
   // The page's memory budget, which what its tables take beside the tree
   // counts against too (BudgetShare).

@@ -97,14 +97,15 @@ void TableWriter::EndJudgedTable() {
   course_ = Course::Live;
 }
 
-void TableWriter::EndCutTable(std::int64_t maxCells, bool byPage) {
+void TableWriter::EndCutTable(const CutLimit& cut) {
   EndTable();
   if (course_ != Course::Live) return;  // left out
   view_.NoteCutTable({.fileName = entryName_,
                       .rows = lastRow_.row,
                       .columns = lastRow_.columns,
-                      .maxCells = maxCells,
-                      .byPage = byPage});
+                      .maxCells = cut.limit,
+                      .byPage = cut.byPage,
+                      .forSpannedText = cut.forSpannedText});
 }
 
 void TableWriter::Abandon() {

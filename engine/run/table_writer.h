@@ -27,6 +27,13 @@ struct FinishedRow {
   std::string_view caption;
 };
 
+// The bound a table written cut passed (TableWriter::EndCutTable).
+struct CutLimit {
+  std::int64_t limit = 0;       // its cells, or its bytes of spanned text
+  bool byPage = false;          // the page's earlier tables took part of it
+  bool forSpannedText = false;  // the bound is on the bytes of spanned text
+};
+
 // Writes the tables of a run, one at a time, through the run's output
 // (table_output.h), and keeps each table's results entry up to date. A
 // table source calls, per table:
@@ -80,10 +87,10 @@ class TableWriter {
   // file.
   void EndTable();
   // Ends a table whose file holds only its first rows, since its grid has
-  // more than maxCells cells, or (byPage) more than the page's earlier
-  // tables left of them: as EndTable, then tells the view (CutTable) when
-  // the table is kept.
-  void EndCutTable(std::int64_t maxCells, bool byPage = false);
+  // more than the limit's cells or bytes of spanned text, or (byPage) more
+  // than the page's earlier tables left of them: as EndTable, then tells
+  // the view (CutTable) when the table is kept.
+  void EndCutTable(const CutLimit& cut);
 
   // The number of the table in hand, or of the next table while none is.
   std::int64_t table_no() const { return tableNo_; }

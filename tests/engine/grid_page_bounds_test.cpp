@@ -1,7 +1,8 @@
 // What one page may cost the grid reading, all its tables together: the
-// cells its tables fill (RunOptions::maxGridCells) and the memory of its
-// parse and of its tables' layouts (the page's memory budget). Ordinary
-// pages of any size stay within them; pages built to spend them end early.
+// cells its tables fill and the text their spanned cells copy
+// (RunOptions::maxGridCells), and the memory of its parse and of its
+// tables' layouts (the page's memory budget). Ordinary pages of any size
+// stay within them; pages built to spend them end early.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,105 @@ TEST(GridPageBounds, ARunKeepsThePagesCellsAndLayoutsWithinItsBounds) {
   }
 }
 
+// A table of one cell of `bytes` letters spanning colspan x rowspan slots,
+// with a link of `linkBytes` letters in it when that is not 0.
+std::string SpannedTable(int colspan, int rowspan, int bytes, int linkBytes = 0) {
+  std::string cell(bytes, 'a');
+  if (linkBytes > 0) cell += "<a href=\"" + std::string(linkBytes, 'l') + "\">a</a>";
+  return "<table><tr><td colspan=" + std::to_string(colspan) + " rowspan=" +
+         std::to_string(rowspan) + ">" + cell + "</table>";
+}
+
+// A real table's spans: a heading over 5 columns, then rows in runs of 30
+// under a row heading of 200 letters spanning them.
+std::string OrdinarySpans(int runs) {
+  std::string page = "<table><tr><th>region<th colspan=5>sales";
+  for (int run = 0; run < runs; ++run) {
+    page += "<tr><th rowspan=30>" + std::string(200, 'r');
+    for (int row = 0; row < 30; ++row) {
+      if (row > 0) page += "<tr>";
+      page += Repeated("<td>12,345.67", 5);
+    }
+  }
+  return page + "</table>";
+}
+
+// The bytes of every file in the folder but the page.
+std::uintmax_t BytesWritten(const fs::path& folder) {
+  std::uintmax_t bytes = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename() != "page.html") bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+// A cell's text is copied into every slot it covers, so a page of a few KB
+// could write 40 GB: the copies of a page's spanned cells add at most 16
+// times the page plus 4 bytes a cell of the bound, all its tables together,
+// in every format; a table past what the page has left is cut as a table
+// past its cells is, the first row inside itself when it alone is past.
+TEST(GridPageBounds, TheCopiesOfAPagesSpannedCellsStayWithinItsBound) {
+  const struct {
+    const char* name;
+    std::string page;
+    std::int64_t maxCells;
+    GridFormat format;
+    bool keepLinks;
+    std::size_t cutForText;  // tables cut for the page's spanned text
+    std::size_t cutByPage;   // of them, at what the earlier tables left
+  } kCases[] = {
+      {"a 4 KB cell over 1000 x 65534 slots: its first row, as far as it fits",
+       SpannedTable(1000, 65534, 4000), 10000, GridFormat::Delimited, false, 1, 0},
+      {"the same in a JSON document", SpannedTable(1000, 65534, 4000), 10000, GridFormat::Json,
+       false, 1, 0},
+      {"a copied link counts as its text does", SpannedTable(1000, 65534, 1, 4000), 10000,
+       GridFormat::Delimited, true, 1, 0},
+      {"twenty tables of copies share the page's bound", Repeated(SpannedTable(10, 10, 500), 20),
+       10000, GridFormat::Delimited, false, 16, 16},
+      {"a page of real spans is left whole", OrdinarySpans(20), RunOptions().maxGridCells,
+       GridFormat::Delimited, false, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile((dir.path() / "page.html").string(), c.page);
+    RecordingView view;
+    RunOptions options;
+    options.reading = TableReading::Grid;
+    options.gridFormat = c.format;
+    options.keepLinks = c.keepLinks;
+    options.maxGridCells = c.maxCells;
+    EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, options),
+              RunOutcome::Finished);
+    const std::int64_t bound = 16 * static_cast<std::int64_t>(c.page.size()) + 4 * c.maxCells;
+    // The copies, the page's own text once, a few bytes of punctuation a
+    // cell and the frame of a document.
+    const auto most = static_cast<std::uintmax_t>(bound) + c.page.size() +
+                      8 * static_cast<std::uintmax_t>(c.maxCells) + 64 * 1024;
+    EXPECT_LE(BytesWritten(dir.path()), c.cutForText > 0 ? most : ~std::uintmax_t{0});
+    std::size_t cutForText = 0;
+    std::size_t cutByPage = 0;
+    for (const CutTable& cut : view.cutTables) {
+      EXPECT_TRUE(cut.forSpannedText);
+      EXPECT_EQ(cut.maxCells, bound);
+      cutForText += 1;
+      cutByPage += cut.byPage;
+    }
+    EXPECT_EQ(cutForText, c.cutForText);
+    EXPECT_EQ(cutByPage, c.cutByPage);
+    // Each cut table's entry says so, with the bound it passed.
+    const std::string note = "[cut at " + std::to_string(bound) + " bytes of spanned text";
+    std::size_t noted = 0;
+    std::size_t notedByPage = 0;
+    for (const std::string& entry : view.entries) {
+      noted += entry.find(note + "]") != std::string::npos;
+      notedByPage += entry.find(note + " on the page]") != std::string::npos;
+    }
+    EXPECT_EQ(noted + notedByPage, c.cutForText);
+    EXPECT_EQ(notedByPage, c.cutByPage);
+  }
+}
+
 // Rows of ten one-digit cells, no end tags: the tree costs some 60 times
 // the page.
 std::string DigitTable(int rows) {
@@ -140,7 +240,8 @@ TEST(GridPageBounds, TheDefaultBudgetTakesOrdinaryPagesOfAnySizeAndEndsBuiltOnes
     bool parsed = false;
     try {
       GridPage page(c.page, settings);
-      parsed = page.NextTable(RunOptions().maxGridCells) != nullptr;
+      const std::int64_t maxSlots = RunOptions().maxGridCells;
+      parsed = page.NextTable({maxSlots, PageSpannedText(c.page.size(), maxSlots)}) != nullptr;
     } catch (const MemoryBudgetFailure&) {
     }
     EXPECT_EQ(parsed, c.parses);

@@ -42,16 +42,18 @@ struct FailureReport {
 
 // A table the grid reading wrote in part: its filled grid holds more cells
 // (rows x columns) than RunOptions::maxGridCells, or than the page's
-// earlier tables left of them, so its file has only its first rows, as
-// many as fit the cells left at the width they need (the first row alone,
-// cut after that many cells, when it is wider by itself; no row when none
-// are left). Its entry says so too.
+// earlier tables left of them, or its spanned cells' copies more text than
+// the page may gain from them (RunOptions::maxGridCells), so its file has
+// only its first rows, as many as fit what is left at the width they need
+// (the first row alone, cut after the cells that fit, when it is past the
+// bound by itself; no row when no cells are left). Its entry says so too.
 struct CutTable {
   std::string fileName;       // the table's file, as its entry names it
   std::int64_t rows = 0;      // the rows written
   std::int64_t columns = 0;   // in each of them
-  std::int64_t maxCells = 0;  // the limit it passed
+  std::int64_t maxCells = 0;  // the limit it passed: cells, or bytes of spanned text
   bool byPage = false;        // the page's earlier tables took part of the limit
+  bool forSpannedText = false;  // the limit is on the bytes of spanned text
 
   friend bool operator==(const CutTable&, const CutTable&) = default;
 };
@@ -240,7 +242,12 @@ struct RunOptions {
   // page has left is written cut to the first rows that fit (CutTable),
   // to none once the page has none left. Spans can make a page of a few
   // bytes a grid of billions of cells, and fifty such tables fifty times
-  // that. No real page comes near the default. At least 1.
+  // that. The text a spanned cell copies into the slots it covers past its
+  // first (its links included) is bounded with it: all the tables of a
+  // page gain at most 4 bytes a cell plus 16 times the page's size from
+  // such copies (40 MB by default, for a page of a few bytes), and a table
+  // past what its page has left of that is cut in the same way. No real
+  // page comes near the defaults. At least 1.
   std::int64_t maxGridCells = 10'000'000;
   // The memory the grid reading may take to parse the page and lay out its
   // tables, in bytes; 0: 24 times the page's size plus 48 MiB, and 512

@@ -17,14 +17,15 @@
 namespace nimbrell::test_support {
 
 // Visits every table of the page in post-order, each grid bounded to
-// maxSlots slots (a run's default unless told); what the visitor throws
-// passes through.
+// maxSlots slots (a run's default unless told) and to the spanned text a
+// run allows the page with them; what the visitor throws passes through.
 inline void ReadGridTables(std::string_view pageBytes,
                            const std::function<void(GridTable& table)>& visit,
                            std::int64_t maxSlots = RunOptions().maxGridCells,
                            const GridParseSettings& settings = {}) {
   GridPage page{std::string(pageBytes), settings};
-  while (GridTable* table = page.NextTable(maxSlots)) visit(*table);
+  const GridBounds bounds{maxSlots, PageSpannedText(pageBytes.size(), maxSlots)};
+  while (GridTable* table = page.NextTable(bounds)) visit(*table);
 }
 
 // The fields joined as a line of the grid output; no line end.
@@ -39,7 +40,8 @@ inline std::string GridLine(std::span<const std::string_view> fields, SeparatorM
 inline std::string GridTablesText(GridPage& page) {
   std::string text;
   std::vector<std::string_view> fields;
-  while (GridTable* table = page.NextTable(RunOptions().maxGridCells)) {
+  const std::int64_t maxSlots = RunOptions().maxGridCells;
+  while (GridTable* table = page.NextTable({maxSlots, PageSpannedText(0, maxSlots)})) {
     text += "table " + std::to_string(table->Width()) + " " + table->Caption() + "\n";
     while (table->NextRow(fields)) text += GridLine(fields, SeparatorMode::Comma) + "\n";
   }
