@@ -109,14 +109,19 @@ void GridLayout::AddCell(std::uint32_t colspan, std::uint32_t rowspan, std::stri
   if (textClipped_) return;  // the row ends where its copies ran out of room
   while (column_ < width_ && slots_[column_] != nullptr) ++column_;
   // The columns up to maxSlots_; none when the row is full already.
-  std::int64_t columns = std::min<std::int64_t>(colspan, maxSlots_ - column_);
-  if (columns < colspan) clipped_ = true;
-  if (columns <= 0) return;
-  // The columns past the first are copies, as many as have room.
+  const std::int64_t fit = std::min<std::int64_t>(colspan, maxSlots_ - column_);
+  if (fit <= 0) {
+    clipped_ = true;
+    return;
+  }
+  // Those past the first are copies, as many as have room; the tighter
+  // bound is the one the cell met.
   const std::int64_t weight = CopyWeight(text, links);
-  if (columns - 1 > CopiesLeft(weight)) {
+  const std::int64_t columns = std::min(fit, CopiesLeft(weight) + 1);
+  if (columns < fit) {
     textClipped_ = true;
-    columns = CopiesLeft(weight) + 1;
+  } else if (columns < colspan) {
+    clipped_ = true;
   }
   spannedText_ += (columns - 1) * weight;
   const bool grows = rowspan == 0;

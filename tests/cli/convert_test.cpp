@@ -1170,6 +1170,34 @@ TEST_F(ConvertProgram, ATableCutAtWhatThePageHasLeftSaysSo) {
   EXPECT_EQ(Read(dir_ / "page03.tsv"), std::string(998, '\t') + "\r\n");
 }
 
+// Copies of a long text over a huge span pass the page's bound on spanned
+// text (16 times the page plus 4 bytes a cell of --max-cells) long before
+// its cells: the first table holds its first row as far as its copies fit,
+// the next one what the page has left, and both say which bound they met.
+TEST_F(ConvertProgram, AGridPastThePagesSpannedTextIsWrittenCutAndSaysSo) {
+  const std::string bomb = "<table><caption>bomb</caption><tr><td colspan=1000 rowspan=65534>" +
+                           std::string(100, 'x') + "</table>";
+  const fs::path page = Write("page.html", bomb + bomb);
+  const Result result = Run({"--grid", "--max-cells", "1000", page.string()});
+  EXPECT_EQ(result.status, 0);
+  const std::int64_t bound = 16 * static_cast<std::int64_t>(bomb.size() * 2) + 4 * 1000;
+  const std::int64_t columns = bound / 100 + 1;
+  const std::string limit = std::to_string(bound) + " bytes of spanned text";
+  auto entry = [&](std::int64_t width, const std::string& file, const std::string& note) {
+    std::string shown = std::to_string(width);
+    return "     1 " + std::string(5 - shown.size(), ' ') + shown + " - " + file + " = [cut at " +
+           note + "] bomb\n";
+  };
+  EXPECT_EQ(result.out, entry(columns, "page01.tsv", limit) +
+                            entry(1, "page02.tsv", limit + " on the page"));
+  const std::string told = "nimbrell-convert: " + page.string() + ": ";
+  EXPECT_EQ(result.err, told + "page01.tsv holds only the first row of its table, whose grid has "
+                               "more than " + limit + " (--max-cells)\n" +
+                            told + "page02.tsv holds only the first row of its table: the page's "
+                                   "tables have more than " + limit + " (--max-cells)\n");
+  EXPECT_EQ(Read(dir_ / "page01.tsv").size(), static_cast<std::size_t>(columns * 101 + 1));
+}
+
 // A leading "~" of the output folder is the home folder, as in a shell,
 // also where the shell does not expand it.
 TEST_F(ConvertProgram, OutputFolderInTheHomeFolder) {
