@@ -29,6 +29,9 @@
 //                     alternately, 450,000 of each per 10 MB, never closed
 //   copied-formatting 1,000 formatting elements per 10 MB left open, each
 //                     with an id of its own, then paragraphs of one letter
+//   span-bomb         prose after a table of one cell of 4,000 bytes of
+//                     text spanning 1000 columns and 65534 rows, one table
+//                     per 10 MB
 //   realistic         real-looking pages (realistic_page.h), one after another
 //
 // The adversarial shapes scale their counts with the size: a 10,000,000-byte
@@ -675,6 +678,24 @@ void CopiedFormatting(Output& out, Random& /*random*/, std::uint64_t size) {
   Finish(out, size, "");
 }
 
+// A page of prose that begins with a table of one cell, a long text over
+// the largest span a cell may have (one such table per 10 MB): a grid
+// reading that copies the text into every slot the cell covers would write
+// 260 GB for each, so what it writes is its bound on the text that spans
+// copy, which grows with the page.
+void SpanBomb(Output& out, Random& /*random*/, std::uint64_t size) {
+  constexpr std::string_view open = "<table><tr><td colspan=1000 rowspan=65534>";
+  constexpr std::string_view close = "</td></tr></table>\r\n";
+  out.Put("<html><body>\r\n");
+  const std::uint64_t count = Scaled(1, size);
+  for (std::uint64_t n = 0; n < count; ++n) {
+    out.Put(open);
+    Filler(out, 4000);
+    out.Put(close);
+  }
+  Finish(out, size, "</body></html>\r\n");
+}
+
 void Realistic(Output& out, Random& random, std::uint64_t size) {
   using nimbrell::bench::kLargestPage;
   using nimbrell::bench::kPageOvershoot;
@@ -694,7 +715,7 @@ struct Shape {
   void (*write)(Output&, Random&, std::uint64_t);
 };
 
-constexpr std::array<Shape, 18> kShapes = {{
+constexpr std::array<Shape, 19> kShapes = {{
     {"mixed", Mixed},
     {"giant", Giant},
     {"tiny", Tiny},
@@ -712,6 +733,7 @@ constexpr std::array<Shape, 18> kShapes = {{
     {"many-attributes", ManyAttributes},
     {"nested-templates", NestedTemplates},
     {"copied-formatting", CopiedFormatting},
+    {"span-bomb", SpanBomb},
     {"realistic", Realistic},
 }};
 
