@@ -120,8 +120,9 @@ bool Walk::ReadEntries(Level& level) {
   const int copy = ::fcntl(at_.fd(), F_DUPFD_CLOEXEC, 0);
   DIR* const listing = copy < 0 ? nullptr : ::fdopendir(copy);
   if (listing == nullptr) {
+    const int error = errno;
     if (copy >= 0) ::close(copy);
-    return Fail(level.subfolder, errno);
+    return Fail(level.subfolder, error);
   }
   bool told = true;
   for (;;) {
