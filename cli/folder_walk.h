@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "command_line.h"
+#include "nimbrell/convert.h"
 
 namespace nimbrell {
 
-// A page found in a folder: its path (the folder as given, then the path
-// inside it) and the folder inside the walked one that holds it ("" at the
-// top, "b/c" further down).
+// A page found in a folder: the page as the walk found it (its path is the
+// folder as given, then the path inside it) and the folder inside the
+// walked one that holds it ("" at the top, "b/c" further down).
 struct FolderPage {
-  std::string path;
+  WalkedPage page;
   std::string subfolder;
 
   friend bool operator==(const FolderPage&, const FolderPage&) = default;
@@ -28,14 +29,19 @@ struct WalkFailure {
 // its subfolders, in the order of their names, byte by byte, a subfolder's
 // pages in the place of its name. Symbolic links are skipped, to folders and
 // to files alike, so that a walk stays inside the folder and ends; other
-// files are ignored.
+// files are ignored. Any folder that cannot be opened, listed or entered
+// (searched for its names), and any entry whose kind cannot be told, ends
+// the walk with the failure: no page is left out unsaid. The walk holds
+// two descriptors at most, however deep the folder goes.
 std::vector<FolderPage> WalkFolder(const std::string& folder, std::optional<WalkFailure>& failure);
 
 // With -r: puts each folder's pages in the place of the folder among the
-// FILEs, and their subfolders in options.subfolders. A folder without pages
-// says so on standard error and drops out. Returns an exit status when the
-// command must end before anything is written (a folder that cannot be
-// read), having said why.
-std::optional<int> TakePagesOfFolders(Options& options);
+// FILEs, and their subfolders in options.subfolders; walked gets, for each
+// FILE, the page as the walk found it (nothing for a FILE given as it is).
+// A folder without pages says so on standard error and drops out. Returns
+// an exit status when the command must end before anything is written (a
+// folder the walk failed in), having said why.
+std::optional<int> TakePagesOfFolders(Options& options,
+                                      std::vector<std::optional<WalkedPage>>& walked);
 
 }  // namespace nimbrell

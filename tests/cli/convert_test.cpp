@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +19,12 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "deep_folder.h"
 #include "workbook_reading.h"
 
 namespace {
@@ -142,6 +145,43 @@ class ConvertProgram : public ::testing::Test {
       _exit(127);
     }
     return child;
+  }
+
+  // Runs the converter in the test's folder as a user whom a folder's mode
+  // binds: as the user nobody when the tests run as root (the test's folder
+  // handed over to it), else as the tests' user. Nothing when root cannot
+  // become that user here.
+  std::optional<Result> RunUnprivileged(const std::vector<std::string>& args) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+        EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+      }
+      EXPECT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                   ::setuid(kNobody) != 0)) {
+        _exit(126);
+      }
+      const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || ::chdir(dir_.c_str()) != 0) _exit(125);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv{const_cast<char*>(NIMBRELL_CONVERT)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(NIMBRELL_CONVERT, argv.data());
+      _exit(127);
+    }
+    int raw = 0;
+    EXPECT_EQ(waitpid(child, &raw, 0), child);
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (root && status == 126) return std::nullopt;
+    return Result{status, Read(dir_ / "stdout"), Read(dir_ / "stderr")};
   }
 
   // Stops the child with SIGTERM once ready() holds, and waits for it:
@@ -482,6 +522,61 @@ TEST_F(ConvertProgram, RecursiveWritesEachPageUnderItsPathInTheFolder) {
   std::vector<std::vector<std::string>> rows = ParseCsv(Read(expectedDir + "/index.csv"));
   for (std::size_t i = 1; i < rows.size(); ++i) rows[i][2] = "site/" + rows[i][2];
   EXPECT_EQ(ParseCsv(Read(dir_ / "index.csv")), rows);
+}
+
+// Every failure of a walk ends the command before anything is written,
+// naming the folder and the cause: a folder that cannot be listed, and one
+// that can be listed but not entered (read but not searched), whose pages
+// could not be opened. Root ignores those modes, so the converter runs as
+// another user then.
+TEST_F(ConvertProgram, AFolderTheWalkCannotReadStopsTheCommand) {
+  Write("site/a/p.html", Tables(1));
+  Write("site/b/q.html", Tables(1));
+  const struct {
+    const char* what;
+    fs::path folder;
+    fs::perms mode;
+  } kCases[] = {
+      {"listed but not entered", dir_ / "site" / "b", fs::perms(0644)},
+      {"not listed", dir_ / "site" / "b", fs::perms(0311)},
+      {"the folder given, not listed", dir_ / "site", fs::perms(0311)},
+  };
+  for (const auto& [what, folder, mode] : kCases) {
+    SCOPED_TRACE(what);
+    fs::remove_all(dir_ / "out");
+    fs::permissions(folder, mode);
+    const std::optional<Result> result =
+        RunUnprivileged({"-r", "--index", "-o", "out", "site"});
+    fs::permissions(folder, fs::perms(0755));
+    if (!result) GTEST_SKIP() << "root cannot become another user here";
+    EXPECT_EQ(result->status, 1);
+    EXPECT_EQ(result->out, "");
+    EXPECT_EQ(result->err, "nimbrell-convert: " + fs::relative(folder, dir_).string() +
+                               ": Permission denied; nothing was converted\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+  }
+}
+
+// A tree deeper than any path can name is walked to its bottom: the pages
+// there are not left out unsaid. No file of theirs can be named either, so
+// they fail, and say so, while the pages above are converted.
+TEST_F(ConvertProgram, RecursiveWalksATreeOfAnyDepth) {
+  constexpr int kDepth = 2100;
+  const nimbrell::test_support::DeepFolder deep(dir_ / "deep", kDepth, {1, kDepth});
+  const std::string out = (dir_ / "out").string();
+  const Result result = Run({"-r", "--index", "-o", out, (dir_ / "deep").string()});
+  EXPECT_EQ(result.status, 1);
+  std::string outFolder = out;
+  for (int i = 1; i <= kDepth; ++i) outFolder += "/d";
+  const std::string failure = "File name too long: " + outFolder + "/";
+  EXPECT_EQ(result.err,
+            "nimbrell-convert: " + deep.PagePath(kDepth) + ": Go error " + failure + "\n");
+  EXPECT_EQ(ParseCsv(Read(dir_ / "out" / "index.csv")),
+            (std::vector<std::vector<std::string>>{
+                kIndexHeader,
+                {deep.PagePath(kDepth), "", "", "", "", "", "failed: " + failure},
+                {deep.PagePath(1), "1", "d/p101.txt", "1", "1", "level 1", "written"}}));
+  EXPECT_EQ(Read(dir_ / "out" / "d" / "p101.txt"), "level 1\r\n");
 }
 
 // The index of pages converted two at a time, the first of them the slowest:

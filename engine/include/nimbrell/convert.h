@@ -309,6 +309,28 @@ RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outp
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
                            RunView& view, TableReading reading = TableReading::Classic);
 
+// A page found by walking a folder, as the walk found it: the page's name
+// (the folder as given, then the path inside it), the folder as given and
+// its identity when walked, and the page's path inside it ("b/page.html").
+struct WalkedPage {
+  std::string path;
+  std::string folder;
+  FileIdentity folderIdentity;
+  std::string inside;
+
+  friend bool operator==(const WalkedPage&, const WalkedPage&) = default;
+};
+
+// Converts a walked page as ConvertDocument converts the file page.path,
+// except in how it is opened: the folder by its name, which must still be
+// the folder walked ("Folder changed since it was walked: FOLDER"), then
+// each name inside it without following a symbolic link, so that a page
+// or folder turned into a link since the walk fails the run ("Is a symbolic
+// link: NAME") instead of reading what the link leads to. The path may be
+// longer than the system takes in one name.
+RunOutcome ConvertWalkedPage(const WalkedPage& page, const std::string& outputDir, RunView& view,
+                             const RunOptions& options);
+
 // A page that is no file (a download, say): the front end reads it and hands
 // the run its bytes as they come.
 class PageReader {
