@@ -63,14 +63,6 @@ const lxb_encoding_data_t& Encoding(lxb_encoding_t encoding) {
   return *lxb_encoding_data(encoding);
 }
 
-// The encoding a transport's charset label names, or nullptr when it names
-// none that is known.
-const lxb_encoding_data_t* TransportEncoding(std::string_view label) {
-  if (label.empty()) return nullptr;
-  return lxb_encoding_data_by_pre_name(reinterpret_cast<const lxb_char_t*>(label.data()),
-                                       label.size());
-}
-
 // The first bytes of the page, as many as the prescan reads.
 std::string Head(const PagePieces& page) {
   constexpr std::size_t kHeadBytes = 1024;
@@ -91,7 +83,7 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
 bool KeepsItsBytes(const PagePieces& page, std::string_view transportEncoding) {
   const std::string head = Head(page);
   if (StartsWithByteOrderMark(head)) return false;
-  const lxb_encoding_data_t* declared = TransportEncoding(transportEncoding);
+  const lxb_encoding_data_t* declared = EncodingByLabel(transportEncoding);
   if (declared == nullptr) declared = PrescanEncoding(head);
   if (declared != nullptr && declared->encoding != LXB_ENCODING_UTF_8) return false;
   for (std::size_t i = 0; i < page.count(); ++i) {
@@ -119,7 +111,7 @@ std::string DecodePage(std::string page, std::string_view transportEncoding) {
     return DecodeInEncoding(Encoding(LXB_ENCODING_UTF_16LE), bytes.substr(2));
   if (bytes.substr(0, 2) == "\xFE\xFF")
     return DecodeInEncoding(Encoding(LXB_ENCODING_UTF_16BE), bytes.substr(2));
-  const lxb_encoding_data_t* declared = TransportEncoding(transportEncoding);
+  const lxb_encoding_data_t* declared = EncodingByLabel(transportEncoding);
   if (declared == nullptr) declared = PrescanEncoding(bytes);
   if (declared == nullptr) {
     const std::size_t valid = ValidUtf8Prefix(bytes);
