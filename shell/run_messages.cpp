@@ -19,6 +19,12 @@ QString MissingPageMessage(const QString& page) {
   return QFile::decodeName(QByteArray::fromStdString(FailureMessage(failure)));
 }
 
+QString MissingOutputFileMessage(const QString& file) {
+  return file + QStringLiteral(
+                    "\n\nThis file no longer exists: it was moved or deleted after the run "
+                    "wrote it. Start the run again to write it anew.");
+}
+
 std::string CreateDirectoryTitle() { return "Create the directory"; }
 
 std::string CreateDirectoryPrompt(const MissingOutputDirectory& question) {

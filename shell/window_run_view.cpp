@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -31,8 +32,9 @@ WindowRunView::WindowRunView(const Controls& controls)
   }
 }
 
-void WindowRunView::BeginRun() {
+void WindowRunView::BeginRun(const QString& outputFolder) {
   stopRequested_ = false;
+  outputFolder_ = outputFolder;
   firstReport_.clear();
   callsToClockRead_ = 0;
   sinceCatchUp_.invalidate();
@@ -63,7 +65,8 @@ void WindowRunView::ClearResults() {
 
 void WindowRunView::AddResult(const std::string& text, const std::string& fileName) {
   auto* item = new QListWidgetItem(FromEngine(text));
-  item->setData(kOutputFileRole, FromEngine(fileName));
+  item->setData(kOutputFileRole,
+                QDir::cleanPath(QDir(outputFolder_).absoluteFilePath(FromEngine(fileName))));
   controls_.results->addItem(item);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 #include <Qt>
 #include <array>
 #include <cstddef>
@@ -20,8 +21,9 @@ namespace nimbrell {
 
 class DesktopServices;
 
-// The item data role under which each results entry keeps the name of its
-// table's output file.
+// The item data role under which each results entry keeps its table's
+// output file: the full path the run wrote it to, so that a double-click
+// opens that file whatever the output box holds by then.
 inline constexpr int kOutputFileRole = Qt::UserRole;
 
 // A conversion run's view on the main window's controls.
@@ -51,9 +53,10 @@ class WindowRunView final : public RunView {
 
   explicit WindowRunView(const Controls& controls);
 
-  // Called before a run: its first Yield catches up at once, and an earlier
-  // stop request is forgotten.
-  void BeginRun();
+  // Called before a run into outputFolder (the folder the engine is given):
+  // its first Yield catches up at once, an earlier stop request is
+  // forgotten, and the entries keep their files' paths in that folder.
+  void BeginRun(const QString& outputFolder);
 
   // Makes the next Yield return false, which ends the run.
   void RequestStop();
@@ -86,6 +89,7 @@ class WindowRunView final : public RunView {
   QElapsedTimer sinceCatchUp_;
   unsigned callsToClockRead_ = 0;
   bool stopRequested_ = false;
+  QString outputFolder_;
   std::string firstReport_;
   std::int64_t pendingLineCount_ = -1;  // -1: nothing new to show
   std::vector<std::pair<std::size_t, std::string>> pendingEntries_;
