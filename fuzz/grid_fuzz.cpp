@@ -46,8 +46,8 @@
 #include "output/json_output.h"
 #include "properties.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
-#include "run/table_writer.h"
+#include "table/run_failure.h"
+#include "table/table_writer.h"
 #include "text/text.h"
 
 namespace {

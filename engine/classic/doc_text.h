@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 
 namespace nimbrell {
 

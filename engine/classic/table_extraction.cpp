@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "classic/clear_text.h"
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 #include "classic/table_tag_scan.h"
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 namespace nimbrell {

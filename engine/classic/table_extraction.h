@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "classic/last_taken.h"
+#include "classic/last_taken_tracker.h"
 #include "nimbrell/convert.h"
 #include "classic/table_tag_scan.h"
-#include "run/table_writer.h"
+#include "table/table_writer.h"
 
 namespace nimbrell {
 

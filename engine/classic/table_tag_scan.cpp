@@ -1,5 +1,6 @@
 #include "classic/table_tag_scan.h"
 
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 #if defined(__SSE2__)

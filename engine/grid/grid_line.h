@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "nimbrell/convert.h"
-#include "output/table_row.h"
+#include "table/table_row.h"
 
 namespace nimbrell {
 

@@ -11,7 +11,7 @@
 #include "grid/budget_share.h"
 #include "grid/grid_tables.h"
 #include "nimbrell/convert.h"
-#include "run/table_source.h"
+#include "table/table_source.h"
 
 namespace nimbrell {
 

@@ -12,7 +12,7 @@
 #include "grid/link_resolver.h"
 #include "grid/name_tables.h"
 #include "grid/page_encoding.h"
-#include "grid/parse_memory.h"
+#include "memory/parse_memory.h"
 #include "grid/token_limits.h"
 #include "lexbor/dom/interfaces/attr.h"
 #include "lexbor/dom/interfaces/attr_const.h"
@@ -21,8 +21,8 @@
 #include "lexbor/html/interfaces/document.h"
 #include "lexbor/html/parser.h"
 #include "lexbor/html/tree.h"
-#include "run/run_failure.h"
-#include "run/run_stopped.h"
+#include "table/run_failure.h"
+#include "table/run_stopped.h"
 
 namespace nimbrell {
 namespace {

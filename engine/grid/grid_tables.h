@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "grid/page_pieces.h"
-#include "grid/parse_memory.h"
+#include "memory/parse_memory.h"
 
 namespace nimbrell {
 

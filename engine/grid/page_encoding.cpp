@@ -6,7 +6,7 @@
 #include "grid/encoding_decoder.h"
 #include "grid/meta_prescan.h"
 #include "lexbor/encoding/encoding.h"
-#include "speed/byte_scan.h"
+#include "text/byte_scan.h"
 #include "text/text.h"
 
 namespace nimbrell {

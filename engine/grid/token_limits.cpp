@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "grid/parse_memory.h"
+#include "memory/parse_memory.h"
 #include "lexbor/core/mraw.h"
 #include "lexbor/html/tag.h"
 #include "lexbor/html/token.h"

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "output/table_output.h"
-#include "run/output_file.h"
+#include "output/output_place.h"
+#include "table/table_output.h"
+#include "output/output_file.h"
 
 namespace nimbrell {
 

@@ -16,7 +16,7 @@
 #include "output/cell_text.h"
 #include "output/live_link.h"
 #include "output/sheet_name.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "run/output_file.h"
-#include "run/run_failure.h"
+#include "output/output_file.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 namespace {

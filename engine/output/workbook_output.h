@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "output/row_spool.h"
-#include "output/table_output.h"
+#include "output/output_place.h"
+#include "table/table_output.h"
 #include "output/workbook_file.h"
 
 namespace nimbrell {

@@ -17,10 +17,10 @@
 #include "run/input_file.h"
 #include "run/line_counter.h"
 #include "run/page_location.h"
-#include "run/run_failure.h"
-#include "run/run_stopped.h"
-#include "run/table_source.h"
-#include "run/table_writer.h"
+#include "table/run_failure.h"
+#include "table/run_stopped.h"
+#include "table/table_source.h"
+#include "table/table_writer.h"
 #include "text/wide_input.h"
 
 namespace nimbrell {

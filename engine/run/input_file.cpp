@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "nimbrell/convert.h"
-#include "run/run_failure.h"
-#include "run/run_stopped.h"
+#include "table/run_failure.h"
+#include "table/run_stopped.h"
 
 namespace nimbrell {
 namespace {

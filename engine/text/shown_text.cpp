@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 #include "text/text.h"
 
 namespace nimbrell {

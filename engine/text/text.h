@@ -53,10 +53,6 @@ inline bool MatchesCaseless(std::string_view text, std::size_t at, std::string_v
   return true;
 }
 
-// The first caseless occurrence of pattern (ASCII) that begins at or after
-// from and lies wholly within text, or kNotFound.
-std::size_t FindCaseless(std::string_view text, std::size_t from, std::string_view pattern);
-
 // The first byte c at or after from, or kNotFound.
 inline std::size_t FindByte(std::string_view text, std::size_t from, char c) {
   if (from >= text.size()) return kNotFound;

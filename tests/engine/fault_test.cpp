@@ -31,7 +31,7 @@
 
 #include "nimbrell/convert.h"
 #include "recording_view.h"
-#include "run/file_identity.h"
+#include "output/file_identity.h"
 
 namespace nimbrell {
 namespace {

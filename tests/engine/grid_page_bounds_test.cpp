@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "grid/grid_tables.h"
-#include "grid/parse_memory.h"
+#include "memory/parse_memory.h"
 #include "nimbrell/convert.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 namespace {

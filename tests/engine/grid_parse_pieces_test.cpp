@@ -12,8 +12,8 @@
 #include "grid/grid_tables.h"
 #include "grid_reading.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
-#include "run/run_stopped.h"
+#include "table/run_failure.h"
+#include "table/run_stopped.h"
 
 namespace nimbrell {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/results_entry.h"
+#include "table/results_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "nimbrell/convert.h"
 #include "recording_view.h"
 #include "run/input_file.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 namespace {

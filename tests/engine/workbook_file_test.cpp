@@ -11,7 +11,7 @@
 
 #include "output/workbook_file.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 #include "workbook_reading.h"
 
 namespace nimbrell {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/results_entry.h"
+#include "table/results_entry.h"
 
 namespace nimbrell::test_support {
 

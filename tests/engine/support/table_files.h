@@ -14,7 +14,7 @@
 
 #include "output/table_text_files.h"
 #include "recording_view.h"
-#include "run/table_writer.h"
+#include "table/table_writer.h"
 
 namespace nimbrell::test_support {
 

@@ -1,8 +1,8 @@
-#include "run/results_entry.h"
+#include "table/results_entry.h"
 
 #include <charconv>
 
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 
 namespace nimbrell {
 namespace {

@@ -9,10 +9,9 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
-#include "output/table_output.h"
-#include "output/table_row.h"
-#include "run/output_claims.h"
-#include "run/table_judge.h"
+#include "table/table_output.h"
+#include "table/table_row.h"
+#include "table/table_judge.h"
 
 namespace nimbrell {
 
@@ -54,7 +53,7 @@ class TableWriter {
   // Begins the next table in the output (a file per table empties an
   // existing one) and appends the table's first entry: counts 0, no
   // caption. A file that cannot be written (see OutputFile::Open) or that
-  // another run holds (ClaimTableFile) throws RunFailure before the entry is
+  // another run of the command holds throws RunFailure before the entry is
   // added.
   void BeginTable(const TableShape& shape = {});
 

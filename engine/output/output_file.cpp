@@ -1,4 +1,4 @@
-#include "run/output_file.h"
+#include "output/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 

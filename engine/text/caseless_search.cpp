@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 #if defined(__SSE2__)

@@ -1,4 +1,4 @@
-#include "grid/parse_memory.h"
+#include "memory/parse_memory.h"
 
 #include <sys/mman.h>
 
@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "grid/kept_regions.h"
+#include "memory/kept_regions.h"
 #include "lexbor/core/base.h"
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 
 namespace nimbrell {
 namespace {

@@ -3,15 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace nimbrell {
+#include "table/last_taken.h"
 
-// The last row and cell a table source took, for the failure message: the
-// text that was being worked on when the run failed. They survive from one
-// table to the next; both are empty before the first row.
-struct LastTaken {
-  std::string rowText;
-  std::string cellText;
-};
+namespace nimbrell {
 
 // Follows the last row and cell taken without copying each of them.
 //

@@ -28,12 +28,15 @@ class TableJudge {
   void BeginTable() { matched_ = !pattern_; }
   // A line of the table's file, or its caption.
   void Take(std::string_view text) {
-    if (!matched_) matched_ = pattern_->FoundIn(text, budget_);
+    if (!matched_) matched_ = Found(text);
   }
   // Whether the table, now ended with these counts, is kept.
   bool Kept(std::int64_t rows, std::int64_t columns) const;
 
  private:
+  // The pattern's failures are the run's.
+  bool Found(std::string_view text);
+
   const TableSelection selection_;
   std::optional<TextPattern> pattern_;
   PatternBudget budget_;

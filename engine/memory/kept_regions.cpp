@@ -1,8 +1,8 @@
-#include "grid/kept_regions.h"
+#include "memory/kept_regions.h"
 
 #include <sys/mman.h>
 
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 
 namespace nimbrell {
 namespace {

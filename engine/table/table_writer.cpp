@@ -1,7 +1,7 @@
-#include "run/table_writer.h"
+#include "table/table_writer.h"
 
-#include "run/results_entry.h"
-#include "run/run_stopped.h"
+#include "table/results_entry.h"
+#include "table/run_stopped.h"
 
 namespace nimbrell {
 

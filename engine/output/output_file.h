@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/file_identity.h"
+#include "output/file_identity.h"
 
 namespace nimbrell {
 

@@ -1,4 +1,4 @@
-#include "classic/last_taken.h"
+#include "classic/last_taken_tracker.h"
 
 #include "text/text_head.h"
 

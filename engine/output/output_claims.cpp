@@ -1,8 +1,8 @@
-#include "run/output_claims.h"
+#include "output/output_claims.h"
 
 #include <memory>
 
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 

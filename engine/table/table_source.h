@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "classic/last_taken.h"
-#include "run/table_writer.h"
+#include "table/last_taken.h"
+#include "table/table_writer.h"
 
 namespace nimbrell {
 

@@ -6,23 +6,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "output/table_row.h"
-#include "run/file_identity.h"
-#include "run/output_claims.h"
+#include "table/table_row.h"
 
 namespace nimbrell {
-
-// Where a run's output goes and what it must leave alone.
-struct OutputPlace {
-  std::string outDir;    // ends in "/"
-  std::string baseName;  // what the files' names begin with (InputBaseName)
-  std::string page;      // the input as the run was given it: a path or a URL
-  InputFiles inputs;     // no output file may be one of them
-  RunClaims claims;      // each output file is claimed before it is opened
-};
 
 // One table at a time, between BeginTable and EndTable or DiscardTable;
 // Finish once every table is done. Every call but the last two may throw

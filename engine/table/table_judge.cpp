@@ -1,11 +1,17 @@
-#include "run/table_judge.h"
+#include "table/table_judge.h"
 
 #include <algorithm>
+
+#include "table/run_failure.h"
 
 namespace nimbrell {
 
 TableJudge::TableJudge(const TableSelection& selection) : selection_(selection) {
-  if (!selection.pattern.empty()) pattern_.emplace(selection.pattern, selection.ignoreCase);
+  try {
+    if (!selection.pattern.empty()) pattern_.emplace(selection.pattern, selection.ignoreCase);
+  } catch (const PatternFailure& failure) {
+    throw RunFailure(failure.what());
+  }
   judgesAtEnd_ = pattern_ || selection.minRows > 0 || selection.minColumns > 0;
 }
 
@@ -14,6 +20,14 @@ bool TableJudge::NumberChosen(std::int64_t tableNo) const {
   return std::any_of(
       selection_.numbers.begin(), selection_.numbers.end(),
       [tableNo](const TableNumbers& run) { return run.first <= tableNo && tableNo <= run.last; });
+}
+
+bool TableJudge::Found(std::string_view text) {
+  try {
+    return pattern_->FoundIn(text, budget_);
+  } catch (const PatternFailure& failure) {
+    throw RunFailure(failure.what());
+  }
 }
 
 bool TableJudge::Kept(std::int64_t rows, std::int64_t columns) const {
