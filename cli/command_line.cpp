@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 #include "table_list.h"
 
 namespace nimbrell {

@@ -13,6 +13,8 @@
 #include "folder_walk.h"
 #include "index_file.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
+#include "nimbrell/front_end.h"
 #include "ordered_blocks.h"
 #include "output_names.h"
 #include "process_setup.h"

@@ -1,4 +1,5 @@
 #include "folder_walk.h"
+#include "nimbrell/front_end.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -14,6 +14,8 @@
 
 #include "output_names.h"
 #include "shown_url.h"
+#include "nimbrell/names.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 namespace {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 #include "url_names.h"
 
 namespace nimbrell {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "output_names.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 namespace {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 #include "process_setup.h"
 #include "standard_output.h"
 #include "table_index.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "run_messages.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 namespace {

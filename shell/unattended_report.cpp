@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "desktop_notification.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "output/json_text.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 

@@ -1,4 +1,5 @@
 #include "output/table_text_files.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 

@@ -8,6 +8,7 @@
 #include "output/output_place.h"
 #include "table/table_output.h"
 #include "output/output_file.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 

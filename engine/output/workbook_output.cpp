@@ -7,6 +7,7 @@
 
 #include "output/output_file.h"
 #include "table/run_failure.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 namespace {

@@ -1,4 +1,5 @@
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 
 #include <algorithm>
 #include <filesystem>

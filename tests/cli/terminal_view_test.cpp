@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 #include "terminal_view.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 #include "recording_view.h"
 #include "reference_model.h"
 #include "nimbrell/convert.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 #include "recording_view.h"
 #include "test_names.h"
 

@@ -16,6 +16,7 @@
 
 #include "expected_files.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 #include "recording_view.h"
 #include "test_names.h"
 #include "table/run_failure.h"
