@@ -207,18 +207,16 @@ TEST(WorkbookFile, ASheetKeepsToTheLimitsOfASpreadsheet) {
   EXPECT_EQ(ElementText(CellXml(links, "A65531"), "t"), "site");
 }
 
-TEST(WorkbookFile, CloseIntoAMissingFolderThrowsNamingTheFile) {
+// The file is made with the workbook, so a folder that takes none fails
+// before any row, in the system's words.
+TEST(WorkbookFile, AMissingFolderFailsAtOnceNamingTheFile) {
   TempDir dir;
   const std::string path = dir.str() + "/missing/table.xlsx";
-  WorkbookFile workbook(path);
-  workbook.BeginSheet("Table", 1, 1);
-  WriteRow(workbook, {"a", "1"});
   try {
-    workbook.Close();
-    FAIL() << "Close did not throw";
+    WorkbookFile workbook(path, "out/table.xlsx");
+    FAIL() << "the workbook was made";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(std::string(failure.what()),
-              "Error creating output xlsx file. Usually a permissions error: " + path);
+    EXPECT_EQ(std::string(failure.what()), "No such file or directory: out/table.xlsx");
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 }
