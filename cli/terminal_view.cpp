@@ -79,9 +79,20 @@ void TerminalView::Report(const FailureReport& failure) {
 // After the table's entry, which Tell prints first.
 void TerminalView::NoteCutTable(const CutTable& table) {
   const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
-  Tell(ShownText(table.fileName) + " holds only the first " + rows +
-       " of its table, whose grid has more than " + std::to_string(table.maxCells) +
-       " cells (--max-cells)");
+  const std::string shown = ShownText(table.fileName) + " holds only the first ";
+  switch (table.cut) {
+    case TableCut::Cells:
+      Tell(shown + rows + " of its table, whose grid has more than " +
+           std::to_string(table.maxCells) + " cells (--max-cells)");
+      return;
+    case TableCut::SheetRows:
+      Tell(shown + rows + " of its table, as many as a worksheet holds");
+      return;
+    case TableCut::SheetColumns:
+      Tell(shown + std::to_string(table.columns) +
+           " columns of each row of its table, as many as a worksheet holds");
+      return;
+  }
 }
 
 void TerminalView::Tell(const std::string& message) {

@@ -40,16 +40,25 @@ struct FailureReport {
   friend bool operator==(const FailureReport&, const FailureReport&) = default;
 };
 
+// The limit a cut table passed.
+enum class TableCut {
+  Cells,         // RunOptions::maxGridCells
+  SheetRows,     // the 1,048,576 rows of a worksheet
+  SheetColumns,  // the 16,384 columns of a worksheet
+};
+
 // A table the grid reading wrote in part: its filled grid holds more cells
 // (rows x columns) than RunOptions::maxGridCells, so its file has only its
 // first rows, as many as fit the limit at the width they need (the first
-// row alone, cut after that many cells, when it is wider by itself). Its
-// entry says so too.
+// row alone, cut after that many cells, when it is wider by itself); or a
+// workbook's worksheet holds only its first rows, or each row's first
+// columns. Its entry says so too.
 struct CutTable {
   std::string fileName;       // the table's file, as its entry names it
   std::int64_t rows = 0;      // the rows written
   std::int64_t columns = 0;   // in each of them
-  std::int64_t maxCells = 0;  // the limit it passed
+  std::int64_t maxCells = 0;  // the cells written, when the cut is by cells or rows
+  TableCut cut = TableCut::Cells;
 
   friend bool operator==(const CutTable&, const CutTable&) = default;
 };
