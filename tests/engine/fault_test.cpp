@@ -710,6 +710,14 @@ TEST(RunFaults, AWorkbookThatFailsGivesBackEveryFileAndDescriptor) {
   std::string skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers test whether memory is readable through a pipe of
+    // their own, which a run without a descriptor to spare cannot open.
+    if (c.setup.spareDescriptors) {
+      skipped += std::string(c.name) + ": the sanitizers need descriptors of their own\n";
+      continue;
+    }
+#endif
     Dirs dirs;
     if (c.unwritableDirectory) {
       fs::permissions(dirs.out,
