@@ -70,11 +70,12 @@ void AppendRow(std::string& text, const IndexRow& row) {
 }  // namespace
 
 PageIndex::PageIndex(std::string page, std::string baseName, std::string_view extension,
-                     std::string fileFolder)
+                     std::string fileFolder, bool oneDocument)
     : page_(std::move(page)),
       baseName_(std::move(baseName)),
       extension_(extension),
-      fileFolder_(std::move(fileFolder)) {}
+      fileFolder_(std::move(fileFolder)),
+      oneDocument_(oneDocument) {}
 
 // The number in the file's name (the run named it TableFileName(base, n,
 // extension)); else the number after the last row's, as the entries come
@@ -105,6 +106,7 @@ void PageIndex::AddTable(std::string_view entry, const std::string& fileName) {
 
 void PageIndex::Fail(const FailureReport& failure) {
   std::string status = "failed: " + failure.description;
+  DropUnwrittenDocument();
   if (failure.tableNo > 0 && !rows_.empty() && rows_.back().file != "" &&
       rows_.back().table == std::to_string(failure.tableNo)) {
     rows_.back().status = std::move(status);
@@ -113,7 +115,15 @@ void PageIndex::Fail(const FailureReport& failure) {
   AddEndRow(failure.tableNo, std::move(status));
 }
 
-void PageIndex::Stop() { AddEndRow(0, "stopped"); }
+void PageIndex::Stop() {
+  DropUnwrittenDocument();
+  AddEndRow(0, "stopped");
+}
+
+// A document is put in place only when its run finishes.
+void PageIndex::DropUnwrittenDocument() {
+  if (oneDocument_) std::erase_if(rows_, [](const IndexRow& row) { return !row.file.empty(); });
+}
 
 void PageIndex::AddEndRow(std::int64_t tableNo, std::string status) {
   rows_.push_back({.page = page_,

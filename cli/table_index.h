@@ -27,13 +27,16 @@ struct IndexRow {
 // The table whose file was being written when the run failed has the
 // failure as its status (its file holds the rows before it); a failure
 // outside a table (a missing page, a table's file that could not be
-// opened) is a row of its own, and so is a stop.
+// opened) is a row of its own, and so is a stop. A page written as one
+// document (a workbook, a JSON file) that failed or stopped left no
+// document: no row of it says "written", and its end row alone remains.
 class PageIndex {
  public:
   // fileFolder: what goes before a table file's name in the index ("",
-  // "b/", "site/b/").
+  // "b/", "site/b/"); oneDocument: whether the page's tables go into one
+  // document.
   PageIndex(std::string page, std::string baseName, std::string_view extension,
-            std::string fileFolder);
+            std::string fileFolder, bool oneDocument = false);
 
   // The entry of a finished table (or the one in hand when the run ended),
   // as the run last gave it, and the name of its file.
@@ -46,11 +49,13 @@ class PageIndex {
  private:
   std::string TableNumber(const std::string& fileName) const;
   void AddEndRow(std::int64_t tableNo, std::string status);
+  void DropUnwrittenDocument();
 
   std::string page_;
   std::string baseName_;
   std::string extension_;
   std::string fileFolder_;
+  bool oneDocument_ = false;
   std::vector<IndexRow> rows_;
 };
 

@@ -83,19 +83,30 @@ void TerminalView::Report(const FailureReport& failure) {
 // of the bound, "... of its table: the page's tables have more than N
 // cells" ("holds none of its table's rows" when none were left).
 void TerminalView::NoteCutTable(const CutTable& table) {
-  const std::string cells = std::to_string(table.maxCells) + " cells (--max-cells)";
-  if (!table.byPage) {
-    const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
-    Tell(ShownText(table.fileName) + " holds only the first " + rows +
-         " of its table, whose grid has more than " + cells);
-    return;
+  const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
+  const std::string shown = ShownText(table.fileName) + " holds ";
+  switch (table.cut) {
+    case TableCut::Cells: {
+      const std::string cells = std::to_string(table.maxCells) + " cells (--max-cells)";
+      if (!table.byPage) {
+        Tell(shown + "only the first " + rows + " of its table, whose grid has more than " + cells);
+        return;
+      }
+      const std::string held =
+          table.rows == 0   ? "none of its table's rows"
+          : table.rows == 1 ? "only the first row of its table"
+                            : "only the first " + std::to_string(table.rows) + " rows of its table";
+      Tell(shown + held + ": the page's tables have more than " + cells);
+      return;
+    }
+    case TableCut::SheetRows:
+      Tell(shown + "only the first " + rows + " of its table, as many as a worksheet holds");
+      return;
+    case TableCut::SheetColumns:
+      Tell(shown + "only the first " + std::to_string(table.columns) +
+           " columns of each row of its table, as many as a worksheet holds");
+      return;
   }
-  const std::string held =
-      table.rows == 0   ? "none of its table's rows"
-      : table.rows == 1 ? "only the first row of its table"
-                        : "only the first " + std::to_string(table.rows) + " rows of its table";
-  Tell(ShownText(table.fileName) + " holds " + held + ": the page's tables have more than " +
-       cells);
 }
 
 void TerminalView::Tell(const std::string& message) {

@@ -28,7 +28,7 @@ void WorkbookOutput::OpenWorkbook() {
   const std::string path = place_.outDir + fileName_;
   ClaimTableFile(place_.claims, fileName_, path);
   standIn_ = StandInFor(path, place_.inputs);
-  book_ = std::make_unique<WorkbookFile>(standIn_);
+  book_ = std::make_unique<WorkbookFile>(standIn_, path);
 }
 
 void WorkbookOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
@@ -99,9 +99,12 @@ void WorkbookOutput::Finish() {
 }
 
 void WorkbookOutput::Abandon() {
-  book_.reset();  // a workbook not closed writes nothing
   spool_.Clear();
-  if (!standIn_.empty()) ::unlink(standIn_.c_str());
+  if (book_) {
+    book_.reset();  // a workbook not closed removes its file
+  } else if (!standIn_.empty()) {
+    ::unlink(standIn_.c_str());  // closed, but not put in place
+  }
   standIn_.clear();
 }
 

@@ -25,6 +25,8 @@ namespace nimbrell {
 // taken back.
 class WorkbookOutput final : public TableOutput {
  public:
+  static constexpr std::int64_t kSheetColumns = 16'384;
+
   WorkbookOutput(OutputPlace place, bool keepLinks);
   ~WorkbookOutput() override;
 
@@ -39,6 +41,7 @@ class WorkbookOutput final : public TableOutput {
   void Abandon() override;
   std::optional<std::uint64_t> lines_on_disk() const override { return std::nullopt; }
   bool failed() const override { return false; }
+  std::optional<std::int64_t> max_columns() const override { return kSheetColumns; }
 
  private:
   void OpenWorkbook();

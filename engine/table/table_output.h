@@ -51,6 +51,9 @@ class TableOutput {
   virtual std::optional<std::uint64_t> lines_on_disk() const = 0;
   // Whether a write of the table in hand failed.
   virtual bool failed() const = 0;
+  // The fields of a row the output holds, when it holds no more: the rest
+  // of a wider row is left out.
+  virtual std::optional<std::int64_t> max_columns() const { return std::nullopt; }
 };
 
 }  // namespace nimbrell

@@ -11,6 +11,7 @@ TableWriter::TableWriter(RunView& view, std::unique_ptr<TableOutput> output,
 
 void TableWriter::BeginTable(const TableShape& shape) {
   lastRow_ = FinishedRow{};
+  outputFull_ = false;
   if (!judge_.NumberChosen(tableNo_)) {
     course_ = Course::LeftOut;
     return;
@@ -39,7 +40,9 @@ void TableWriter::WriteLine(std::string_view line) {
 bool TableWriter::WriteRow(const TableRow& row) {
   if (course_ == Course::LeftOut) return true;
   if (course_ == Course::AtEnd) judge_.Take(row.line);
-  return output_->WriteRow(row);
+  if (output_->WriteRow(row)) return true;
+  outputFull_ = true;
+  return false;
 }
 
 void TableWriter::MatchAlso(std::string_view text) {
@@ -78,7 +81,30 @@ void TableWriter::EndTable() {
     if (rowsSinceRefresh_ > 0) RefreshEntry(lastRow_.row, lastRow_.columns, lastRow_.caption);
     output_->EndTable();
   }
+  if (course_ == Course::Live) NoteWidthCut();
   ++tableNo_;
+}
+
+// A row wider than the output holds is written cut: the entry shows the
+// columns written, and its caption and the view say so.
+void TableWriter::NoteWidthCut() {
+  if (ShownColumns(lastRow_.columns) == lastRow_.columns) return;
+  view_.NoteCutTable({.fileName = entryName_,
+                      .rows = lastRow_.row,
+                      .columns = ShownColumns(lastRow_.columns),
+                      .cut = TableCut::SheetColumns});
+}
+
+std::int64_t TableWriter::ShownColumns(std::int64_t columns) const {
+  const std::optional<std::int64_t> most = output_->max_columns();
+  return most && columns > *most ? *most : columns;
+}
+
+std::string_view TableWriter::ShownCaption(std::int64_t columns, std::string_view caption) {
+  if (ShownColumns(columns) == columns) return caption;
+  widthCutCaption_ = "[cut at " + std::to_string(ShownColumns(columns)) + " columns]";
+  if (!caption.empty()) widthCutCaption_.append(" ").append(caption);
+  return widthCutCaption_;
 }
 
 // Keeps the table, closing its file and showing its entry, or discards it.
@@ -91,7 +117,8 @@ void TableWriter::EndJudgedTable() {
   output_->EndTable();
   fileName_ = output_->file_name();
   entryName_ = output_->entry_name();
-  FormatTableEntry(entry_, lastRow_.row, lastRow_.columns, entryName_, lastRow_.caption);
+  FormatTableEntry(entry_, lastRow_.row, ShownColumns(lastRow_.columns), entryName_,
+                   ShownCaption(lastRow_.columns, lastRow_.caption));
   view_.AddResult(entry_, fileName_);
   ++entries_;
   course_ = Course::Live;
@@ -102,9 +129,10 @@ void TableWriter::EndCutTable(std::int64_t maxCells, bool byPage) {
   if (course_ != Course::Live) return;  // left out
   view_.NoteCutTable({.fileName = entryName_,
                       .rows = lastRow_.row,
-                      .columns = lastRow_.columns,
+                      .columns = ShownColumns(lastRow_.columns),
                       .maxCells = maxCells,
-                      .byPage = byPage});
+                      .byPage = byPage,
+                      .cut = outputFull_ ? TableCut::SheetRows : TableCut::Cells});
 }
 
 void TableWriter::Abandon() {
@@ -117,6 +145,8 @@ std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
 }
 
 void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption) {
+  caption = ShownCaption(columns, caption);
+  columns = ShownColumns(columns);
   // After the first refresh of a table only the counts change, as a rule.
   if (!UpdateEntryCounts(entry_, rows, columns, entryName_, caption)) {
     FormatTableEntry(entry_, rows, columns, entryName_, caption);

@@ -84,11 +84,15 @@ class TableWriter {
   // the table is kept.
   void EndCutTable(std::int64_t maxCells, bool byPage = false);
 
-  // The number of the table in hand, or of the next table while none is.
-  std::int64_t table_no() const { return tableNo_; }
+  // The number of the table in hand, or of the next table while none is;
+  // 0 once Finish has begun, when no table is in hand nor to come.
+  std::int64_t table_no() const { return finishing_ ? 0 : tableNo_; }
 
   // Every table is done: the output puts what it wrote in place.
-  void Finish() { output_->Finish(); }
+  void Finish() {
+    finishing_ = true;
+    output_->Finish();
+  }
   // The way out of a stop or a failure: closes the output without
   // reporting; a file per table keeps the lines written so far.
   void Abandon();
@@ -106,6 +110,9 @@ class TableWriter {
   };
 
   void EndJudgedTable();
+  void NoteWidthCut();
+  std::int64_t ShownColumns(std::int64_t columns) const;
+  std::string_view ShownCaption(std::int64_t columns, std::string_view caption);
   void RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption);
   void NoteColumns(std::int64_t row, std::int64_t columns);
   std::size_t RefreshInterval(std::string_view caption) const;
@@ -115,6 +122,9 @@ class TableWriter {
   TableJudge judge_;
   Course course_ = Course::Live;
   std::int64_t tableNo_ = 1;
+  bool finishing_ = false;
+  bool outputFull_ = false;  // the output took no more rows of the table in hand
+  std::string widthCutCaption_;  // a caption that says the rows were cut in width
   std::size_t entries_ = 0;  // entries given to the view; the last is the table's in hand
   std::string fileName_;     // kept beside the entry
   std::string entryName_;    // what the entry shows as where the table is

@@ -822,6 +822,57 @@ TEST_F(ConvertProgram, AWorkbookMayHaveMoreSheetsThanTheSoftLimitOfOpenFiles) {
   EXPECT_NE(names.find("<sheet name=\"t80\" sheetId=\"80\""), std::string::npos) << names;
 }
 
+// A page whose workbook fails tells why in the converter's words, at the
+// table it was writing, with no "written" row in the index for a workbook
+// that is not there; the next page converts, the index is written, and
+// nothing of the workbook library reaches standard error. The number of
+// sheets is not bound by the open-file limit.
+TEST_F(ConvertProgram, AFailedWorkbookLeavesTheNextPageAndTheIndexWhole) {
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += "<tr><td>row " + std::to_string(i) + " of many</td></tr>";
+  Write("big.html", Tables(1) + "<table>" + rows + "</table>");
+  Write("many.html", Tables(80));
+  Write("small.html", Tables(1));
+  const std::vector<std::string> small = {"small.html", "1", "small.xlsx", "1", "1", "t1",
+                                          "written"};
+  std::vector<std::vector<std::string>> manyRows = {kIndexHeader};
+  for (int i = 1; i <= 80; ++i) {
+    const std::string n = std::to_string(i);
+    manyRows.push_back({"many.html", n, "many.xlsx", "1", "1", "t" + n, "written"});
+  }
+  manyRows.push_back(small);
+  const struct {
+    const char* name;
+    const char* limit;
+    const char* page;
+    int status;
+    std::vector<std::vector<std::string>> index;
+  } kCases[] = {
+      {"a file size limit", " ulimit -f 200;", "big.html", 1,
+       {kIndexHeader, {"big.html", "2", "", "", "", "", "failed: File too large: out/big.xlsx"},
+        small}},
+      {"more sheets than the open-file limit", " ulimit -n 40;", "many.html", 0, manyRows},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "out");
+    Shell limited = InDir();
+    limited.before += c.limit;
+    const Result result = Run({"--xlsx", "--index", "-o", "out", c.page, "small.html"}, limited);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err.find("[ERROR]"), std::string::npos) << result.err;
+    EXPECT_EQ(ParseCsv(Read(dir_ / "out" / "index.csv")), c.index);
+    EXPECT_EQ(fs::exists(dir_ / "out" / (fs::path(c.page).stem().string() + ".xlsx")),
+              c.status == 0);
+    EXPECT_NE(nimbrell::test_support::WorkbookPart((dir_ / "out" / "small.xlsx").string(),
+                                                   "xl/worksheets/sheet1.xml"),
+              "");
+    for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << "a stand-in left: " << entry.path();
+    }
+  }
+}
+
 // --links in CSV: a linked cell reads "text <url>", the link resolved
 // against the page's own location when it is relative; quoted as any field.
 TEST_F(ConvertProgram, ALinkedCellShowsItsUrlsInCsv) {

@@ -58,6 +58,35 @@ TEST(TerminalView, ErasesTheProgressLineBeforePrinting) {
                                  " Table # =  2\n");
 }
 
+// A cut table's note names the limit it passed: the grid's cells, or a
+// worksheet's rows or columns.
+TEST(TerminalView, ACutTableNamesTheLimitItPassed) {
+  using nimbrell::CutTable;
+  using nimbrell::TableCut;
+  const struct {
+    CutTable table;
+    const char* note;
+  } kCases[] = {
+      {{"page01.tsv", 2, 1000, 2500, false, TableCut::Cells},
+       "page01.tsv holds only the first 2 rows of its table, whose grid has more than 2500 cells "
+       "(--max-cells)"},
+      {{"page.xlsx #1 [a]", 1048576, 3, 3145728, false, TableCut::SheetRows},
+       "page.xlsx #1 [a] holds only the first 1048576 rows of its table, as many as a worksheet "
+       "holds"},
+      {{"page.xlsx #2 [b]", 2, 16384, 0, false, TableCut::SheetColumns},
+       "page.xlsx #2 [b] holds only the first 16384 columns of each row of its table, as many as "
+       "a worksheet holds"},
+  };
+  for (const auto& c : kCases) {
+    Terminal terminal;
+    TerminalView view(SeparatorMode::Tab, "page.html", terminal.stream(), terminal.stream(), false,
+                      std::chrono::milliseconds(0));
+    view.NoteCutTable(c.table);
+    view.Finish();
+    EXPECT_EQ(terminal.text(), std::string("nimbrell-convert: page.html: ") + c.note + "\n");
+  }
+}
+
 TEST(ShownText, EscapesEveryControlCharacter) {
   const struct {
     std::string text;

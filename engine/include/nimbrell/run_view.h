@@ -27,18 +27,27 @@ struct FailureReport {
   friend bool operator==(const FailureReport&, const FailureReport&) = default;
 };
 
+// The limit a cut table passed.
+enum class TableCut {
+  Cells,         // RunOptions::maxGridCells
+  SheetRows,     // the 1,048,576 rows of a worksheet
+  SheetColumns,  // the 16,384 columns of a worksheet
+};
+
 // A table the grid reading wrote in part: its filled grid holds more cells
 // (rows x columns) than RunOptions::maxGridCells, or than the page's
 // earlier tables left of them, so its file has only its first rows, as
 // many as fit the cells left at the width they need (the first row alone,
 // cut after that many cells, when it is wider by itself; no row when none
-// are left). Its entry says so too.
+// are left); or a workbook's worksheet holds only its first rows, or each
+// row's first columns. Its entry says so too.
 struct CutTable {
   std::string fileName;       // the table's file, as its entry names it
   std::int64_t rows = 0;      // the rows written
   std::int64_t columns = 0;   // in each of them
-  std::int64_t maxCells = 0;  // the limit it passed
-  bool byPage = false;        // the page's earlier tables took part of the limit
+  std::int64_t maxCells = 0;  // the cells written, when the cut is by cells or rows
+  bool byPage = false;        // the page's earlier tables took part of the cell limit
+  TableCut cut = TableCut::Cells;
 
   friend bool operator==(const CutTable&, const CutTable&) = default;
 };
