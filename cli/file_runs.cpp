@@ -10,18 +10,17 @@
 #include <thread>
 #include <vector>
 
-#include "folder_walk.h"
+#include "folder_pages.h"
 #include "index_file.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/names.h"
 #include "nimbrell/front_end.h"
+#include "nimbrell/url_page.h"
 #include "ordered_blocks.h"
 #include "output_names.h"
 #include "process_setup.h"
-#include "shown_url.h"
 #include "standard_output.h"
 #include "terminal_view.h"
-#include "url_names.h"
 #include "url_runs.h"
 
 namespace nimbrell {

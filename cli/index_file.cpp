@@ -13,9 +13,9 @@
 #include <system_error>
 
 #include "output_names.h"
-#include "shown_url.h"
 #include "nimbrell/names.h"
 #include "nimbrell/front_end.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "nimbrell/convert.h"
 #include "nimbrell/names.h"
-#include "url_names.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 namespace {

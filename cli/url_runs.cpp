@@ -1,6 +1,6 @@
 #include "url_runs.h"
 
-#include "url_fetch.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 

@@ -1,4 +1,4 @@
-#include "content_type.h"
+#include "input/content_type.h"
 
 #include <algorithm>
 #include <cctype>

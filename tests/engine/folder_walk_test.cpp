@@ -1,5 +1,5 @@
 // The walk of a folder for -r: however deep it goes.
-#include "folder_walk.h"
+#include "nimbrell/folder_walk.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "shown_url.h"
+#include "input/shown_url.h"
 
 #include "ada.h"
-#include "url_names.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 namespace {

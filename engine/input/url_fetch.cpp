@@ -1,4 +1,4 @@
-#include "url_fetch.h"
+#include "nimbrell/url_page.h"
 
 #include <curl/curl.h>
 
@@ -12,9 +12,8 @@
 #include <utility>
 
 #include "ada.h"
-#include "content_type.h"
-#include "shown_url.h"
-#include "url_names.h"
+#include "input/content_type.h"
+#include "input/shown_url.h"
 
 namespace nimbrell {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "content_type.h"
-#include "url_names.h"
+#include "input/content_type.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 namespace {

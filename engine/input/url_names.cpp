@@ -1,4 +1,4 @@
-#include "url_names.h"
+#include "nimbrell/url_page.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,11 @@
 #pragma once
 
+// The walk of a folder for the pages in it and its subfolders.
+
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "nimbrell/convert.h"
 
 namespace nimbrell {
@@ -34,14 +35,5 @@ struct WalkFailure {
 // the walk with the failure: no page is left out unsaid. The walk holds
 // two descriptors at most, however deep the folder goes.
 std::vector<FolderPage> WalkFolder(const std::string& folder, std::optional<WalkFailure>& failure);
-
-// With -r: puts each folder's pages in the place of the folder among the
-// FILEs, and their subfolders in options.subfolders; walked gets, for each
-// FILE, the page as the walk found it (nothing for a FILE given as it is).
-// A folder without pages says so on standard error and drops out. Returns
-// an exit status when the command must end before anything is written (a
-// folder the walk failed in), having said why.
-std::optional<int> TakePagesOfFolders(Options& options,
-                                      std::vector<std::optional<WalkedPage>>& walked);
 
 }  // namespace nimbrell
