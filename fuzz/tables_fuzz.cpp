@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(lines == LinesSeen(bytes), "LF, CR LF and a lone CR each end one line", bytes);
 
   const std::size_t maxTables = static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
-  DocText doc(std::move(text));
+  DocText doc = test_support::DocTextOf(text);
   TableIsolation isolation(doc);
   test_support::TableFiles files;
   TableExtraction tableExtraction(tabSeparator ? '\t' : ',', ChangingMode(modes));

@@ -43,7 +43,7 @@ Extracted Extract(const std::string& tableText, SeparatorMode mode) {
 // The fruit page's table, and its file in each separator style as the
 // fixture pair tests/fixtures/fruit.html, fruit.expected/STYLE/ holds it.
 std::string FruitTable() {
-  DocText doc(
+  DocText doc = test_support::DocTextOf(
       test_support::DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
   return std::string(TableIsolation(doc).IsolateNextTable().tableText);
 }
