@@ -38,7 +38,7 @@ struct Command {
 RunOutcome ConvertInput(const Command& command, std::size_t index, const std::string& folder,
                         TerminalView& view) {
   const std::string& file = command.options.files[index];
-  if (IsUrl(file)) return ConvertUrl(file, folder, view, command.runOptions);
+  if (IsUrl(file)) return ConvertUrl(file, folder, view, command.runOptions, UrlLimits());
   if (index < command.walked.size() && command.walked[index]) {
     return ConvertWalkedPage(*command.walked[index], folder, view, command.runOptions);
   }

@@ -187,7 +187,7 @@ const test_support::EncodingLabel& ChosenEncoding(unsigned char choice) {
 
 // The page's tables, read in the encoding (none: as the page declares it).
 std::string TablesText(std::string_view page, std::size_t pieceBytes, std::string_view encoding) {
-  GridPage grid{std::string(page), {.pieceBytes = pieceBytes}, encoding};
+  GridPage grid{PagePieces(page), {.pieceBytes = pieceBytes}, encoding};
   return GridTablesText(grid);
 }
 

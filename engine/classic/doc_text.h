@@ -22,8 +22,6 @@ class DocText {
  public:
   DocText() = default;
   explicit DocText(DocString text) : buf_(std::move(text)) {}
-  explicit DocText(std::string_view text) : buf_(text) {}
-  explicit DocText(const char* text) : DocText(std::string_view(text)) {}
 
   std::size_t size() const { return head_size() + (buf_.size() - rest_); }
   bool empty() const { return size() == 0; }

@@ -623,10 +623,6 @@ struct GridPage::State {
   std::optional<LexborTable> table;
 };
 
-GridPage::GridPage(std::string pageBytes, const GridParseSettings& settings,
-                   std::string_view transportEncoding)
-    : GridPage(PagePieces(pageBytes), settings, transportEncoding) {}
-
 GridPage::GridPage(PagePieces pageBytes, const GridParseSettings& settings,
                    std::string_view transportEncoding) {
   lxb_html_document_t* document = nullptr;

@@ -90,14 +90,12 @@ struct GridParseSettings {
 // parsed when the GridPage is made; the parsed tree lives as long as it.
 class GridPage {
  public:
-  // The page is decoded as DecodePage decodes it, with the encoding its
-  // transport named (or none). Throws RunFailure("Out of memory") when the
-  // page does not fit in memory, MemoryBudgetFailure when its parse needs
-  // more than its budget, and RunStopped when keepGoing says no.
-  explicit GridPage(std::string pageBytes, const GridParseSettings& settings = {},
-                    std::string_view transportEncoding = {});
-  // The same from the page's bytes in pieces, each given back to the system
-  // once the parser has taken it.
+  // The page's bytes, in pieces, are decoded as DecodePage decodes them,
+  // with the encoding its transport named (or none), each piece given back
+  // to the system once the parser has taken it. Throws RunFailure("Out of
+  // memory") when the page does not fit in memory, MemoryBudgetFailure when
+  // its parse needs more than its budget, and RunStopped when keepGoing
+  // says no.
   explicit GridPage(PagePieces pageBytes, const GridParseSettings& settings = {},
                     std::string_view transportEncoding = {});
   GridPage(const GridPage&) = delete;

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -180,25 +179,7 @@ void InitializeLibcurl() {
   });
 }
 
-std::int64_t PositiveNumber(const char* text) {
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && value > 0 ? value : 0;
-}
-
 }  // namespace
-
-UrlLimits UrlLimitsFromEnvironment() {
-  UrlLimits limits;
-  if (const std::int64_t ms = PositiveNumber(std::getenv("NIMBRELL_TEST_URL_TIMEOUT_MS"))) {
-    limits.connectTimeout = limits.totalTimeout = std::chrono::milliseconds(ms);
-  }
-  if (const std::int64_t bytes = PositiveNumber(std::getenv("NIMBRELL_TEST_URL_MAX_BYTES"))) {
-    limits.maxBytes = bytes;
-  }
-  return limits;
-}
 
 // libcurl's handles of one download, the easy one in the multi one: the
 // transfer can stop at the page's body and go on later, on the same thread.

@@ -284,11 +284,4 @@ RunOutcome ConvertPage(PageReader& page, const std::string& outputDir, RunView& 
   return run.Execute();
 }
 
-RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
-                           RunView& view, TableReading reading) {
-  RunOptions options;
-  options.reading = reading;
-  return ConvertDocument(inputFile, outputDir, view, options);
-}
-
 }  // namespace nimbrell

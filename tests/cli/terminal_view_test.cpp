@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "memory_stream.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/front_end.h"
 #include "terminal_view.h"
@@ -15,24 +15,7 @@ using nimbrell::SeparatorMode;
 using nimbrell::TerminalView;
 
 // Both streams of a view in one buffer, as on a terminal.
-class Terminal {
- public:
-  Terminal() : stream_(open_memstream(&text_, &size_)) {}
-  ~Terminal() {
-    std::fclose(stream_);
-    std::free(text_);
-  }
-  std::FILE* stream() { return stream_; }
-  std::string text() {
-    std::fflush(stream_);
-    return std::string(text_, size_);
-  }
-
- private:
-  char* text_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* stream_;
-};
+using Terminal = nimbrell::test_support::MemoryStream;
 
 // The progress line is erased before an entry or a message is printed on
 // the same terminal, and drawn again later.

@@ -135,7 +135,8 @@ EngineRun RunEngine(Scratch& scratch, std::string_view document, SeparatorMode m
   }
   EngineRun run(mode);
   try {
-    run.outcome = nimbrell::ConvertDocument(input.string(), dir.string(), run.view);
+    run.outcome =
+        nimbrell::ConvertDocument(input.string(), dir.string(), run.view, nimbrell::RunOptions());
   } catch (const std::exception& e) {
     run.exception = e.what();
   } catch (...) {

@@ -139,7 +139,7 @@ TEST(GridPageBounds, TheDefaultBudgetTakesOrdinaryPagesOfAnySizeAndEndsBuiltOnes
     SCOPED_TRACE(c.name);
     bool parsed = false;
     try {
-      GridPage page(c.page, settings);
+      GridPage page(PagePieces(c.page), settings);
       parsed = page.NextTable(RunOptions().maxGridCells) != nullptr;
     } catch (const MemoryBudgetFailure&) {
     }

@@ -17,6 +17,8 @@
 namespace nimbrell {
 namespace {
 
+using test_support::EntryParts;
+using test_support::PartsOfEntry;
 using test_support::TableEntry;
 using test_support::TableFiles;
 using test_support::WrittenTable;
@@ -27,19 +29,21 @@ struct Extracted {
   std::int64_t maxCols;
 };
 
-// One table extracted through a writer, as a run extracts it.
+// One table extracted through a writer, as a run extracts it, with the
+// caption and the column count its entry shows.
 Extracted Extract(const std::string& tableText, SeparatorMode mode) {
   TableFiles files(mode);
   TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', [mode] { return mode; });
   const WrittenTable written =
       files.Write([&](TableWriter& writer) { extraction.ExtractTable(tableText, writer); });
-  return {written, extraction.values().tableCaption, extraction.values().maxCols};
+  const EntryParts shown = PartsOfEntry(written.entry, written.fileName);
+  return {written, shown.caption, shown.columns};
 }
 
 // The fruit page's table, and its file in each separator style as the
 // fixture pair tests/fixtures/fruit.html, fruit.expected/STYLE/ holds it.
 std::string FruitTable() {
-  DocText doc(
+  DocText doc = test_support::DocTextOf(
       test_support::DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
   return std::string(TableIsolation(doc).IsolateNextTable().tableText);
 }

@@ -28,8 +28,6 @@ enum class RunOutcome {
 // end, with the base name "stdin".
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
                            RunView& view, const RunOptions& options);
-RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
-                           RunView& view, TableReading reading = TableReading::Classic);
 
 // A page found by walking a folder, as the walk found it: the page's name
 // (the folder as given, then the path inside it), the folder as given and

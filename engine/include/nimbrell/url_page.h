@@ -49,18 +49,14 @@ std::string UrlWithoutPassword(std::string_view url);
 // its password, anything else as it is.
 std::string ShownFileName(const std::string& file);
 
-// How far a download may go before it counts as failed.
+// How far a download may go before it counts as failed: the defaults are
+// the converter's.
 struct UrlLimits {
   long maxRedirects = 10;
   std::chrono::milliseconds connectTimeout = std::chrono::seconds(30);
   std::chrono::milliseconds totalTimeout = std::chrono::minutes(5);
   std::int64_t maxBytes = std::int64_t{256} << 20;
 };
-
-// The converter's limits. The tests shorten them, so as not to wait minutes
-// or send hundreds of megabytes: NIMBRELL_TEST_URL_TIMEOUT_MS sets both
-// timeouts, NIMBRELL_TEST_URL_MAX_BYTES the size limit.
-UrlLimits UrlLimitsFromEnvironment();
 
 // A page at an http or https URL, downloaded with libcurl while the run
 // reads it. Redirects are followed (to http and https only, up to the

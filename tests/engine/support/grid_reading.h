@@ -23,7 +23,7 @@ inline void ReadGridTables(std::string_view pageBytes,
                            const std::function<void(GridTable& table)>& visit,
                            std::int64_t maxSlots = RunOptions().maxGridCells,
                            const GridParseSettings& settings = {}) {
-  GridPage page{std::string(pageBytes), settings};
+  GridPage page{PagePieces(pageBytes), settings};
   while (GridTable* table = page.NextTable(maxSlots)) visit(*table);
 }
 
@@ -49,7 +49,7 @@ inline std::string GridTablesText(GridPage& page) {
 // The same of the page parsed by the settings.
 inline std::string GridTablesText(std::string_view pageBytes,
                                   const GridParseSettings& settings = {}) {
-  GridPage page{std::string(pageBytes), settings};
+  GridPage page{PagePieces(pageBytes), settings};
   return GridTablesText(page);
 }
 
