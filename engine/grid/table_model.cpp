@@ -28,7 +28,7 @@ std::string_view Attribute(Node* element, const lxb_dom_attr_data_t* name) {
 bool IsCell(const Node* node) { return IsElement(node, LXB_TAG_TD) || IsElement(node, LXB_TAG_TH); }
 
 // Whether the row has a cell and every one of its cells is a th.
-bool IsHeadingRow(const Node* row) {
+bool HoldsOnlyThCells(const Node* row) {
   bool any = false;
   for (const Node* cell = row->first_child; cell != nullptr; cell = cell->next) {
     if (IsElement(cell, LXB_TAG_TD)) return false;
@@ -174,7 +174,7 @@ std::string LexborTable::FirstField() const {
 // every row before it does.
 bool LexborTable::IsHeadRow(const RowCursor& cursor) const {
   if (groups_.front().head) return &cursor.group() == &groups_.front();
-  return cursor.row() != nullptr && IsHeadingRow(cursor.row());
+  return cursor.row() != nullptr && HoldsOnlyThCells(cursor.row());
 }
 
 // The grid's width, its header rows, and when it holds more than maxSlots
@@ -202,7 +202,7 @@ void LexborTable::Measure(const SpanNames& spans, std::int64_t maxSlots, ParseMe
 }
 
 // Cuts the table to the rows that fit, or when none does and maxSlots is
-// not 0, to its first row at the width it needs (cut by the layout).
+// not 0, to its first row, as wide as the layout let it be (firstWidth).
 void LexborTable::KeepFirstRows(std::int64_t rows, std::int64_t headRows, std::int64_t maxSlots,
                                 std::int64_t firstWidth) {
   rowsLeft_ = std::max<std::int64_t>(rows, maxSlots > 0 ? 1 : 0);
