@@ -67,7 +67,7 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
 
 // Writes the table's rows until they end or the output takes no more.
 GridTableSource::WrittenRows GridTableSource::WriteRows(GridTable& table, TableWriter& writer) {
-  cellLinks_.table_ = &table;
+  cellLinks_.Show(table);
   const RowLinks* links = settings_.keepLinks ? &cellLinks_ : nullptr;
   std::int64_t row = 0;
   const auto fieldsBytes = static_cast<std::size_t>(table.Width()) * sizeof(std::string_view);

@@ -56,9 +56,12 @@ class GridTableSource final : public TableSource {
   // The links of the cells of the row the table gave last.
   class CellLinks final : public RowLinks {
    public:
+    void Show(const GridTable& table) { table_ = &table; }
     std::span<const std::string> Of(std::size_t column) const override {
       return table_->Links(static_cast<std::int64_t>(column));
     }
+
+   private:
     const GridTable* table_ = nullptr;
   };
 
