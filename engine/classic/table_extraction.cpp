@@ -108,7 +108,7 @@ void TableExtraction::WriteCaption(std::string_view table, TableWriter& writer) 
   // The caption is tested for letters after cleaning.
   std::string caption;
   AppendItem(caption, cleaned, Quoted(cleaned));
-  writer.WriteLine(caption);
+  writer.WriteRow(TableRow(caption));
   captionLine_ = true;
   values_.tableCaption = std::move(caption);
 }
@@ -247,7 +247,7 @@ void TableExtraction::WriteRow(std::string_view table, Row& row, Searches& searc
     values_.maxCols = std::max(values_.maxCols, colNo);
   }
   ClearTextInPlace(lineText_);
-  writer.WriteLine(lineText_);
+  writer.WriteRow(TableRow(lineText_));
   // A huge line (one giant cell) is not kept around while the entry is
   // refreshed: the caption may hold the same text once more.
   if (lineText_.capacity() > kKeptLineCapacity) std::string().swap(lineText_);

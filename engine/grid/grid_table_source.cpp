@@ -4,14 +4,10 @@
 #include <string_view>
 #include <utility>
 
-#include "grid/grid_line.h"
-#include "text/text_head.h"
+#include "output/delimited_line.h"
 
 namespace nimbrell {
 namespace {
-
-// The failure message shows at most this much of the last row and field.
-constexpr std::size_t kKeptText = 64 * 1024;
 
 // What a cut table's entry shows as its caption: a note of the limit it
 // was cut at ("[cut at 10000000 cells]", "[cut at 10000000 cells on the
@@ -21,18 +17,6 @@ std::string CutCaption(std::int64_t limit, std::string_view unit, const std::str
   if (!caption.empty()) shown += " " + caption;
   return shown;
 }
-
-// The links of the table's cells in the row it gave last.
-class CellLinks final : public RowLinks {
- public:
-  explicit CellLinks(const GridTable& table) : table_(table) {}
-  std::span<const std::string> Of(std::size_t column) const override {
-    return table_.Links(static_cast<std::int64_t>(column));
-  }
-
- private:
-  const GridTable& table_;
-};
 
 }  // namespace
 
@@ -83,31 +67,27 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
 
 // Writes the table's rows until they end or the output takes no more.
 GridTableSource::WrittenRows GridTableSource::WriteRows(GridTable& table, TableWriter& writer) {
-  const CellLinks cellLinks(table);
-  const RowLinks* links = settings_.keepLinks ? &cellLinks : nullptr;
+  cellLinks_.Show(table);
+  const RowLinks* links = settings_.keepLinks ? &cellLinks_ : nullptr;
   std::int64_t row = 0;
   const auto fieldsBytes = static_cast<std::size_t>(table.Width()) * sizeof(std::string_view);
   rowShare_->Hold(fieldsBytes);
   while (table.NextRow(fields_)) {
+    // The row's line, should something ask for it, has its room.
     rowShare_->Hold(fieldsBytes + GridLineBound(fields_, links));
-    line_.clear();
-    AppendGridLine(line_, fields_, links, mode_);
-    const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();
-    lastField_.assign(lastField.substr(0, kKeptText + 1));
-    if (!writer.WriteRow({.fields = fields_, .links = links, .line = line_})) {
+    taken_.Take(fields_, links);
+    if (!writer.WriteRow(TableRow(fields_, links, taken_))) {
+      taken_.Keep();
       return {.rows = row, .outputFull = true};
     }
     writer.RowFinished(
         {.row = ++row, .columns = table.Width(), .captionLine = false, .caption = caption_});
+    // The next row overwrites this one's fields.
+    taken_.Keep();
   }
   return {.rows = row, .outputFull = false};
 }
 
-LastTaken GridTableSource::last_taken() const {
-  LastTaken taken;
-  AppendTextHead(taken.rowText, line_, kKeptText);
-  AppendTextHead(taken.cellText, lastField_, kKeptText);
-  return taken;
-}
+LastTaken GridTableSource::last_taken() const { return taken_.Shown(); }
 
 }  // namespace nimbrell

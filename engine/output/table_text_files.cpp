@@ -17,9 +17,4 @@ void TableTextFiles::BeginTable(std::int64_t tableNo, const TableShape& shape, b
   if (byteOrderMark_) file_.Write(kByteOrderMark);
 }
 
-bool TableTextFiles::WriteRow(const TableRow& row) {
-  file_.WriteLine(row.line);
-  return true;
-}
-
 }  // namespace nimbrell

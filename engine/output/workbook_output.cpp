@@ -53,24 +53,19 @@ void WorkbookOutput::BeginSheet() {
   entryName_ = fileName_ + " #" + std::to_string(tableNo_) + " [" + book_->sheet_name() + "]";
 }
 
-void WorkbookOutput::WriteLine(std::string_view line) {
-  const std::string_view field[] = {line};
-  WriteRow({.fields = field, .links = nullptr, .line = line});
-}
-
 bool WorkbookOutput::WriteRow(const TableRow& row) {
   NoteFirstLinks(row);
-  if (!held_) return book_->WriteRow(row.fields, links_);
+  if (!held_) return book_->WriteRow(row.fields(), links_);
   if (spool_.rows() >= kSheetRows) return false;
-  spool_.Add(row.fields, links_);
+  spool_.Add(row.fields(), links_);
   return true;
 }
 
 // A worksheet's cell holds one link: the first.
 void WorkbookOutput::NoteFirstLinks(const TableRow& row) {
   links_.clear();
-  if (!keepLinks_ || row.links == nullptr) return;
-  for (std::size_t column = 0; column < row.fields.size(); ++column) {
+  if (!keepLinks_ || row.links() == nullptr) return;
+  for (std::size_t column = 0; column < row.fields().size(); ++column) {
     const std::span<const std::string> links = row.LinksOf(column);
     links_.emplace_back(links.empty() ? std::string_view() : std::string_view(links.front()));
   }

@@ -33,7 +33,6 @@ class WorkbookOutput final : public TableOutput {
   void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
   const std::string& file_name() const override { return fileName_; }
   const std::string& entry_name() const override { return entryName_; }
-  void WriteLine(std::string_view line) override;
   bool WriteRow(const TableRow& row) override;
   void EndTable() override;
   void DiscardTable() override { spool_.Clear(); }

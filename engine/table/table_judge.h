@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "nimbrell/convert.h"
+#include "table/table_row.h"
 #include "text/text_pattern.h"
 
 namespace nimbrell {
@@ -26,9 +27,14 @@ class TableJudge {
 
   // A chosen table begins: nothing of its text has matched yet.
   void BeginTable() { matched_ = !pattern_; }
-  // A line of the table's file, or its caption.
+  // Text of the table: a caption that has no line.
   void Take(std::string_view text) {
     if (!matched_) matched_ = Found(text);
+  }
+  // A row of the table: its line is made only while a pattern is still
+  // to match.
+  void Take(const TableRow& row) {
+    if (!matched_) matched_ = Found(row.line());
   }
   // Whether the table, now ended with these counts, is kept.
   bool Kept(std::int64_t rows, std::int64_t columns) const;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
+#include <string>
 
 #include "table/table_row.h"
 
@@ -31,10 +31,10 @@ class TableOutput {
   // was held.
   virtual const std::string& entry_name() const = 0;
 
-  // A line of a table that comes as lines (the classic reading).
-  virtual void WriteLine(std::string_view line) = 0;
-  // A row of a grid table. False, writing nothing, when the output holds no
-  // more rows of the table: the table is cut there.
+  // A row of the table (a file per table: also the classic reading's
+  // caption line), written by its line or by its fields as the output
+  // needs. False, writing nothing, when the output holds no more rows of
+  // the table: the table is cut there.
   virtual bool WriteRow(const TableRow& row) = 0;
 
   virtual void EndTable() = 0;

@@ -31,15 +31,9 @@ void TableWriter::BeginTable(const TableShape& shape) {
   columnsByRow_.clear();
 }
 
-void TableWriter::WriteLine(std::string_view line) {
-  if (course_ == Course::LeftOut) return;
-  if (course_ == Course::AtEnd) judge_.Take(line);
-  output_->WriteLine(line);
-}
-
 bool TableWriter::WriteRow(const TableRow& row) {
   if (course_ == Course::LeftOut) return true;
-  if (course_ == Course::AtEnd) judge_.Take(row.line);
+  if (course_ == Course::AtEnd) judge_.Take(row);
   if (output_->WriteRow(row)) return true;
   outputFull_ = true;
   return false;

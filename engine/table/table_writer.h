@@ -31,13 +31,12 @@ struct FinishedRow {
 // table source calls, per table:
 //
 //   BeginTable(shape)
-//   WriteLine(line) ...          the classic reading: the caption line, if
-//                                any, then one per row
-//   or WriteRow(row) ...         the grid reading: one per row
+//   WriteRow(row) ...            one per row; the classic reading writes
+//                                its caption line, if any, first
 //   RowFinished({...})           after every row
 //   EndTable()
 //
-// WriteLine, WriteRow and EndTable throw RunFailure when a write fails;
+// WriteRow and EndTable throw RunFailure when a write fails;
 // RowFinished throws RunStopped when the view asks to stop (run_stopped.h).
 // Finish puts what was written in place once every table is done.
 //
@@ -57,10 +56,10 @@ class TableWriter {
   // added.
   void BeginTable(const TableShape& shape = {});
 
-  // One line of the table's file; the CR LF is added.
-  void WriteLine(std::string_view line);
-  // One row of a grid table; false when the output holds no more of its
-  // rows (the row is not written: the table is cut there).
+  // One row of the table (a line of its file: the CR LF is added); false
+  // when the output holds no more of its rows (the row is not written: the
+  // table is cut there). The row's line is asked for only by an output or
+  // a pattern that needs it.
   bool WriteRow(const TableRow& row);
   // Text of the table that its file does not hold but a pattern of the
   // selection is matched against (a caption that has no line, as the

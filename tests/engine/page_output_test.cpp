@@ -14,6 +14,7 @@
 
 #include "expected_files.h"
 #include "nimbrell/convert.h"
+#include "output/delimited_line.h"
 #include "output/json_output.h"
 #include "output/json_text.h"
 #include "recording_view.h"
@@ -225,7 +226,8 @@ TEST(PageDocument, ACellWithLinksIsAnObject) {
   output.BeginTable(1, {.caption = "c", .rows = 1, .columns = 2}, false);
   const std::string_view fields[] = {"plain", "linked"};
   const Links links;
-  EXPECT_TRUE(output.WriteRow({.fields = fields, .links = &links, .line = ""}));
+  GridLineMaker lines(SeparatorMode::Tab);
+  EXPECT_TRUE(output.WriteRow(TableRow(fields, &links, lines)));
   output.EndTable();
   output.Finish();
   const json document = json::parse(ReadFile(dir.path() / "page.json"));

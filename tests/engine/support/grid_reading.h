@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grid/grid_line.h"
+#include "output/delimited_line.h"
 #include "grid/grid_tables.h"
 #include "nimbrell/convert.h"
 

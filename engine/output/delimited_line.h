@@ -1,7 +1,7 @@
 #pragma once
 
-// The text forms of the grid output: fields and lines, written so that a
-// CSV or TSV reader gives back exactly the grid's fields and rows. (A
+// The delimited lines of the grid output: fields and lines, written so
+// that a CSV or TSV reader gives back exactly the grid's fields and rows. (A
 // table's entry shows its caption as a GridField.)
 
 #include <cstddef>
@@ -35,8 +35,33 @@ void AppendGridLine(std::string& out, std::span<const std::string_view> fields, 
 void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
                     const RowLinks* links, SeparatorMode mode);
 
+// Appends a field's text with its cell's links after it, unquoted, as the
+// line above holds it: a row of such fields, without links, makes the same
+// line as the row with them.
+void AppendLinkedText(std::string& out, std::string_view text, std::span<const std::string> links);
+
 // The most bytes AppendGridLine appends for the fields and links: every
 // field quoted with each of its bytes doubled, and a separator after it.
 std::size_t GridLineBound(std::span<const std::string_view> fields, const RowLinks* links);
+
+// Makes grid rows' lines in one style, in storage reused from row to row.
+class GridLineMaker final : public RowLineMaker {
+ public:
+  explicit GridLineMaker(SeparatorMode mode) : mode_(mode) {}
+
+  std::string_view LineOf(std::span<const std::string_view> fields,
+                          const RowLinks* links) override {
+    line_.clear();
+    AppendGridLine(line_, fields, links, mode_);
+    return line_;
+  }
+  // The line made last.
+  std::string_view line() const { return line_; }
+  SeparatorMode mode() const { return mode_; }
+
+ private:
+  const SeparatorMode mode_;
+  std::string line_;
+};
 
 }  // namespace nimbrell

@@ -1,4 +1,4 @@
-#include "grid/grid_line.h"
+#include "output/delimited_line.h"
 
 #include "text/text.h"
 
@@ -35,18 +35,19 @@ void AppendField(std::string& out, std::string_view text, SeparatorMode mode) {
   }
 }
 
-// The field's text with its cell's links after it.
+}  // namespace
+
 void AppendLinkedText(std::string& out, std::string_view text, std::span<const std::string> links) {
-  out.assign(text);
+  out.append(text);
+  bool empty = text.empty();
   for (const std::string& link : links) {
-    if (!out.empty()) out.push_back(' ');
+    if (!empty) out.push_back(' ');
     out.push_back('<');
     out.append(link);
     out.push_back('>');
+    empty = false;
   }
 }
-
-}  // namespace
 
 std::string GridField(std::string_view text, SeparatorMode mode) {
   std::string out;
@@ -80,6 +81,7 @@ void AppendGridLine(std::string& out, std::span<const std::string_view> fields,
       AppendField(out, fields[i], mode);
       continue;
     }
+    linked.clear();
     AppendLinkedText(linked, fields[i], cellLinks);
     AppendField(out, linked, mode);
   }
