@@ -74,7 +74,7 @@ std::string Head(const PagePieces& page) {
 }
 
 bool StartsWithByteOrderMark(std::string_view bytes) {
-  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+  return bytes.starts_with(kUtf8ByteOrderMark) || bytes.starts_with("\xFF\xFE") ||
          bytes.starts_with("\xFE\xFF");
 }
 
@@ -102,8 +102,8 @@ PagePieces DecodePage(PagePieces page, std::string_view transportEncoding) {
 
 std::string DecodePage(std::string page, std::string_view transportEncoding) {
   const std::string_view bytes = page;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    page.erase(0, 3);
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    page.erase(0, kUtf8ByteOrderMark.size());
     const std::size_t valid = ValidUtf8Prefix(page);
     return KeepOrDecodeUtf8(std::move(page), valid);
   }

@@ -5,8 +5,6 @@
 namespace nimbrell {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
 bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
 void AppendControl(std::string& out, unsigned char c) {
@@ -37,7 +35,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
       out.append(reinterpret_cast<const char*>(p), length);
       p += length;
     } else {
-      out += kReplacement;
+      AppendUtf8(out, kReplacementCharacter);
       ++p;
     }
   }

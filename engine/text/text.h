@@ -27,6 +27,10 @@ inline constexpr std::size_t kNotFound = std::string_view::npos;
 // What stands for bytes or code units that form no character: U+FFFD.
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// The byte order mark in UTF-8 (U+FEFF): what a page may begin with and a
+// table's file does with --bom.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Byte length of the canonical UTF-8 character whose first byte is lead.
 constexpr std::size_t CharLength(unsigned char lead) {
   return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
