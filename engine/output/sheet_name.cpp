@@ -5,6 +5,7 @@
 
 #include "output/utf16_prefix.h"
 #include "text/text.h"
+#include "text/utf8_repair.h"
 
 namespace nimbrell {
 
@@ -23,15 +24,12 @@ bool IsBlank(char32_t c) {
 // and the refused characters replaced; bytes that form no character, and
 // U+FFFE and U+FFFF, become U+FFFD, so the workbook's XML takes the name.
 std::string CleanText(std::string_view caption) {
+  const std::string text = RepairedUtf8(caption, IllFormedUtf8::EachByte, Noncharacters::Replaced);
   std::string out;
   bool pendingSpace = false;
-  const auto* begin = reinterpret_cast<const unsigned char*>(caption.data());
-  const auto* end = begin + caption.size();
-  for (std::size_t pos = 0; pos < caption.size();) {
-    const std::size_t length = WellFormedUtf8Length(begin + pos, end);
-    char32_t c = length == 0 ? kReplacementCharacter : DecodeChar(caption, pos);
-    if (c == 0xFFFE || c == 0xFFFF) c = kReplacementCharacter;  // not allowed in XML
-    pos += length == 0 ? 1 : length;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = DecodeChar(text, pos);
+    pos += CharLength(static_cast<unsigned char>(text[pos]));
     if (IsBlank(c)) {
       pendingSpace = !out.empty();
       continue;
