@@ -1,11 +1,11 @@
 #include "url_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <utility>
 
 #include "ada.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 namespace {
@@ -13,10 +13,7 @@ namespace {
 constexpr std::size_t kMaxBaseName = 200;
 
 bool StartsCaseless(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-           return std::tolower(static_cast<unsigned char>(c)) == lower;
-         });
+  return EqualsCaseless(text.substr(0, prefix.size()), prefix);
 }
 
 int HexValue(char c) {

@@ -6,6 +6,7 @@
 
 #include "lexbor/encoding/encoding.h"
 #include "lexbor/html/encoding.h"
+#include "text/ascii_caseless.h"
 #include "text/html_whitespace.h"
 #include "text/text.h"
 

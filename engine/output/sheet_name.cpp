@@ -4,6 +4,7 @@
 #include <wctype.h>
 
 #include "output/utf16_prefix.h"
+#include "text/ascii_caseless.h"
 #include "text/text.h"
 #include "text/utf8_repair.h"
 

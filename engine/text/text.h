@@ -39,24 +39,6 @@ constexpr std::size_t CharLength(unsigned char lead) {
 // The position count characters after pos, at most text.size().
 std::size_t AdvanceChars(std::string_view text, std::size_t pos, std::size_t count);
 
-// ASCII letters compared without regard to case; every other byte exactly.
-constexpr unsigned char FoldAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-// Whether pattern (ASCII) stands at text[at], compared caselessly. Inline:
-// every candidate of every tag search is checked with it.
-inline bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern) {
-  if (at > text.size() || text.size() - at < pattern.size()) return false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (FoldAscii(static_cast<unsigned char>(text[at + i])) !=
-        FoldAscii(static_cast<unsigned char>(pattern[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The first byte c at or after from, or kNotFound.
 inline std::size_t FindByte(std::string_view text, std::size_t from, char c) {
   if (from >= text.size()) return kNotFound;

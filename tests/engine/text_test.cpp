@@ -1,3 +1,4 @@
+#include "text/ascii_caseless.h"
 #include "text/caseless_search.h"
 #include "text/text.h"
 
@@ -43,6 +44,23 @@ TEST(FindCaseless, FindsPatternsWhollyWithinTheText) {
   EXPECT_EQ(FindCaseless("", 0, "<tr"), kNotFound);
   // Only ASCII letters fold: the Kelvin sign is no K.
   EXPECT_EQ(FindCaseless("<\xE2\x84\xAA>", 0, "<k"), kNotFound);
+}
+
+TEST(EqualsCaseless, FoldsAsciiLettersAlone) {
+  const struct {
+    std::string_view a, b;
+    bool equal;
+  } kCases[] = {
+      {"HTTP://", "http://", true},
+      {".HtMl", ".html", true},
+      {"charset", "CHARSET", true},
+      {"k", "K", true},
+      {"@[`{", "`{@[", false},          // the bytes beside the letters
+      {"\xC3\x80", "\xC3\xA0", false},  // no letter beyond ASCII
+      {"ab", "abc", false},
+      {"", "", true},
+  };
+  for (const auto& [a, b, equal] : kCases) EXPECT_EQ(EqualsCaseless(a, b), equal) << a << " " << b;
 }
 
 TEST(WellFormedUtf8, AcceptsOnlyShortestFormsOfScalarValues) {
