@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "message_prefix.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/front_end.h"
 #include "table_list.h"
@@ -152,7 +153,7 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
 }
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "nimbrell-convert: %s\n%sTry 'nimbrell-convert --help'.\n", problem.c_str(),
+  std::fprintf(stderr, "%s%s\n%sTry 'nimbrell-convert --help'.\n", kMessagePrefix, problem.c_str(),
                kUsage);
   return 2;
 }

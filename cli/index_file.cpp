@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "message_prefix.h"
 #include "output_names.h"
 #include "shown_url.h"
 #include "nimbrell/names.h"
@@ -96,7 +97,7 @@ bool IndexIsAnInput(const Options& options, const std::set<FileIdentity>& inputs
   const std::string path = IndexPath(options);
   const auto identity = IdentityOf(path);
   if (!identity || inputs.count(*identity) == 0) return false;
-  std::fprintf(stderr, "nimbrell-convert: %s: Is an input of this command; nothing was converted\n",
+  std::fprintf(stderr, "%s%s: Is an input of this command; nothing was converted\n", kMessagePrefix,
                ShownText(path).c_str());
   return true;
 }
@@ -105,7 +106,7 @@ bool WriteIndex(const Options& options, const std::vector<PageIndex>& index) {
   const std::string path = IndexPath(options);
   const auto failure = WriteWhole(path, IndexText(index));
   if (!failure) return true;
-  std::fprintf(stderr, "nimbrell-convert: %s: %s\n", ShownText(path).c_str(),
+  std::fprintf(stderr, "%s%s: %s\n", kMessagePrefix, ShownText(path).c_str(),
                ShownText(*failure).c_str());
   return false;
 }
