@@ -71,6 +71,11 @@ bool HasLetters(std::string_view text);
 // (generated table, unicode_case.cpp).
 bool HasCaseMapping(char32_t c);
 
+// The code point caselessly: its simple upper case's simple lower case, so
+// that "ß" and "ẞ", "K" and the Kelvin sign meet (generated table,
+// unicode_case.cpp).
+char32_t CaselessFold(char32_t c);
+
 // The code point of the canonical UTF-8 character at text[pos].
 char32_t DecodeChar(std::string_view text, std::size_t pos);
 
