@@ -12,6 +12,7 @@
 
 #include "folder_pages.h"
 #include "index_file.h"
+#include "message_prefix.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/names.h"
 #include "nimbrell/front_end.h"
@@ -99,7 +100,7 @@ Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex) {
   if (out != nullptr && err != nullptr) {
     block.converted = ConvertFile(command, index, out, err, false, pageIndex);
   } else {
-    block.err = "nimbrell-convert: " + ShownText(ShownFileName(command.options.files[index])) +
+    block.err = kMessagePrefix + ShownText(ShownFileName(command.options.files[index])) +
                 ": Out of memory\n";
     if (pageIndex != nullptr) pageIndex->Fail(FailureReport{"Out of memory", 0, {}, {}});
   }
@@ -170,12 +171,10 @@ void ReportClash(const Options& options, const OutputClash& clash) {
           ? PageFileName(clash.baseName, options.gridFormat)
           : TableFileName(clash.baseName, 1, TableFileExtension(options.reading, options.mode)) +
                 ", ...";
-  std::fprintf(stderr,
-               "nimbrell-convert: %s and %s would both write %s into %s; "
-               "nothing was converted%s\n",
-               ShownText(ShownFileName(clash.first)).c_str(),
-               ShownText(ShownFileName(clash.second)).c_str(),
-               ShownText(firstFile).c_str(), ShownText(clash.folder).c_str(),
+  std::fprintf(stderr, "%s%s and %s would both write %s into %s; nothing was converted%s\n",
+               kMessagePrefix, ShownText(ShownFileName(clash.first)).c_str(),
+               ShownText(ShownFileName(clash.second)).c_str(), ShownText(firstFile).c_str(),
+               ShownText(clash.folder).c_str(),
                clash.apartWithRecursive ? " (-r and a folder above both keep them apart)" : "");
 }
 

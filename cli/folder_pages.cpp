@@ -1,4 +1,5 @@
 #include "folder_pages.h"
+#include "message_prefix.h"
 
 #include <sys/stat.h>
 
@@ -34,12 +35,12 @@ std::optional<int> TakePagesOfFolders(Options& options,
     std::optional<WalkFailure> failure;
     std::vector<FolderPage> pages = WalkFolder(file, failure);
     if (failure) {
-      std::fprintf(stderr, "nimbrell-convert: %s: %s; nothing was converted\n",
+      std::fprintf(stderr, "%s%s: %s; nothing was converted\n", kMessagePrefix,
                    ShownText(failure->folder).c_str(), ShownText(failure->message).c_str());
       return 1;
     }
     if (pages.empty()) {
-      std::fprintf(stderr, "nimbrell-convert: %s: no .htm or .html files found\n",
+      std::fprintf(stderr, "%s%s: no .htm or .html files found\n", kMessagePrefix,
                    ShownText(file).c_str());
     }
     for (FolderPage& page : pages) {

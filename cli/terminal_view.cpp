@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "message_prefix.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/front_end.h"
 #include "process_setup.h"
@@ -23,7 +24,7 @@ constexpr unsigned kCallsPerClockRead = 4096;
 TerminalView::TerminalView(SeparatorMode mode, std::string fileName, std::FILE* out, std::FILE* err,
                            bool showProgress, std::chrono::milliseconds progressDelay)
     : mode_(mode),
-      prefix_("nimbrell-convert: " + ShownText(fileName) + ": "),
+      prefix_(kMessagePrefix + ShownText(fileName) + ": "),
       out_(out),
       err_(err),
       showProgress_(showProgress),

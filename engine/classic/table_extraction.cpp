@@ -6,6 +6,7 @@
 #include "classic/clear_text.h"
 #include "memory/huge_pages.h"
 #include "classic/table_tag_scan.h"
+#include "text/ascii_caseless.h"
 #include "text/caseless_search.h"
 #include "text/text.h"
 

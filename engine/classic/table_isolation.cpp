@@ -1,5 +1,6 @@
 #include "classic/table_isolation.h"
 
+#include "text/ascii_caseless.h"
 #include "text/caseless_search.h"
 #include "text/text.h"
 

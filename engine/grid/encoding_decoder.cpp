@@ -3,6 +3,7 @@
 #include "grid/gb18030_decoder.h"
 #include "grid/shift_jis_decoder.h"
 #include "lexbor/encoding/encoding.h"
+#include "text/text.h"
 
 namespace nimbrell {
 
@@ -10,7 +11,9 @@ std::string DecodeInEncoding(const lxb_encoding_data_t& encoding, std::string_vi
                              const DecodeSteps& steps) {
   // lexbor's replacement decoder reports the error without writing it.
   if (encoding.encoding == LXB_ENCODING_REPLACEMENT) {
-    return bytes.empty() ? std::string() : std::string("\xEF\xBF\xBD");
+    std::string out;
+    if (!bytes.empty()) AppendUtf8(out, kReplacementCharacter);
+    return out;
   }
   if (encoding.encoding == LXB_ENCODING_SHIFT_JIS) return DecodeShiftJis(bytes);
   if (encoding.encoding == LXB_ENCODING_GB18030 || encoding.encoding == LXB_ENCODING_GBK) {

@@ -17,6 +17,7 @@
 #include "lexbor/html/tree/insertion_mode.h"
 #include "lexbor/html/tree/open_elements.h"
 #include "memory/parse_memory.h"
+#include "text/html_whitespace.h"
 
 namespace nimbrell {
 namespace {
@@ -272,7 +273,7 @@ bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
 bool IsWhitespaceText(const lxb_html_token_t* token) {
   if (token->tag_id != LXB_TAG__TEXT || token->null_count != 0) return false;
   for (const lxb_char_t* p = token->text_start; p < token->text_end; ++p) {
-    if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\f' && *p != '\r') return false;
+    if (!IsHtmlWhitespace(*p)) return false;
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "input/content_type.h"
 
-#include <algorithm>
-#include <cctype>
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 namespace {
@@ -14,12 +13,7 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-bool IsCharsetName(std::string_view name) {
-  constexpr std::string_view kCharset = "charset";
-  return std::equal(name.begin(), name.end(), kCharset.begin(), kCharset.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
-}
+bool IsCharsetName(std::string_view name) { return EqualsCaseless(name, "charset"); }
 
 // A quoted value without its quotes and with its backslash escapes undone;
 // the rest of the parameter after the closing quote is ignored.

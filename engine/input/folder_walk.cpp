@@ -1,4 +1,5 @@
 #include "nimbrell/folder_walk.h"
+#include "nimbrell/front_end.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,10 +16,8 @@ namespace nimbrell {
 namespace {
 
 bool EndsCaseless(std::string_view name, std::string_view ending) {
-  if (name.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), name.end() - ending.size(), [](char a, char b) {
-    return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-  });
+  return name.size() >= ending.size() &&
+         EqualsCaseless(name.substr(name.size() - ending.size()), ending);
 }
 
 bool IsPageName(std::string_view name) {

@@ -1,11 +1,11 @@
 #include "nimbrell/url_page.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <utility>
 
 #include "ada.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 namespace {
@@ -13,34 +13,7 @@ namespace {
 constexpr std::size_t kMaxBaseName = 200;
 
 bool StartsCaseless(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-           return std::tolower(static_cast<unsigned char>(c)) == lower;
-         });
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
+  return EqualsCaseless(text.substr(0, prefix.size()), prefix);
 }
 
 // "/", the C0 controls, DEL and the C1 controls (U+0080 to U+009F in UTF-8)
@@ -74,7 +47,8 @@ std::string_view LastSegment(std::string_view path) {
 
 // The name the page's last path segment gives, or "".
 std::string NameOfPath(std::string_view path) {
-  std::string name = PercentDecoded(LastSegment(path));
+  const std::string_view segment = LastSegment(path);
+  std::string name = ada::unicode::percent_decode(segment, segment.find('%'));
   name.resize(std::min(name.rfind('.'), name.size()));
   return FitForFileName(std::move(name));
 }

@@ -1,4 +1,5 @@
 #include "output/output_file.h"
+#include "nimbrell/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -309,6 +310,22 @@ void OutputFile::Discard() {
   if (held_) ::unlink(standIn_.empty() ? path_.c_str() : standIn_.c_str());
   held_ = false;
   standIn_.clear();
+}
+
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes) {
+  try {
+    OutputFile file;
+    file.Open(path, InputFiles{});
+    file.Write(bytes);
+    file.Close();
+    return std::nullopt;
+  } catch (const RunFailure& failure) {
+    // Every failure of an output file names the file last: "cause: path".
+    std::string_view cause = failure.what();
+    const std::string named = ": " + path;
+    if (cause.ends_with(named)) cause.remove_suffix(named.size());
+    return std::string(cause);
+  }
 }
 
 }  // namespace nimbrell

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "text/ascii_caseless.h"
 #include "text/caseless_search.h"
 #include "text/text.h"
 

@@ -637,14 +637,17 @@ TEST_F(ConvertProgram, TheIndexSaysWhichPageFailedAndWhere) {
 }
 
 // index.csv is never one of the command's pages (refused before anything is
-// converted), and never written through a symbolic link (the tables are
-// written, the command fails).
+// converted), and never written through a symbolic link, into a folder or a
+// FIFO (the tables are written, the command fails).
 TEST_F(ConvertProgram, TheIndexNeverOverwritesAnInputNorFollowsALink) {
   const std::string page = Tables(1);
   const std::string index = Write("out/index.csv", page).string();
   Write("kept.csv", "kept");
   fs::create_directory(dir_ / "linked");
   fs::create_symlink("../kept.csv", dir_ / "linked" / "index.csv");
+  fs::create_directories(dir_ / "folder" / "index.csv");
+  fs::create_directory(dir_ / "piped");
+  ASSERT_EQ(mkfifo((dir_ / "piped" / "index.csv").c_str(), 0600), 0);  // never waited for
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -658,6 +661,14 @@ TEST_F(ConvertProgram, TheIndexNeverOverwritesAnInputNorFollowsALink) {
       {{"--index", "-o", "linked", "out/index.csv"},
        "linked/index.csv: Is a symbolic link",
        dir_ / "linked" / "index01.txt",
+       true},
+      {{"--index", "-o", "folder", "out/index.csv"},
+       "folder/index.csv: Is a directory",
+       dir_ / "folder" / "index01.txt",
+       true},
+      {{"--index", "-o", "piped", "out/index.csv"},
+       "piped/index.csv: Not a regular file",
+       dir_ / "piped" / "index01.txt",
        true},
   };
   for (const auto& [args, message, table, written] : kCases) {

@@ -38,6 +38,8 @@ TEST(UrlNames, BaseNameIsTheLastSegmentMadeFitForAFileName) {
       {"https://host/.html", "host"},
       {"https://host/%1B%5B2J%7F%C2%9B.html", "_[2J__"},
       {"https://host/100%25%zz.html", "100%%zz"},
+      {"https://host/x%41", "xA"},  // an escape at the very end
+      {"https://host/x%4", "x%4"},
       {"https://host/" + std::string(300, 'x') + ".html", std::string(200, 'x')},
       {"https://host/" + std::string(199, 'x') + "\xC3\xA9.html", std::string(199, 'x')},
   };

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers the front ends share: the home folder and text safe to print on a
-// terminal.
+// Helpers the front ends share: the home folder, text safe to print on a
+// terminal, and ASCII letters compared without regard to case.
 
 #include <string>
 #include <string_view>
@@ -24,5 +24,10 @@ std::string ExpandHome(const std::string& path);
 // to U+009F, and lone bytes 0x80 to 0x9F, which some terminals obey too) as
 // \u00HH and \xHH. Everything else, invalid UTF-8 included, is copied.
 std::string ShownText(std::string_view text);
+
+// Whether the texts are the same with ASCII letters compared without regard
+// to case ("HTTP" and "http", ".HTM" and ".htm"); every other byte exactly,
+// whatever the locale.
+bool EqualsCaseless(std::string_view a, std::string_view b);
 
 }  // namespace nimbrell
