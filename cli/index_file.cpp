@@ -12,9 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "output_names.h"
 #include "shown_url.h"
-#include "nimbrell/names.h"
 #include "nimbrell/front_end.h"
 
 namespace nimbrell {
@@ -83,11 +81,8 @@ std::string IndexPath(const Options& options) {
 std::vector<PageIndex> NewIndex(const Options& options) {
   std::vector<PageIndex> index;
   index.reserve(options.files.size());
-  const std::string_view extension = TableFileExtension(options.reading, options.mode);
   for (std::size_t i = 0; i < options.files.size(); ++i) {
-    const std::string& file = options.files[i];
-    index.emplace_back(ShownFileName(file), BaseNameOfFile(file), extension,
-                       IndexFileFolder(options, i));
+    index.emplace_back(ShownFileName(options.files[i]), IndexFileFolder(options, i));
   }
   return index;
 }

@@ -34,7 +34,7 @@ class JsonOutput final : public TableOutput {
 
   void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
   const std::string& file_name() const override { return fileName_; }
-  const std::string& entry_name() const override { return entryName_; }
+  bool numbers_tables() const override { return true; }
   void WriteLine(std::string_view line) override;
   bool WriteRow(const TableRow& row) override;
   void EndTable() override;
@@ -51,7 +51,6 @@ class JsonOutput final : public TableOutput {
 
   const OutputPlace place_;
   const std::string fileName_;
-  std::string entryName_;
   OutputFile file_;
   bool open_ = false;
   std::int64_t tablesEnded_ = 0;

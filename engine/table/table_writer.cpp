@@ -1,6 +1,6 @@
 #include "table/table_writer.h"
 
-#include "table/results_entry.h"
+#include "memory/huge_pages.h"
 #include "table/run_stopped.h"
 
 namespace nimbrell {
@@ -17,12 +17,13 @@ void TableWriter::BeginTable(const TableShape& shape) {
   }
   course_ = judge_.JudgesAtEnd() ? Course::AtEnd : Course::Live;
   output_->BeginTable(tableNo_, shape, course_ == Course::AtEnd);
-  fileName_ = output_->file_name();
-  entryName_ = output_->entry_name();
+  // A fresh entry: counts 0, no caption part, no cut.
+  entry_ = TableEntry{.number = tableNo_};
+  NameEntry();
   if (course_ == Course::AtEnd) {
     judge_.BeginTable();
   } else {
-    view_.AddResult(FirstTableEntry(entryName_), fileName_);
+    view_.AddResult(entry_);
     ++entries_;
   }
   rowsSinceRefresh_ = 0;
@@ -45,6 +46,10 @@ bool TableWriter::WriteRow(const TableRow& row) {
 void TableWriter::MatchAlso(std::string_view text) {
   if (course_ == Course::AtEnd) judge_.Take(text);
 }
+
+void TableWriter::NoteCutAtCells(const CellLimitCut& cut) { entry_.cutAtCells = cut; }
+
+void TableWriter::NoteCutAtRows(std::int64_t rows) { entry_.cutAtRows = rows; }
 
 void TableWriter::RowFinished(const FinishedRow& row) {
   lastRow_ = row;
@@ -89,10 +94,11 @@ void TableWriter::EndJudgedTable() {
     return;
   }
   output_->EndTable();
-  fileName_ = output_->file_name();
-  entryName_ = output_->entry_name();
-  FormatTableEntry(entry_, lastRow_.row, lastRow_.columns, entryName_, lastRow_.caption);
-  view_.AddResult(entry_, fileName_);
+  NameEntry();
+  entry_.rows = lastRow_.row;
+  entry_.columns = lastRow_.columns;
+  TakeCaption(lastRow_.caption);
+  view_.AddResult(entry_);
   ++entries_;
   course_ = Course::Live;
 }
@@ -100,7 +106,7 @@ void TableWriter::EndJudgedTable() {
 void TableWriter::EndCutTable(std::int64_t maxCells, bool byPage) {
   EndTable();
   if (course_ != Course::Live) return;  // left out
-  view_.NoteCutTable({.fileName = entryName_,
+  view_.NoteCutTable({.fileName = EntryName(entry_),
                       .rows = lastRow_.row,
                       .columns = lastRow_.columns,
                       .maxCells = maxCells,
@@ -112,20 +118,42 @@ void TableWriter::Abandon() {
   output_->Abandon();
 }
 
+// Where the table is: its file, and in a page document its number and
+// sheet there.
+void TableWriter::NameEntry() {
+  entry_.file = output_->file_name();
+  entry_.numbered = output_->numbers_tables();
+  const std::optional<std::string_view> sheet = output_->sheet_name();
+  if (sheet) {
+    entry_.sheet.emplace(*sheet);
+  } else {
+    entry_.sheet.reset();
+  }
+}
+
+// Every so many rows, by about the length of the entry: a view copies it
+// whole, a long caption too.
 std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
-  return 1 + (caption.size() + entryName_.size()) / 256;
+  const std::size_t nameSize = entry_.file.size() + (entry_.sheet ? entry_.sheet->size() : 0);
+  return 1 + (caption.size() + nameSize) / 256;
 }
 
 void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption) {
-  // After the first refresh of a table only the counts change, as a rule.
-  if (!UpdateEntryCounts(entry_, rows, columns, entryName_, caption)) {
-    FormatTableEntry(entry_, rows, columns, entryName_, caption);
-  }
+  entry_.rows = rows;
+  entry_.columns = columns;
+  TakeCaption(caption);
   view_.SetResult(entries_ - 1, entry_);
-  // What the view handed back is not kept when it is huge (a long caption):
-  // such entries are refreshed seldom (RefreshInterval) and made afresh.
-  if (entry_.capacity() > kKeptEntryCapacity) std::string().swap(entry_);
   rowsSinceRefresh_ = 0;
+}
+
+// After the first refresh of a table only the counts change, as a rule: the
+// caption is copied only when it differs, and a long one's room comes in
+// huge pages.
+void TableWriter::TakeCaption(std::string_view caption) {
+  std::string& kept = entry_.caption ? *entry_.caption : entry_.caption.emplace();
+  if (kept == caption) return;
+  ReserveInHugePages(kept, caption.size());
+  kept.assign(caption);
 }
 
 void TableWriter::NoteColumns(std::int64_t row, std::int64_t columns) {
@@ -144,7 +172,10 @@ void TableWriter::ShowRowsOnDisk() {
   if (!lines) return;
   const auto rows = static_cast<std::int64_t>(*lines) - captionLines_;
   if (rows <= 0) {
-    entry_ = FirstTableEntry(entryName_);
+    // Back to the entry the table had when its file was opened.
+    entry_.rows = 0;
+    entry_.columns = 0;
+    entry_.caption.reset();
     view_.SetResult(entries_ - 1, entry_);
     return;
   }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/results_entry.h"
 #include "table/table_output.h"
 #include "table/table_row.h"
 #include "table/table_judge.h"
@@ -66,6 +67,11 @@ class TableWriter {
   // selection is matched against (a caption that has no line, as the
   // entry shows it).
   void MatchAlso(std::string_view text);
+  // The table is written in part, as its entry notes before its caption
+  // from its next refresh on: its grid passed the cell limit, or its output
+  // held only that many rows.
+  void NoteCutAtCells(const CellLimitCut& cut);
+  void NoteCutAtRows(std::int64_t rows);
 
   // Refreshes the entry to show the row, then yields to the view. An entry
   // whose caption is long is refreshed only every so many rows, since
@@ -106,7 +112,9 @@ class TableWriter {
   };
 
   void EndJudgedTable();
+  void NameEntry();
   void RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption);
+  void TakeCaption(std::string_view caption);
   void NoteColumns(std::int64_t row, std::int64_t columns);
   std::size_t RefreshInterval(std::string_view caption) const;
 
@@ -116,10 +124,7 @@ class TableWriter {
   Course course_ = Course::Live;
   std::int64_t tableNo_ = 1;
   std::size_t entries_ = 0;  // entries given to the view; the last is the table's in hand
-  std::string fileName_;     // kept beside the entry
-  std::string entryName_;    // what the entry shows as where the table is
-  static constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
-  std::string entry_;  // the entry shown last; its storage serves every refresh
+  TableEntry entry_;         // the entry of the table in hand, as shown last
   FinishedRow lastRow_;
   std::size_t rowsSinceRefresh_ = 0;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nimbrell/formats.h"
+#include "nimbrell/results_entry.h"
 
 namespace nimbrell {
 
@@ -34,7 +35,7 @@ struct FailureReport {
 // cut after that many cells, when it is wider by itself; no row when none
 // are left). Its entry says so too.
 struct CutTable {
-  std::string fileName;       // the table's file, as its entry names it
+  std::string fileName;       // the table's file, as its entry names it (EntryName)
   std::int64_t rows = 0;      // the rows written
   std::int64_t columns = 0;   // in each of them
   std::int64_t maxCells = 0;  // the limit it passed
@@ -74,15 +75,15 @@ class RunView {
   virtual void ShowLineCount(std::int64_t lines) = 0;
 
   // The results list: emptied at the start of a run, one entry appended per
-  // table (with the name of the table's output file, kept beside the entry),
-  // then rewritten by 0-based index after every row of that table. Rewrites
-  // come once per row, so their text is handed over by swapping: a view that
-  // keeps the text swaps it with storage of its own (then the engine's
-  // string holds whatever that was), and the engine makes the next text in
-  // the storage it got back, without copying a long caption again.
+  // table, then rewritten by 0-based index after every row of that table
+  // (EntryLine in results_entry.h words an entry as the list shows it).
+  // Rewrites come once per row and, as a rule, change only the counts: a
+  // view keeps the entry by assigning it over the one it holds, which
+  // reuses that one's storage, and words it only when it shows it (a long
+  // caption's entry is rewritten only every so many rows).
   virtual void ClearResults() = 0;
-  virtual void AddResult(const std::string& text, const std::string& fileName) = 0;
-  virtual void SetResult(std::size_t index, std::string& text) = 0;
+  virtual void AddResult(const TableEntry& entry) = 0;
+  virtual void SetResult(std::size_t index, const TableEntry& entry) = 0;
 
   // The wait pointer while a run works.
   virtual void SetBusy(bool on) = 0;

@@ -4,16 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "table/results_entry.h"
+#include "nimbrell/results_entry.h"
 
 namespace nimbrell::test_support {
 
-// A table's entry in the results list, made afresh.
-inline std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                              std::string_view caption) {
-  std::string entry;
-  FormatTableEntry(entry, rows, columns, fileName, caption);
-  return entry;
+// The line of a table's entry in a file of its own, with its caption part.
+inline std::string EntryText(std::int64_t rows, std::int64_t columns, const std::string& fileName,
+                             std::string_view caption) {
+  return EntryLine(TableEntry{
+      .rows = rows, .columns = columns, .file = fileName, .caption = std::string(caption)});
 }
 
 }  // namespace nimbrell::test_support
