@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "recording_view.h"
+#include "table/table_writer.h"
 #include "table_entry.h"
 #include "table_files.h"
-#include "table/table_writer.h"
 
 namespace nimbrell {
 namespace {
@@ -89,10 +89,10 @@ TEST(ResultsEntry, EachFieldHasItsPlaceInTheLine) {
 }
 
 // A refresh shows the caption the row gives, even when it changes within
-// the table, with the same length or a longer one.
+// the table to another of the same length, or to a longer one.
 TEST(ResultsEntry, ARefreshShowsAnotherCaption) {
   test_support::TableFiles files;
-  const std::vector<const char*> captions = {"Caption", "Captions", "Capture", ""};
+  const std::vector<const char*> captions = {"Caption", "Capture", "Captures", ""};
   const test_support::WrittenTable written = files.Write([&](TableWriter& writer) {
     std::int64_t row = 0;
     for (const char* caption : captions) {
@@ -102,8 +102,8 @@ TEST(ResultsEntry, ARefreshShowsAnotherCaption) {
   });
   const std::string& file = written.fileName;
   EXPECT_EQ(written.shown, (std::vector<std::string>{
-                               EntryText(1, 1, file, "Caption"), EntryText(2, 1, file, "Captions"),
-                               EntryText(3, 1, file, "Capture"), EntryText(4, 1, file, "")}));
+                               EntryText(1, 1, file, "Caption"), EntryText(2, 1, file, "Capture"),
+                               EntryText(3, 1, file, "Captures"), EntryText(4, 1, file, "")}));
 }
 
 }  // namespace
