@@ -126,7 +126,9 @@ void TerminalView::PrintPending() {
   if (!hasPending_) return;
   if (index_ != nullptr) index_->AddTable(pending_);
   EraseProgress();  // standard output may be the same terminal
-  const std::string shown = ShownText(EntryLine(pending_));
+  std::string line = EntryLine(pending_);
+  pending_ = TableEntry{};  // a long caption is held by the line alone while it is shown
+  const std::string shown = ShownText(line);
   std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fputc('\n', out_);
   hasPending_ = false;

@@ -72,7 +72,7 @@ void WindowRunView::AddResult(const TableEntry& entry) {
 
 void WindowRunView::SetResult(std::size_t index, const TableEntry& entry) {
   // A table's entry is rewritten after each of its rows: keep only the
-  // newest, over the older one's storage, and word it when it is shown.
+  // newest, and word it when it is shown.
   if (!pendingEntries_.empty() && pendingEntries_.back().first == index) {
     pendingEntries_.back().second = entry;
   } else {

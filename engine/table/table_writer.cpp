@@ -131,8 +131,8 @@ void TableWriter::NameEntry() {
   }
 }
 
-// Every so many rows, by about the length of the entry: a view copies it
-// whole, a long caption too.
+// Every so many rows, by about the length of the entry: a refresh compares
+// the caption, and a view may word the whole line.
 std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
   const std::size_t nameSize = entry_.file.size() + (entry_.sheet ? entry_.sheet->size() : 0);
   return 1 + (caption.size() + nameSize) / 256;
@@ -147,13 +147,15 @@ void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::str
 }
 
 // After the first refresh of a table only the counts change, as a rule: the
-// caption is copied only when it differs, and a long one's room comes in
-// huge pages.
+// caption is copied only when it differs, into a text of its own that the
+// entry and the view's copies of it share; a long one's room comes in huge
+// pages.
 void TableWriter::TakeCaption(std::string_view caption) {
-  std::string& kept = entry_.caption ? *entry_.caption : entry_.caption.emplace();
-  if (kept == caption) return;
-  ReserveInHugePages(kept, caption.size());
-  kept.assign(caption);
+  if (entry_.caption && *entry_.caption == caption) return;
+  auto text = std::make_shared<std::string>();
+  ReserveInHugePages(*text, caption.size());
+  text->assign(caption);
+  entry_.caption = std::move(text);
 }
 
 void TableWriter::NoteColumns(std::int64_t row, std::int64_t columns) {

@@ -75,7 +75,7 @@ class TableWriter {
 
   // Refreshes the entry to show the row, then yields to the view. An entry
   // whose caption is long is refreshed only every so many rows, since
-  // rebuilding it costs its length; EndTable and a stop show the last row.
+  // a refresh costs its length; EndTable and a stop show the last row.
   void RowFinished(const FinishedRow& row);
 
   // Shows the entry as the row describes it, without yielding: for a table
@@ -124,7 +124,7 @@ class TableWriter {
   Course course_ = Course::Live;
   std::int64_t tableNo_ = 1;
   std::size_t entries_ = 0;  // entries given to the view; the last is the table's in hand
-  TableEntry entry_;         // the entry of the table in hand, as shown last
+  TableEntry entry_;  // the entry of the table in hand, as shown last
   FinishedRow lastRow_;
   std::size_t rowsSinceRefresh_ = 0;
 

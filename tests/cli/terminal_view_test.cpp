@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "nimbrell/convert.h"
@@ -45,7 +46,8 @@ TEST(TerminalView, ErasesTheProgressLineBeforePrinting) {
     while (terminal.text().size() == before) ASSERT_TRUE(view.Yield());
   };
   const nimbrell::TableEntry first{.number = 1, .rows = 2, .columns = 3, .file = "page01.txt"};
-  const nimbrell::TableEntry second{.number = 2, .file = "page02.txt", .caption = "B"};
+  const nimbrell::TableEntry second{
+      .number = 2, .file = "page02.txt", .caption = std::make_shared<const std::string>("B")};
   view.ShowLineCount(7);
   view.AddResult(first);
   yieldUntilDrawn();

@@ -14,6 +14,7 @@
 namespace nimbrell {
 namespace {
 
+using test_support::Caption;
 using test_support::EntryText;
 
 struct Counts {
@@ -55,27 +56,30 @@ TEST(ResultsEntry, EachFieldHasItsPlaceInTheLine) {
     const char* caption;
   } cases[] = {
       {entry({.file = "page01.txt"}), "     3     2 - page01.txt", "page01.txt", ""},
-      {entry({.file = "page01.txt", .caption = ""}), "     3     2 - page01.txt = ", "page01.txt",
-       ""},
-      {entry({.number = 3, .file = "page.json", .numbered = true, .caption = "Prices"}),
+      {entry({.file = "page01.txt", .caption = Caption("")}),
+       "     3     2 - page01.txt = ", "page01.txt", ""},
+      {entry({.number = 3, .file = "page.json", .numbered = true, .caption = Caption("Prices")}),
        "     3     2 - page.json #3 = Prices", "page.json #3", "Prices"},
       {entry({.number = 12, .file = "page.xlsx", .numbered = true, .sheet = "Prices (2)"}),
        "     3     2 - page.xlsx #12 [Prices (2)]", "page.xlsx #12 [Prices (2)]", ""},
-      {entry({.file = "page01.tsv", .caption = "x", .cutAtCells = CellLimitCut{3000, false}}),
+      {entry({.file = "page01.tsv",
+              .caption = Caption("x"),
+              .cutAtCells = CellLimitCut{3000, false}}),
        "     3     2 - page01.tsv = [cut at 3000 cells] x", "page01.tsv", "[cut at 3000 cells] x"},
-      {entry({.file = "page02.tsv", .caption = "", .cutAtCells = CellLimitCut{3000, true}}),
+      {entry(
+           {.file = "page02.tsv", .caption = Caption(""), .cutAtCells = CellLimitCut{3000, true}}),
        "     3     2 - page02.tsv = [cut at 3000 cells on the page]", "page02.tsv",
        "[cut at 3000 cells on the page]"},
       {entry({.number = 1,
               .file = "page.xlsx",
               .numbered = true,
               .sheet = "T",
-              .caption = "a = b",
+              .caption = Caption("a = b"),
               .cutAtRows = 5,
               .cutAtCells = CellLimitCut{90, false}}),
        "     3     2 - page.xlsx #1 [T] = [cut at 5 rows] [cut at 90 cells] a = b",
        "page.xlsx #1 [T]", "[cut at 5 rows] [cut at 90 cells] a = b"},
-      {entry({.file = "page.xlsx", .numbered = true, .caption = "", .cutAtRows = 5}),
+      {entry({.file = "page.xlsx", .numbered = true, .caption = Caption(""), .cutAtRows = 5}),
        "     3     2 - page.xlsx #0 = [cut at 5 rows]", "page.xlsx #0", "[cut at 5 rows]"},
       // No caption part, no note of a cut either: the table's file is just open.
       {entry({.file = "page01.tsv", .cutAtCells = CellLimitCut{3000, false}}),

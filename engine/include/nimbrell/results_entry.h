@@ -5,6 +5,7 @@
 // the converter show of it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,8 @@ struct CellLimitCut {
   friend bool operator==(const CellLimitCut&, const CellLimitCut&) = default;
 };
 
-// One table's entry, as its refreshes leave it.
+// One table's entry, as its refreshes leave it. Copying one is cheap: a
+// view keeps its own copy of each entry it shows.
 struct TableEntry {
   std::int64_t number = 0;   // the table's number in the page, from 1
   std::int64_t rows = 0;     // the rows written so far
@@ -32,17 +34,17 @@ struct TableEntry {
   // The table's worksheet in a workbook; none while a held table waits for
   // its end.
   std::optional<std::string> sheet = {};
-  // The caption or first cell the entry shows; none until the table has
-  // its caption part (its first row, or its end when it has no rows), as
-  // while its file is just open.
-  std::optional<std::string> caption = {};
+  // The caption or first cell the entry shows; none (null) until the table
+  // has its caption part (its first row, or its end when it has no rows),
+  // as while its file is just open. The text is shared and never changed
+  // (another caption is another text), so that a copy of the entry copies
+  // no caption, however long.
+  std::shared_ptr<const std::string> caption = {};
   // A grid table written in part shows why before its caption: its output
   // held no more than these rows (a full worksheet), and its grid passed
   // the cell limit.
   std::optional<std::int64_t> cutAtRows = {};
   std::optional<CellLimitCut> cutAtCells = {};
-
-  friend bool operator==(const TableEntry&, const TableEntry&) = default;
 };
 
 // The entry's line: the row count right-aligned in 6 characters, a blank,

@@ -78,9 +78,8 @@ class RunView {
   // table, then rewritten by 0-based index after every row of that table
   // (EntryLine in results_entry.h words an entry as the list shows it).
   // Rewrites come once per row and, as a rule, change only the counts: a
-  // view keeps the entry by assigning it over the one it holds, which
-  // reuses that one's storage, and words it only when it shows it (a long
-  // caption's entry is rewritten only every so many rows).
+  // view keeps a copy of the entry, which shares its caption, and words it
+  // only when it shows it.
   virtual void ClearResults() = 0;
   virtual void AddResult(const TableEntry& entry) = 0;
   virtual void SetResult(std::size_t index, const TableEntry& entry) = 0;
