@@ -64,10 +64,16 @@ void AppendCaption(std::string& out, const TableEntry& entry) {
 
 // An upper bound of the line's length when its counts fit their fields.
 std::size_t LineBound(const TableEntry& entry) {
-  constexpr std::size_t kNotes = 2 * 64;  // each cut note, with its blank
-  return kRowsWidth + 1 + kColumnsWidth + kBeforeName.size() + entry.file.size() + 24 +
-         (entry.sheet ? entry.sheet->size() + 3 : 0) + kBeforeCaption.size() + kNotes +
-         (entry.caption ? entry.caption->size() : 0);
+  constexpr std::size_t kNumber = 2 + 20;  // " #" and the digits of any count
+  constexpr std::size_t kCutNote = 48;     // with its blank
+  std::size_t bound = kRowsWidth + 1 + kColumnsWidth + kBeforeName.size() + entry.file.size();
+  if (entry.numbered) bound += kNumber;
+  if (entry.sheet) bound += entry.sheet->size() + 3;
+  if (!entry.caption) return bound;
+  bound += kBeforeCaption.size() + entry.caption->size();
+  if (entry.cutAtRows) bound += kCutNote;
+  if (entry.cutAtCells) bound += kCutNote;
+  return bound;
 }
 
 }  // namespace
