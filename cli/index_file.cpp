@@ -38,13 +38,10 @@ std::string IndexPath(const Options& options) {
 std::vector<PageIndex> NewIndex(const Options& options) {
   std::vector<PageIndex> index;
   index.reserve(options.files.size());
-  const std::string_view extension = TableFileExtension(options.reading, options.mode);
   const bool oneDocument =
       options.reading == TableReading::Grid && options.gridFormat != GridFormat::Delimited;
   for (std::size_t i = 0; i < options.files.size(); ++i) {
-    const std::string& file = options.files[i];
-    index.emplace_back(ShownFileName(file), BaseNameOfFile(file), extension,
-                       IndexFileFolder(options, i), oneDocument);
+    index.emplace_back(ShownFileName(options.files[i]), IndexFileFolder(options, i), oneDocument);
   }
   return index;
 }

@@ -36,22 +36,21 @@ TerminalView::~TerminalView() { EraseProgress(); }
 void TerminalView::ShowLineCount(std::int64_t lines) { lines_ = lines; }
 
 void TerminalView::ClearResults() {
-  pending_.clear();
+  pending_ = TableEntry{};
   hasPending_ = false;
   tables_ = 0;
 }
 
-void TerminalView::AddResult(const std::string& text, const std::string& fileName) {
+void TerminalView::AddResult(const TableEntry& entry) {
   PrintPending();
-  pending_ = text;
-  if (index_ != nullptr) pendingFile_ = fileName;
+  pending_ = entry;
   hasPending_ = true;
   ++tables_;
 }
 
-void TerminalView::SetResult(std::size_t /*index*/, std::string& text) {
-  // Only the table in hand is ever refreshed.
-  pending_.swap(text);
+void TerminalView::SetResult(std::size_t /*index*/, const TableEntry& entry) {
+  // Only the table in hand is ever refreshed; it is worded when printed.
+  pending_ = entry;
 }
 
 void TerminalView::SetBusy(bool /*on*/) {}
@@ -137,9 +136,11 @@ void TerminalView::Finish() {
 
 void TerminalView::PrintPending() {
   if (!hasPending_) return;
-  if (index_ != nullptr) index_->AddTable(pending_, pendingFile_);
+  if (index_ != nullptr) index_->AddTable(pending_);
   EraseProgress();  // standard output may be the same terminal
-  const std::string shown = ShownText(pending_);
+  std::string line = EntryLine(pending_);
+  pending_ = TableEntry{};  // a long caption is held by the line alone while it is shown
+  const std::string shown = ShownText(line);
   std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fputc('\n', out_);
   hasPending_ = false;

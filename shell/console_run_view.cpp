@@ -25,7 +25,7 @@ RunView::Answer ConsoleRunView::Confirm(const MissingOutputDirectory& question) 
 }
 
 void ConsoleRunView::Report(const FailureReport& failure) {
-  if (firstReport_.empty()) firstReport_ = FailureMessage(failure);
+  if (!firstFailure_) firstFailure_ = failure;
   Print(FailureMessage(Shown(failure)));
 }
 

@@ -383,7 +383,7 @@ UnattendedRun frmNimbrell::ConvertUnattended(const QByteArray& file, const QByte
   UnattendedRun run;
   run.outcome = RunConversion(file.toStdString(), outputDir.toStdString());
   for (int i = 0; i < lisTables_->count(); ++i) run.entries << lisTables_->item(i)->text();
-  run.failure = QFile::decodeName(QByteArray::fromStdString(view_->FirstReport()));
+  run.failure = view_->FirstFailure();
   return run;
 }
 

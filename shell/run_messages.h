@@ -20,6 +20,9 @@ namespace nimbrell {
 // The message of a run's failure, in the run's own bytes (a page's text
 // need not be UTF-8).
 std::string FailureMessage(const FailureReport& failure);
+// The message's first line, for a place that shows one: "Go error " and
+// what failed, up to a line break in it (a file's name may hold one).
+std::string FailureHeadline(const FailureReport& failure);
 
 // The failure message for a page that is not there when Start is clicked:
 // the run is not started, so no table has been begun.

@@ -35,7 +35,7 @@ WindowRunView::WindowRunView(const Controls& controls)
 void WindowRunView::BeginRun(const QString& outputFolder) {
   stopRequested_ = false;
   outputFolder_ = outputFolder;
-  firstReport_.clear();
+  firstFailure_.reset();
   callsToClockRead_ = 0;
   sinceCatchUp_.invalidate();
 }
@@ -47,9 +47,9 @@ void WindowRunView::Flush() {
     controls_.lineCount->setText(QLatin1Char(' ') + QString::number(pendingLineCount_));
     pendingLineCount_ = -1;
   }
-  for (const auto& [index, text] : pendingEntries_) {
+  for (const auto& [index, entry] : pendingEntries_) {
     if (QListWidgetItem* item = controls_.results->item(static_cast<int>(index))) {
-      item->setText(FromEngine(text));
+      item->setText(FromEngine(EntryLine(entry)));
     }
   }
   pendingEntries_.clear();
@@ -63,20 +63,20 @@ void WindowRunView::ClearResults() {
   controls_.results->clear();
 }
 
-void WindowRunView::AddResult(const std::string& text, const std::string& fileName) {
-  auto* item = new QListWidgetItem(FromEngine(text));
+void WindowRunView::AddResult(const TableEntry& entry) {
+  auto* item = new QListWidgetItem(FromEngine(EntryLine(entry)));
   item->setData(kOutputFileRole,
-                QDir::cleanPath(QDir(outputFolder_).absoluteFilePath(FromEngine(fileName))));
+                QDir::cleanPath(QDir(outputFolder_).absoluteFilePath(FromEngine(entry.file))));
   controls_.results->addItem(item);
 }
 
-void WindowRunView::SetResult(std::size_t index, std::string& text) {
-  // A table's entry is rewritten after each of its rows: keep only the newest
-  // text, handing the older one's storage back.
+void WindowRunView::SetResult(std::size_t index, const TableEntry& entry) {
+  // A table's entry is rewritten after each of its rows: keep only the
+  // newest, and word it when it is shown.
   if (!pendingEntries_.empty() && pendingEntries_.back().first == index) {
-    pendingEntries_.back().second.swap(text);
+    pendingEntries_.back().second = entry;
   } else {
-    pendingEntries_.emplace_back(index, std::move(text));
+    pendingEntries_.emplace_back(index, entry);
   }
 }
 
@@ -97,10 +97,9 @@ RunView::Answer WindowRunView::Confirm(const MissingOutputDirectory& question) {
 }
 
 void WindowRunView::Report(const FailureReport& failure) {
-  const std::string message = FailureMessage(failure);
-  if (firstReport_.empty()) firstReport_ = message;
+  if (!firstFailure_) firstFailure_ = failure;
   Flush();
-  controls_.services->Message(controls_.window, ProductName(), FromEngine(message));
+  controls_.services->Message(controls_.window, ProductName(), FromEngine(FailureMessage(failure)));
 }
 
 bool WindowRunView::Yield() {

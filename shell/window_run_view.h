@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,18 +61,18 @@ class WindowRunView final : public RunView {
   // Makes the next Yield return false, which ends the run.
   void RequestStop();
 
-  // Puts the newest line count and entry texts on the controls; the
-  // window calls it when a run has returned.
+  // Puts the newest line count and entries on the controls; the window
+  // calls it when a run has returned.
   void Flush();
 
-  // The first failure message of the run, as the window showed it
-  // (run_messages.h) in the run's bytes; empty when there was none.
-  const std::string& FirstReport() const { return firstReport_; }
+  // The first failure of the run, which the window showed; none when there
+  // was none.
+  const std::optional<FailureReport>& FirstFailure() const { return firstFailure_; }
 
   void ShowLineCount(std::int64_t lines) override;
   void ClearResults() override;
-  void AddResult(const std::string& text, const std::string& fileName) override;
-  void SetResult(std::size_t index, std::string& text) override;
+  void AddResult(const TableEntry& entry) override;
+  void SetResult(std::size_t index, const TableEntry& entry) override;
   void SetBusy(bool on) override;
   Answer Confirm(const MissingOutputDirectory& question) override;
   void Report(const FailureReport& failure) override;
@@ -90,9 +90,9 @@ class WindowRunView final : public RunView {
   unsigned callsToClockRead_ = 0;
   bool stopRequested_ = false;
   QString outputFolder_;
-  std::string firstReport_;
+  std::optional<FailureReport> firstFailure_;
   std::int64_t pendingLineCount_ = -1;  // -1: nothing new to show
-  std::vector<std::pair<std::size_t, std::string>> pendingEntries_;
+  std::vector<std::pair<std::size_t, TableEntry>> pendingEntries_;
 };
 
 }  // namespace nimbrell

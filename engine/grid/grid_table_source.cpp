@@ -9,14 +9,6 @@
 namespace nimbrell {
 namespace {
 
-// What a cut table's entry shows as its caption: a note of the limit it
-// was cut at ("[cut at 10000000 cells]", "[cut at 10000000 cells on the
-// page]"), then the caption.
-std::string CutCaption(std::int64_t limit, std::string_view unit, const std::string& caption) {
-  std::string shown = "[cut at " + std::to_string(limit) + " " + std::string(unit) + "]";
-  if (!caption.empty()) shown += " " + caption;
-  return shown;
-}
 
 }  // namespace
 
@@ -46,15 +38,14 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   // The caption is matched as the entry shows it, quoted as a field of the
   // run's style (without the note of a cut, which is no text of the table).
   writer.MatchAlso(caption_);
-  if (table->Cut())
-    caption_ = CutCaption(maxCells_, byPage ? "cells on the page" : "cells", caption_);
+  if (table->Cut()) writer.NoteCutAtCells({.maxCells = maxCells_, .byPage = byPage});
   const WrittenRows written = WriteRows(*table, writer);
   cellsLeft_ -= std::min(cellsLeft_, written.rows * table->Width());
   // A table without rows still shows its (empty) caption part.
   if (written.rows == 0)
     writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
   if (written.outputFull) {
-    caption_ = CutCaption(written.rows, "rows", caption_);
+    writer.NoteCutAtRows(written.rows);
     writer.ShowEntry({.row = written.rows, .columns = table->Width(), .caption = caption_});
     writer.EndCutTable(written.rows * table->Width());
   } else if (table->Cut()) {

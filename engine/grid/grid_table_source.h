@@ -22,9 +22,9 @@ namespace nimbrell {
 // the whole run, so that every line of a file follows one quoting rule.
 // The page's tables together fill at most maxCells cells: a table whose
 // grid holds more than the cells its page has left is written cut
-// (CutTable), to no row at all once none are left, and its entry's caption
-// part begins with a note that says so; so is a table whose output holds
-// no more of its rows (a worksheet's). A row's fields and line count
+// (CutTable), to no row at all once none are left, and its entry notes the
+// cut (TableEntry); so is a table whose output holds no more of its rows (a
+// worksheet's). A row's fields and line count
 // against the page's memory budget, as its layout does (BudgetShare).
 // Rows go to the writer as fields, with their cells' links when the
 // settings keep them; their ".csv" or ".tsv" line is made only for what

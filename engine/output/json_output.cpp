@@ -23,7 +23,6 @@ void JsonOutput::OpenDocument() {
 
 void JsonOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
   (void)held;  // a discarded table is cut back out, held or not
-  entryName_ = fileName_ + " #" + std::to_string(tableNo);
   if (!open_) OpenDocument();
   tableStart_ = file_.size();
   AppendHead(tableNo, shape);

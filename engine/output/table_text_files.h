@@ -24,7 +24,6 @@ class TableTextFiles final : public TableOutput {
 
   void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
   const std::string& file_name() const override { return fileName_; }
-  const std::string& entry_name() const override { return fileName_; }
   bool WriteRow(const TableRow& row) override {
     file_.WriteLine(row.line());
     return true;

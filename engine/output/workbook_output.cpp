@@ -37,20 +37,25 @@ void WorkbookOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, b
   caption_.assign(shape.caption);
   headRows_ = shape.headRows;
   held_ = held;
+  sheetBegun_ = false;
   if (held_) {
-    entryName_ = fileName_ + " #" + std::to_string(tableNo);
     spool_.Begin();
   } else {
     BeginSheet();
   }
 }
 
-// The entry names the workbook, the table's number and its sheet:
-// "page.xlsx #3 [Prices]" (a sheet's name never holds a "]").
 void WorkbookOutput::BeginSheet() {
   book_->BeginSheet(caption_, tableNo_, headRows_);
   ++sheets_;
-  entryName_ = fileName_ + " #" + std::to_string(tableNo_) + " [" + book_->sheet_name() + "]";
+  sheetBegun_ = true;
+}
+
+// The entry names the workbook, the table's number and its sheet:
+// "page.xlsx #3 [Prices]".
+std::optional<std::string_view> WorkbookOutput::sheet_name() const {
+  if (!sheetBegun_) return std::nullopt;
+  return book_->sheet_name();
 }
 
 bool WorkbookOutput::WriteRow(const TableRow& row) {

@@ -32,7 +32,8 @@ class WorkbookOutput final : public TableOutput {
 
   void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
   const std::string& file_name() const override { return fileName_; }
-  const std::string& entry_name() const override { return entryName_; }
+  bool numbers_tables() const override { return true; }
+  std::optional<std::string_view> sheet_name() const override;
   bool WriteRow(const TableRow& row) override;
   void EndTable() override;
   void DiscardTable() override { spool_.Clear(); }
@@ -50,7 +51,6 @@ class WorkbookOutput final : public TableOutput {
   const OutputPlace place_;
   const bool keepLinks_;
   const std::string fileName_;
-  std::string entryName_;
   std::string standIn_;  // where the workbook is made, until it is in place
   std::unique_ptr<WorkbookFile> book_;
   std::int64_t sheets_ = 0;
@@ -59,6 +59,7 @@ class WorkbookOutput final : public TableOutput {
   std::string caption_;
   std::int64_t headRows_ = 0;
   bool held_ = false;
+  bool sheetBegun_ = false;  // its worksheet, which names it in its entry
   RowSpool spool_;
   std::vector<std::string_view> links_;  // the first link of each cell of the row in hand
 };

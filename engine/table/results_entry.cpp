@@ -1,27 +1,19 @@
-#include "table/results_entry.h"
+#include "nimbrell/results_entry.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "memory/huge_pages.h"
 
 namespace nimbrell {
 namespace {
 
-// The layout of an entry: the counts right-aligned in their fields, then
-// the file's name and the caption after their separators.
+// The layout of a line: the counts right-aligned in their fields, then the
+// entry's name and its caption part after their separators.
 constexpr std::size_t kRowsWidth = 6;
 constexpr std::size_t kColumnsWidth = 5;
-constexpr std::size_t kColumnsAt = kRowsWidth + 1;  // after one blank
-constexpr std::size_t kCountsEnd = kColumnsAt + kColumnsWidth;
-constexpr std::string_view kBeforeFileName = " - ";
+constexpr std::string_view kBeforeName = " - ";
 constexpr std::string_view kBeforeCaption = " = ";
-
-// The largest count a field of the width holds.
-constexpr std::int64_t FieldMax(std::size_t width) {
-  std::int64_t max = 1;
-  for (std::size_t i = 0; i < width; ++i) max *= 10;
-  return max - 1;
-}
 
 void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width) {
   char digits[24];
@@ -31,64 +23,91 @@ void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width)
   out.append(digits, length);
 }
 
-// Writes a count that fits its field over the field at entry[at].
-void WriteRightAligned(std::string& entry, std::size_t at, std::size_t width, std::int64_t value) {
-  for (std::size_t i = width; i-- > 0;) {
-    entry[at + i] = (value > 0 || i == width - 1) ? static_cast<char>('0' + value % 10) : ' ';
-    value /= 10;
+void AppendName(std::string& out, const TableEntry& entry) {
+  out.append(entry.file);
+  if (entry.numbered) {
+    out.append(" #");
+    AppendRightAligned(out, entry.number, 0);
+  }
+  if (entry.sheet) {
+    out.append(" [");
+    out.append(*entry.sheet);
+    out.push_back(']');
   }
 }
 
-void AppendCounts(std::string& entry, std::int64_t rows, std::int64_t columns,
-                  const std::string& fileName) {
-  AppendRightAligned(entry, rows, kRowsWidth);
-  entry.push_back(' ');
-  AppendRightAligned(entry, columns, kColumnsWidth);
-  entry.append(kBeforeFileName);
-  entry.append(fileName);
+void AppendCutNote(std::string& out, std::int64_t limit, std::string_view unit) {
+  out.append("[cut at ");
+  AppendRightAligned(out, limit, 0);
+  out.push_back(' ');
+  out.append(unit);
+  out.push_back(']');
 }
 
-std::string Counts(std::int64_t rows, std::int64_t columns, const std::string& fileName) {
-  std::string entry;
-  entry.reserve(kCountsEnd + kBeforeFileName.size() + fileName.size());
-  AppendCounts(entry, rows, columns, fileName);
-  return entry;
+void AppendCaption(std::string& out, const TableEntry& entry) {
+  if (!entry.caption) return;
+  const std::size_t start = out.size();
+  auto separate = [&] {
+    if (out.size() > start) out.push_back(' ');
+  };
+  if (entry.cutAtColumns) AppendCutNote(out, *entry.cutAtColumns, "columns");
+  if (entry.cutAtRows) {
+    separate();
+    AppendCutNote(out, *entry.cutAtRows, "rows");
+  }
+  if (entry.cutAtCells) {
+    separate();
+    AppendCutNote(out, entry.cutAtCells->maxCells,
+                  entry.cutAtCells->byPage ? "cells on the page" : "cells");
+  }
+  if (!entry.caption->empty()) {
+    separate();
+    out.append(*entry.caption);
+  }
+}
+
+// An upper bound of the line's length when its counts fit their fields.
+std::size_t LineBound(const TableEntry& entry) {
+  constexpr std::size_t kNumber = 2 + 20;  // " #" and the digits of any count
+  constexpr std::size_t kCutNote = 48;     // with its blank
+  std::size_t bound = kRowsWidth + 1 + kColumnsWidth + kBeforeName.size() + entry.file.size();
+  if (entry.numbered) bound += kNumber;
+  if (entry.sheet) bound += entry.sheet->size() + 3;
+  if (!entry.caption) return bound;
+  bound += kBeforeCaption.size() + entry.caption->size();
+  if (entry.cutAtRows) bound += kCutNote;
+  if (entry.cutAtCells) bound += kCutNote;
+  return bound;
 }
 
 }  // namespace
 
-void FormatTableEntry(std::string& entry, std::int64_t rows, std::int64_t columns,
-                      const std::string& fileName, std::string_view caption) {
-  entry.clear();
-  // A long caption's room comes in huge pages. (Counts too wide for their
-  // fields widen the entry beyond this.)
-  ReserveInHugePages(entry, kCountsEnd + kBeforeFileName.size() + fileName.size() +
-                                kBeforeCaption.size() + caption.size());
-  AppendCounts(entry, rows, columns, fileName);
-  entry.append(kBeforeCaption);
-  entry.append(caption);
-}
-
-bool UpdateEntryCounts(std::string& entry, std::int64_t rows, std::int64_t columns,
-                       std::string_view fileName, std::string_view caption) {
-  const std::string_view text(entry);
-  const std::size_t captionAt =
-      kCountsEnd + kBeforeFileName.size() + fileName.size() + kBeforeCaption.size();
-  const bool fitted =
-      text.size() == captionAt + caption.size() && text[kRowsWidth] == ' ' &&
-      text.substr(kCountsEnd, kBeforeFileName.size()) == kBeforeFileName &&
-      text.substr(kCountsEnd + kBeforeFileName.size(), fileName.size()) == fileName &&
-      text.substr(captionAt - kBeforeCaption.size(), kBeforeCaption.size()) == kBeforeCaption &&
-      text.substr(captionAt) == caption;
-  if (!fitted || rows < 0 || rows > FieldMax(kRowsWidth) || columns < 0 ||
-      columns > FieldMax(kColumnsWidth)) {
-    return false;
+std::string EntryLine(const TableEntry& entry) {
+  std::string line;
+  // A long caption's room comes in huge pages.
+  ReserveInHugePages(line, LineBound(entry));
+  AppendRightAligned(line, entry.rows, kRowsWidth);
+  line.push_back(' ');
+  AppendRightAligned(line, entry.columns, kColumnsWidth);
+  line.append(kBeforeName);
+  AppendName(line, entry);
+  if (entry.caption) {
+    line.append(kBeforeCaption);
+    AppendCaption(line, entry);
   }
-  WriteRightAligned(entry, 0, kRowsWidth, rows);
-  WriteRightAligned(entry, kColumnsAt, kColumnsWidth, columns);
-  return true;
+  return line;
 }
 
-std::string FirstTableEntry(const std::string& fileName) { return Counts(0, 0, fileName); }
+std::string EntryName(const TableEntry& entry) {
+  std::string name;
+  AppendName(name, entry);
+  return name;
+}
+
+std::string EntryCaption(const TableEntry& entry) {
+  std::string caption;
+  AppendCaption(caption, entry);
+  return caption;
+}
 
 }  // namespace nimbrell

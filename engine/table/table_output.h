@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "table/table_row.h"
 
@@ -26,10 +27,12 @@ class TableOutput {
   // The file that holds the table in hand, as a results entry keeps it
   // beside itself (a double click opens it).
   virtual const std::string& file_name() const = 0;
-  // How the table's entry names where it is: its file, or the page
-  // document and the table in it. Known once the table is ended when it
-  // was held.
-  virtual const std::string& entry_name() const = 0;
+  // How the table's entry names where it is, beyond its file (TableEntry):
+  // whether the file is the page's one document, which numbers its tables,
+  // and the table's worksheet, known once the table is ended when it was
+  // held.
+  virtual bool numbers_tables() const { return false; }
+  virtual std::optional<std::string_view> sheet_name() const { return std::nullopt; }
 
   // A row of the table (a file per table: also the classic reading's
   // caption line), written by its line or by its fields as the output

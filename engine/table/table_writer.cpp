@@ -1,6 +1,6 @@
 #include "table/table_writer.h"
 
-#include "table/results_entry.h"
+#include "memory/huge_pages.h"
 #include "table/run_stopped.h"
 
 namespace nimbrell {
@@ -18,12 +18,13 @@ void TableWriter::BeginTable(const TableShape& shape) {
   }
   course_ = judge_.JudgesAtEnd() ? Course::AtEnd : Course::Live;
   output_->BeginTable(tableNo_, shape, course_ == Course::AtEnd);
-  fileName_ = output_->file_name();
-  entryName_ = output_->entry_name();
+  // A fresh entry: counts 0, no caption part, no cut.
+  entry_ = TableEntry{.number = tableNo_};
+  NameEntry();
   if (course_ == Course::AtEnd) {
     judge_.BeginTable();
   } else {
-    view_.AddResult(FirstTableEntry(entryName_), fileName_);
+    view_.AddResult(entry_);
     ++entries_;
   }
   rowsSinceRefresh_ = 0;
@@ -42,6 +43,10 @@ bool TableWriter::WriteRow(const TableRow& row) {
 void TableWriter::MatchAlso(std::string_view text) {
   if (course_ == Course::AtEnd) judge_.Take(text);
 }
+
+void TableWriter::NoteCutAtCells(const CellLimitCut& cut) { entry_.cutAtCells = cut; }
+
+void TableWriter::NoteCutAtRows(std::int64_t rows) { entry_.cutAtRows = rows; }
 
 void TableWriter::RowFinished(const FinishedRow& row) {
   lastRow_ = row;
@@ -83,7 +88,7 @@ void TableWriter::EndTable() {
 // columns written, and its caption and the view say so.
 void TableWriter::NoteWidthCut() {
   if (ShownColumns(lastRow_.columns) == lastRow_.columns) return;
-  view_.NoteCutTable({.fileName = entryName_,
+  view_.NoteCutTable({.fileName = EntryName(entry_),
                       .rows = lastRow_.row,
                       .columns = ShownColumns(lastRow_.columns),
                       .cut = TableCut::SheetColumns});
@@ -94,11 +99,16 @@ std::int64_t TableWriter::ShownColumns(std::int64_t columns) const {
   return most && columns > *most ? *most : columns;
 }
 
-std::string_view TableWriter::ShownCaption(std::int64_t columns, std::string_view caption) {
-  if (ShownColumns(columns) == columns) return caption;
-  widthCutCaption_ = "[cut at " + std::to_string(ShownColumns(columns)) + " columns]";
-  if (!caption.empty()) widthCutCaption_.append(" ").append(caption);
-  return widthCutCaption_;
+// The counts the entry shows; a row wider than the output holds shows the
+// columns written, with a note of the cut.
+void TableWriter::ShowCounts(std::int64_t rows, std::int64_t columns) {
+  entry_.rows = rows;
+  entry_.columns = ShownColumns(columns);
+  if (entry_.columns == columns) {
+    entry_.cutAtColumns.reset();
+  } else {
+    entry_.cutAtColumns = entry_.columns;
+  }
 }
 
 // Keeps the table, closing its file and showing its entry, or discards it.
@@ -109,11 +119,10 @@ void TableWriter::EndJudgedTable() {
     return;
   }
   output_->EndTable();
-  fileName_ = output_->file_name();
-  entryName_ = output_->entry_name();
-  FormatTableEntry(entry_, lastRow_.row, ShownColumns(lastRow_.columns), entryName_,
-                   ShownCaption(lastRow_.columns, lastRow_.caption));
-  view_.AddResult(entry_, fileName_);
+  NameEntry();
+  ShowCounts(lastRow_.row, lastRow_.columns);
+  TakeCaption(lastRow_.caption);
+  view_.AddResult(entry_);
   ++entries_;
   course_ = Course::Live;
 }
@@ -121,7 +130,7 @@ void TableWriter::EndJudgedTable() {
 void TableWriter::EndCutTable(std::int64_t maxCells, bool byPage) {
   EndTable();
   if (course_ != Course::Live) return;  // left out
-  view_.NoteCutTable({.fileName = entryName_,
+  view_.NoteCutTable({.fileName = EntryName(entry_),
                       .rows = lastRow_.row,
                       .columns = ShownColumns(lastRow_.columns),
                       .maxCells = maxCells,
@@ -134,22 +143,43 @@ void TableWriter::Abandon() {
   output_->Abandon();
 }
 
+// Where the table is: its file, and in a page document its number and
+// sheet there.
+void TableWriter::NameEntry() {
+  entry_.file = output_->file_name();
+  entry_.numbered = output_->numbers_tables();
+  const std::optional<std::string_view> sheet = output_->sheet_name();
+  if (sheet) {
+    entry_.sheet.emplace(*sheet);
+  } else {
+    entry_.sheet.reset();
+  }
+}
+
+// Every so many rows, by about the length of the entry: a refresh compares
+// the caption, and a view may word the whole line.
 std::size_t TableWriter::RefreshInterval(std::string_view caption) const {
-  return 1 + (caption.size() + entryName_.size()) / 256;
+  const std::size_t nameSize = entry_.file.size() + (entry_.sheet ? entry_.sheet->size() : 0);
+  return 1 + (caption.size() + nameSize) / 256;
 }
 
 void TableWriter::RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption) {
-  caption = ShownCaption(columns, caption);
-  columns = ShownColumns(columns);
-  // After the first refresh of a table only the counts change, as a rule.
-  if (!UpdateEntryCounts(entry_, rows, columns, entryName_, caption)) {
-    FormatTableEntry(entry_, rows, columns, entryName_, caption);
-  }
+  ShowCounts(rows, columns);
+  TakeCaption(caption);
   view_.SetResult(entries_ - 1, entry_);
-  // What the view handed back is not kept when it is huge (a long caption):
-  // such entries are refreshed seldom (RefreshInterval) and made afresh.
-  if (entry_.capacity() > kKeptEntryCapacity) std::string().swap(entry_);
   rowsSinceRefresh_ = 0;
+}
+
+// After the first refresh of a table only the counts change, as a rule: the
+// caption is copied only when it differs, into a text of its own that the
+// entry and the view's copies of it share; a long one's room comes in huge
+// pages.
+void TableWriter::TakeCaption(std::string_view caption) {
+  if (entry_.caption && *entry_.caption == caption) return;
+  auto text = std::make_shared<std::string>();
+  ReserveInHugePages(*text, caption.size());
+  text->assign(caption);
+  entry_.caption = std::move(text);
 }
 
 void TableWriter::NoteColumns(std::int64_t row, std::int64_t columns) {
@@ -168,7 +198,10 @@ void TableWriter::ShowRowsOnDisk() {
   if (!lines) return;
   const auto rows = static_cast<std::int64_t>(*lines) - captionLines_;
   if (rows <= 0) {
-    entry_ = FirstTableEntry(entryName_);
+    // Back to the entry the table had when its file was opened.
+    entry_.rows = 0;
+    entry_.columns = 0;
+    entry_.caption.reset();
     view_.SetResult(entries_ - 1, entry_);
     return;
   }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/results_entry.h"
 #include "table/table_output.h"
 #include "table/table_row.h"
 #include "table/table_judge.h"
@@ -65,10 +66,15 @@ class TableWriter {
   // selection is matched against (a caption that has no line, as the
   // entry shows it).
   void MatchAlso(std::string_view text);
+  // The table is written in part, as its entry notes before its caption
+  // from its next refresh on: its grid passed the cell limit, or its output
+  // held only that many rows.
+  void NoteCutAtCells(const CellLimitCut& cut);
+  void NoteCutAtRows(std::int64_t rows);
 
   // Refreshes the entry to show the row, then yields to the view. An entry
   // whose caption is long is refreshed only every so many rows, since
-  // rebuilding it costs its length; EndTable and a stop show the last row.
+  // a refresh costs its length; EndTable and a stop show the last row.
   void RowFinished(const FinishedRow& row);
 
   // Shows the entry as the row describes it, without yielding: for a table
@@ -109,10 +115,12 @@ class TableWriter {
   };
 
   void EndJudgedTable();
+  void NameEntry();
   void NoteWidthCut();
   std::int64_t ShownColumns(std::int64_t columns) const;
-  std::string_view ShownCaption(std::int64_t columns, std::string_view caption);
+  void ShowCounts(std::int64_t rows, std::int64_t columns);
   void RefreshEntry(std::int64_t rows, std::int64_t columns, std::string_view caption);
+  void TakeCaption(std::string_view caption);
   void NoteColumns(std::int64_t row, std::int64_t columns);
   std::size_t RefreshInterval(std::string_view caption) const;
 
@@ -123,12 +131,8 @@ class TableWriter {
   std::int64_t tableNo_ = 1;
   bool finishing_ = false;
   bool outputFull_ = false;  // the output took no more rows of the table in hand
-  std::string widthCutCaption_;  // a caption that says the rows were cut in width
   std::size_t entries_ = 0;  // entries given to the view; the last is the table's in hand
-  std::string fileName_;     // kept beside the entry
-  std::string entryName_;    // what the entry shows as where the table is
-  static constexpr std::size_t kKeptEntryCapacity = 64 * 1024;
-  std::string entry_;  // the entry shown last; its storage serves every refresh
+  TableEntry entry_;  // the entry of the table in hand, as shown last
   FinishedRow lastRow_;
   std::size_t rowsSinceRefresh_ = 0;
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "memory_stream.h"
@@ -27,17 +29,22 @@ TEST(TerminalView, ErasesTheProgressLineBeforePrinting) {
     const std::size_t before = terminal.text().size();
     while (terminal.text().size() == before) ASSERT_TRUE(view.Yield());
   };
+  const nimbrell::TableEntry first{.number = 1, .rows = 2, .columns = 3, .file = "page01.txt"};
+  const nimbrell::TableEntry second{
+      .number = 2, .file = "page02.txt", .caption = std::make_shared<const std::string>("B")};
   view.ShowLineCount(7);
-  view.AddResult("first", "page01.txt");
+  view.AddResult(first);
   yieldUntilDrawn();
-  view.AddResult("second", "page02.txt");
+  view.AddResult(second);
   yieldUntilDrawn();
   view.Report({"Broken", 2, "", ""});
   view.Finish();
   const std::string progress = "\r\033[K7 lines read, table ";
   const std::string erase = "\r\033[K";
-  EXPECT_EQ(terminal.text(), progress + "1" + erase + "first\n" + progress + "2" + erase +
-                                 "second\nnimbrell-convert: page.html: Go error Broken\n"
+  EXPECT_EQ(terminal.text(), progress + "1" + erase + "     2     3 - page01.txt\n" + progress +
+                                 "2" + erase +
+                                 "     0     0 - page02.txt = B\n"
+                                 "nimbrell-convert: page.html: Go error Broken\n"
                                  " Table # =  2\n");
 }
 

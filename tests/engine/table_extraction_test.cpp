@@ -18,8 +18,8 @@ namespace nimbrell {
 namespace {
 
 using test_support::EntryParts;
+using test_support::EntryText;
 using test_support::PartsOfEntry;
-using test_support::TableEntry;
 using test_support::TableFiles;
 using test_support::WrittenTable;
 
@@ -74,9 +74,9 @@ TEST(TableExtraction, WritesCaptionRowsAndSpansInEveryMode) {
     EXPECT_EQ(result.written.lines, lines);
     EXPECT_EQ(result.caption, lines[0]);
     const std::string& file = result.written.fileName;
-    const std::vector<std::string> shown = {TableEntry(1, 3, file, lines[0]),
-                                            TableEntry(2, 3, file, lines[0]),
-                                            TableEntry(3, 3, file, lines[0])};
+    const std::vector<std::string> shown = {EntryText(1, 3, file, lines[0]),
+                                            EntryText(2, 3, file, lines[0]),
+                                            EntryText(3, 3, file, lines[0])};
     EXPECT_EQ(result.written.shown, shown);
   }
 }
@@ -105,7 +105,7 @@ TEST_P(ExtractionRules, GiveTheseLines) {
   EXPECT_TRUE(written.lines.size() == rows || written.lines.size() == rows + 1);
   if (rows > 0) {
     EXPECT_EQ(written.entry,
-              TableEntry(written.rowsHandedOver, c.maxCols, written.fileName, c.caption));
+              EntryText(written.rowsHandedOver, c.maxCols, written.fileName, c.caption));
   }
 }
 

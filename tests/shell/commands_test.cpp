@@ -395,8 +395,14 @@ class CommandsTest : public ShellTestWithFolder {
           Child<QRadioButton>(window, "optCommaAllQuote"),
           Child<QRadioButton>(window, "optCommaAlphaQuote")}});
     view.BeginRun(out);
-    view.AddResult("     2     2 - prices.xlsx = Fruit", "prices.xlsx");
-    view.AddResult("     1     3 - prices.xlsx = Inner", "prices.xlsx");
+    view.AddResult({.rows = 2,
+                    .columns = 2,
+                    .file = "prices.xlsx",
+                    .caption = std::make_shared<const std::string>("Fruit")});
+    view.AddResult({.rows = 1,
+                    .columns = 3,
+                    .file = "prices.xlsx",
+                    .caption = std::make_shared<const std::string>("Inner")});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nimbrell/formats.h"
+#include "nimbrell/results_entry.h"
 
 namespace nimbrell {
 
@@ -42,7 +43,7 @@ enum class TableCut {
 // are left); or a workbook's worksheet holds only its first rows, or each
 // row's first columns. Its entry says so too.
 struct CutTable {
-  std::string fileName;       // the table's file, as its entry names it
+  std::string fileName;       // the table's file, as its entry names it (EntryName)
   std::int64_t rows = 0;      // the rows written
   std::int64_t columns = 0;   // in each of them
   std::int64_t maxCells = 0;  // the cells written, when the cut is by cells or rows
@@ -83,15 +84,14 @@ class RunView {
   virtual void ShowLineCount(std::int64_t lines) = 0;
 
   // The results list: emptied at the start of a run, one entry appended per
-  // table (with the name of the table's output file, kept beside the entry),
-  // then rewritten by 0-based index after every row of that table. Rewrites
-  // come once per row, so their text is handed over by swapping: a view that
-  // keeps the text swaps it with storage of its own (then the engine's
-  // string holds whatever that was), and the engine makes the next text in
-  // the storage it got back, without copying a long caption again.
+  // table, then rewritten by 0-based index after every row of that table
+  // (EntryLine in results_entry.h words an entry as the list shows it).
+  // Rewrites come once per row and, as a rule, change only the counts: a
+  // view keeps a copy of the entry, which shares its caption, and words it
+  // only when it shows it.
   virtual void ClearResults() = 0;
-  virtual void AddResult(const std::string& text, const std::string& fileName) = 0;
-  virtual void SetResult(std::size_t index, std::string& text) = 0;
+  virtual void AddResult(const TableEntry& entry) = 0;
+  virtual void SetResult(std::size_t index, const TableEntry& entry) = 0;
 
   // The wait pointer while a run works.
   virtual void SetBusy(bool on) = 0;

@@ -2,20 +2,25 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "table/results_entry.h"
+#include "nimbrell/results_entry.h"
 
 namespace nimbrell::test_support {
 
-// A table's entry in the results list, made afresh.
-inline std::string TableEntry(std::int64_t rows, std::int64_t columns, const std::string& fileName,
-                              std::string_view caption) {
-  std::string entry;
-  FormatTableEntry(entry, rows, columns, fileName, caption);
-  return entry;
+// A caption as an entry holds it.
+inline std::shared_ptr<const std::string> Caption(std::string_view text) {
+  return std::make_shared<const std::string>(text);
+}
+
+// The line of a table's entry in a file of its own, with its caption part.
+inline std::string EntryText(std::int64_t rows, std::int64_t columns, const std::string& fileName,
+                             std::string_view caption) {
+  return EntryLine(
+      TableEntry{.rows = rows, .columns = columns, .file = fileName, .caption = Caption(caption)});
 }
 
 // What a table's entry shows.

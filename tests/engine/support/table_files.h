@@ -34,9 +34,9 @@ inline std::unique_ptr<TableOutput> TextFilesIn(std::string dir, std::string bas
 class EntryHistoryView : public RecordingView {
  public:
   using RecordingView::RecordingView;
-  void SetResult(std::size_t index, std::string& text) override {
-    shown.push_back(text);
-    RecordingView::SetResult(index, text);
+  void SetResult(std::size_t index, const TableEntry& entry) override {
+    RecordingView::SetResult(index, entry);
+    shown.push_back(entries.at(index));
   }
   std::vector<std::string> shown;  // every refresh's entry, in order
 };
