@@ -1,6 +1,6 @@
 # The one entry point for a newcomer: `make run`, `make test`; also
-# `make check` (build, CTest and the naming check: the quick loop while
-# working), `make lint` (the naming check alone),
+# `make check` (build, CTest, the engine's floors and the naming check: the
+# quick loop while working), `make lint` (the naming check alone),
 # `make bench`, `make fuzz`, `make screenshot`, `make install` and
 # `make uninstall`.
 BUILD ?= build
@@ -35,6 +35,7 @@ endif
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/check-floors
 	scripts/lint $(BUILD) $(JOBS)
 
 lint: deps $(BUILD)/build.ninja

@@ -11,7 +11,9 @@
 #include <system_error>
 #include <utility>
 
+#include "message_prefix.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 #include "table_list.h"
 
 namespace nimbrell {
@@ -143,19 +145,18 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
   const std::string_view unit = text.substr(digits);
   constexpr std::string_view kUnits = "KMGT";
   int shift = 0;
-  if (unit.size() == 1) {
-    const std::size_t at = kUnits.find(static_cast<char>(unit[0] & ~0x20));
-    if (at == std::string_view::npos) return std::nullopt;
+  if (!unit.empty()) {
+    std::size_t at = 0;
+    while (at < kUnits.size() && !EqualsCaseless(unit, kUnits.substr(at, 1))) ++at;
+    if (at == kUnits.size()) return std::nullopt;
     shift = 10 * static_cast<int>(at + 1);
-  } else if (!unit.empty()) {
-    return std::nullopt;
   }
   if (digits == 0 || value == 0 || value > (std::uint64_t{1} << (62 - shift))) return std::nullopt;
   return value << shift;
 }
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "nimbrell-convert: %s\n%sTry 'nimbrell-convert --help'.\n", problem.c_str(),
+  std::fprintf(stderr, "%s%s\n%sTry 'nimbrell-convert --help'.\n", kMessagePrefix, problem.c_str(),
                kUsage);
   return 2;
 }

@@ -5,30 +5,53 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "folder_walk.h"
+#include "folder_pages.h"
 #include "index_file.h"
+#include "message_prefix.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
+#include "nimbrell/front_end.h"
+#include "nimbrell/url_page.h"
 #include "ordered_blocks.h"
 #include "output_names.h"
 #include "process_setup.h"
-#include "shown_url.h"
 #include "standard_output.h"
 #include "terminal_view.h"
-#include "url_names.h"
 #include "url_runs.h"
 
 namespace nimbrell {
 namespace {
 
+// What every FILE of the command is converted with: the options, how each
+// run reads, and for each FILE the page as a walk found it, if one did.
+struct Command {
+  const Options& options;
+  const RunOptions& runOptions;
+  const std::vector<std::optional<WalkedPage>>& walked;
+};
+
+// Converts the FILE at index, a walked page as the walk found it.
+RunOutcome ConvertInput(const Command& command, std::size_t index, const std::string& folder,
+                        TerminalView& view) {
+  const std::string& file = command.options.files[index];
+  if (IsUrl(file)) return ConvertUrl(file, folder, view, command.runOptions, UrlLimits());
+  if (index < command.walked.size() && command.walked[index]) {
+    return ConvertWalkedPage(*command.walked[index], folder, view, command.runOptions);
+  }
+  return ConvertDocument(file, folder, view, command.runOptions);
+}
+
 // Converts one FILE: its block (the "==> FILE <==" heading when headed,
 // then the entries) goes to out, its messages to err. Returns whether it
 // was converted. Its tables go into pageIndex too, when there is one.
-bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size_t index, FILE* out,
-                 FILE* err, bool showProgress, PageIndex* pageIndex) {
+bool ConvertFile(const Command& command, std::size_t index, FILE* out, FILE* err,
+                 bool showProgress, PageIndex* pageIndex) {
+  const Options& options = command.options;
   const std::string& file = options.files[index];
   if (options.files.size() > 1) {
     std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n",
@@ -38,12 +61,11 @@ bool ConvertFile(const Options& options, const RunOptions& runOptions, std::size
   view.KeepIndex(pageIndex);
   const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[index];
   const std::string folder = OutputFolderOf(file, options.outputDir, subfolder);
-  const RunOutcome outcome = IsUrl(file) ? ConvertUrl(file, folder, view, runOptions)
-                                         : ConvertDocument(file, folder, view, runOptions);
+  const RunOutcome outcome = ConvertInput(command, index, folder, view);
   view.Finish();
   if (pageIndex != nullptr && outcome == RunOutcome::Stopped) pageIndex->Stop();
   if (outcome == RunOutcome::Finished && view.tables() == 0) {
-    view.Tell(runOptions.selection.Any() ? "no tables chosen" : "no tables found");
+    view.Tell(command.runOptions.selection.Any() ? "no tables chosen" : "no tables found");
   }
   return outcome == RunOutcome::Finished;
 }
@@ -54,13 +76,11 @@ PageIndex* PageIndexOf(std::vector<PageIndex>& tableIndex, std::size_t page) {
 }
 
 // One after the other, straight to the standard streams.
-bool ConvertInTurn(const Options& options, const RunOptions& runOptions,
-                   std::vector<PageIndex>& tableIndex) {
+bool ConvertInTurn(const Command& command, std::vector<PageIndex>& tableIndex) {
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   bool allConverted = true;
-  for (std::size_t i = 0; i < options.files.size() && StopSignal() == 0; ++i) {
-    if (!ConvertFile(options, runOptions, i, stdout, stderr, showProgress,
-                     PageIndexOf(tableIndex, i))) {
+  for (std::size_t i = 0; i < command.options.files.size() && StopSignal() == 0; ++i) {
+    if (!ConvertFile(command, i, stdout, stderr, showProgress, PageIndexOf(tableIndex, i))) {
       allConverted = false;
     }
     FlushStream(stdout);
@@ -69,8 +89,7 @@ bool ConvertInTurn(const Options& options, const RunOptions& runOptions,
 }
 
 // Converts one FILE of a parallel conversion into a block.
-Block RunJob(const Options& options, const RunOptions& runOptions, std::size_t index,
-             PageIndex* pageIndex) {
+Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex) {
   Block block;
   char* outText = nullptr;
   char* errText = nullptr;
@@ -79,10 +98,10 @@ Block RunJob(const Options& options, const RunOptions& runOptions, std::size_t i
   FILE* out = open_memstream(&outText, &outSize);
   FILE* err = open_memstream(&errText, &errSize);
   if (out != nullptr && err != nullptr) {
-    block.converted = ConvertFile(options, runOptions, index, out, err, false, pageIndex);
+    block.converted = ConvertFile(command, index, out, err, false, pageIndex);
   } else {
-    block.err =
-        "nimbrell-convert: " + ShownText(ShownFileName(options.files[index])) + ": Out of memory\n";
+    block.err = kMessagePrefix + ShownText(ShownFileName(command.options.files[index])) +
+                ": Out of memory\n";
     if (pageIndex != nullptr) pageIndex->Fail(FailureReport{"Out of memory", 0, {}, {}});
   }
   if (out != nullptr) std::fclose(out);
@@ -98,15 +117,14 @@ Block RunJob(const Options& options, const RunOptions& runOptions, std::size_t i
 // Several at a time, on `jobs` threads, this one among them; each block is
 // printed once all the blocks before it are (OrderedBlocks). After a stop
 // signal no further FILE is begun.
-bool ConvertAtOnce(const Options& options, const RunOptions& runOptions, unsigned jobs,
-                   std::vector<PageIndex>& tableIndex) {
-  const std::size_t count = options.files.size();
+bool ConvertAtOnce(const Command& command, unsigned jobs, std::vector<PageIndex>& tableIndex) {
+  const std::size_t count = command.options.files.size();
   OrderedBlocks blocks(count);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t index = next++; index < count; index = next++) {
       blocks.Finish(index, StopSignal() == 0
-                               ? RunJob(options, runOptions, index, PageIndexOf(tableIndex, index))
+                               ? RunJob(command, index, PageIndexOf(tableIndex, index))
                                : Block());
     }
   };
@@ -153,12 +171,10 @@ void ReportClash(const Options& options, const OutputClash& clash) {
           ? PageFileName(clash.baseName, options.gridFormat)
           : TableFileName(clash.baseName, 1, TableFileExtension(options.reading, options.mode)) +
                 ", ...";
-  std::fprintf(stderr,
-               "nimbrell-convert: %s and %s would both write %s into %s; "
-               "nothing was converted%s\n",
-               ShownText(ShownFileName(clash.first)).c_str(),
-               ShownText(ShownFileName(clash.second)).c_str(),
-               ShownText(firstFile).c_str(), ShownText(clash.folder).c_str(),
+  std::fprintf(stderr, "%s%s and %s would both write %s into %s; nothing was converted%s\n",
+               kMessagePrefix, ShownText(ShownFileName(clash.first)).c_str(),
+               ShownText(ShownFileName(clash.second)).c_str(), ShownText(firstFile).c_str(),
+               ShownText(clash.folder).c_str(),
                clash.apartWithRecursive ? " (-r and a folder above both keep them apart)" : "");
 }
 
@@ -166,8 +182,9 @@ void ReportClash(const Options& options, const OutputClash& clash) {
 
 int ConvertFiles(const Options& given) {
   Options options = given;
+  std::vector<std::optional<WalkedPage>> walked;
   if (options.recursive) {
-    if (const auto status = TakePagesOfFolders(options)) return *status;
+    if (const auto status = TakePagesOfFolders(options, walked)) return *status;
   }
   if (const auto clash = FindOutputClash(options.files, options.subfolders, options.outputDir)) {
     ReportClash(options, *clash);
@@ -178,9 +195,10 @@ int ConvertFiles(const Options& given) {
   if (options.writeIndex && IndexIsAnInput(options, runOptions.commandInputs)) return 1;
   std::vector<PageIndex> tableIndex =
       options.writeIndex ? NewIndex(options) : std::vector<PageIndex>();
+  const Command command{options, runOptions, walked};
   bool allConverted = jobs == 1 || options.files.size() == 1
-                          ? ConvertInTurn(options, runOptions, tableIndex)
-                          : ConvertAtOnce(options, runOptions, jobs, tableIndex);
+                          ? ConvertInTurn(command, tableIndex)
+                          : ConvertAtOnce(command, jobs, tableIndex);
   if (options.writeIndex && !WriteIndex(options, tableIndex)) allConverted = false;
   const bool written = CloseStandardOutput();
   if (const int signo = StopSignal()) return 128 + signo;

@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "nimbrell/convert.h"
-#include "url_names.h"
+#include "nimbrell/names.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 namespace {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "message_prefix.h"
+
 namespace nimbrell {
 namespace {
 
@@ -28,7 +30,7 @@ bool CloseStandardOutput() {
   if (std::fclose(stdout) != 0) Keep(errno);
   const int error = gOutputError.load();
   if (error == 0) return true;
-  std::fprintf(stderr, "nimbrell-convert: write error on standard output: %s\n",
+  std::fprintf(stderr, "%swrite error on standard output: %s\n", kMessagePrefix,
                std::strerror(error));
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/results_entry.h"
 
 namespace nimbrell {
 
@@ -16,7 +17,7 @@ struct IndexRow {
   std::string file = {};     // relative to the index's folder; "" in a failure's row
   std::string rows = {};     // as the entry counts them; "" in a failure's row
   std::string columns = {};  // likewise
-  std::string caption = {};  // the caption or first cell, as the entry shows it
+  std::string caption = {};  // the caption part of the entry (EntryCaption)
   std::string status = {};   // "written", "failed: DESCRIPTION" or "stopped"
 
   friend bool operator==(const IndexRow&, const IndexRow&) = default;
@@ -27,30 +28,31 @@ struct IndexRow {
 // The table whose file was being written when the run failed has the
 // failure as its status (its file holds the rows before it); a failure
 // outside a table (a missing page, a table's file that could not be
-// opened) is a row of its own, and so is a stop.
+// opened) is a row of its own, and so is a stop. A page written as one
+// document (a workbook, a JSON file) that failed or stopped left no
+// document: no row of it says "written", and its end row alone remains.
 class PageIndex {
  public:
   // fileFolder: what goes before a table file's name in the index ("",
-  // "b/", "site/b/").
-  PageIndex(std::string page, std::string baseName, std::string_view extension,
-            std::string fileFolder);
+  // "b/", "site/b/"); oneDocument: whether the page's tables go into one
+  // document.
+  PageIndex(std::string page, std::string fileFolder, bool oneDocument = false);
 
   // The entry of a finished table (or the one in hand when the run ended),
-  // as the run last gave it, and the name of its file.
-  void AddTable(std::string_view entry, const std::string& fileName);
+  // as the run last gave it.
+  void AddTable(const TableEntry& entry);
   void Fail(const FailureReport& failure);
   void Stop();
 
   const std::vector<IndexRow>& rows() const { return rows_; }
 
  private:
-  std::string TableNumber(const std::string& fileName) const;
   void AddEndRow(std::int64_t tableNo, std::string status);
+  void DropUnwrittenDocument();
 
   std::string page_;
-  std::string baseName_;
-  std::string extension_;
   std::string fileFolder_;
+  bool oneDocument_ = false;
   std::vector<IndexRow> rows_;
 };
 

@@ -1,9 +1,12 @@
 #include "terminal_view.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "message_prefix.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 #include "process_setup.h"
 #include "standard_output.h"
 #include "table_index.h"
@@ -17,12 +20,28 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 // so many of them.
 constexpr unsigned kCallsPerClockRead = 4096;
 
+// What a table cut at a bound of --max-cells (unit: "cells", "bytes of
+// spanned text") holds, after "FILE holds ": its first rows (`rows`, as
+// the message counts them), or what the page's earlier tables left it.
+std::string PageBoundCut(const CutTable& table, const std::string& rows, std::string_view unit) {
+  const std::string bound =
+      std::to_string(table.maxCells) + " " + std::string(unit) + " (--max-cells)";
+  if (!table.byPage) {
+    return "only the first " + rows + " of its table, whose grid has more than " + bound;
+  }
+  const std::string held =
+      table.rows == 0   ? "none of its table's rows"
+      : table.rows == 1 ? "only the first row of its table"
+                        : "only the first " + std::to_string(table.rows) + " rows of its table";
+  return held + ": the page's tables have more than " + bound;
+}
+
 }  // namespace
 
 TerminalView::TerminalView(SeparatorMode mode, std::string fileName, std::FILE* out, std::FILE* err,
                            bool showProgress, std::chrono::milliseconds progressDelay)
     : mode_(mode),
-      prefix_("nimbrell-convert: " + ShownText(fileName) + ": "),
+      prefix_(kMessagePrefix + ShownText(fileName) + ": "),
       out_(out),
       err_(err),
       showProgress_(showProgress),
@@ -34,22 +53,21 @@ TerminalView::~TerminalView() { EraseProgress(); }
 void TerminalView::ShowLineCount(std::int64_t lines) { lines_ = lines; }
 
 void TerminalView::ClearResults() {
-  pending_.clear();
+  pending_ = TableEntry{};
   hasPending_ = false;
   tables_ = 0;
 }
 
-void TerminalView::AddResult(const std::string& text, const std::string& fileName) {
+void TerminalView::AddResult(const TableEntry& entry) {
   PrintPending();
-  pending_ = text;
-  if (index_ != nullptr) pendingFile_ = fileName;
+  pending_ = entry;
   hasPending_ = true;
   ++tables_;
 }
 
-void TerminalView::SetResult(std::size_t /*index*/, std::string& text) {
-  // Only the table in hand is ever refreshed.
-  pending_.swap(text);
+void TerminalView::SetResult(std::size_t /*index*/, const TableEntry& entry) {
+  // Only the table in hand is ever refreshed; it is worded when printed.
+  pending_ = entry;
 }
 
 void TerminalView::SetBusy(bool /*on*/) {}
@@ -83,21 +101,23 @@ void TerminalView::Report(const FailureReport& failure) {
 // cells" ("holds none of its table's rows" when none were left); "N bytes
 // of spanned text" for the bound on the copies of spanned cells.
 void TerminalView::NoteCutTable(const CutTable& table) {
-  const std::string cells = std::to_string(table.maxCells) +
-                            (table.forSpannedText ? " bytes of spanned text" : " cells") +
-                            " (--max-cells)";
-  if (!table.byPage) {
-    const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
-    Tell(ShownText(table.fileName) + " holds only the first " + rows +
-         " of its table, whose grid has more than " + cells);
-    return;
+  const std::string rows = table.rows == 1 ? "row" : std::to_string(table.rows) + " rows";
+  const std::string shown = ShownText(table.fileName) + " holds ";
+  switch (table.cut) {
+    case TableCut::Cells:
+      Tell(shown + PageBoundCut(table, rows, "cells"));
+      return;
+    case TableCut::SpannedText:
+      Tell(shown + PageBoundCut(table, rows, "bytes of spanned text"));
+      return;
+    case TableCut::SheetRows:
+      Tell(shown + "only the first " + rows + " of its table, as many as a worksheet holds");
+      return;
+    case TableCut::SheetColumns:
+      Tell(shown + "only the first " + std::to_string(table.columns) +
+           " columns of each row of its table, as many as a worksheet holds");
+      return;
   }
-  const std::string held =
-      table.rows == 0   ? "none of its table's rows"
-      : table.rows == 1 ? "only the first row of its table"
-                        : "only the first " + std::to_string(table.rows) + " rows of its table";
-  Tell(ShownText(table.fileName) + " holds " + held + ": the page's tables have more than " +
-       cells);
 }
 
 void TerminalView::Tell(const std::string& message) {
@@ -127,9 +147,11 @@ void TerminalView::Finish() {
 
 void TerminalView::PrintPending() {
   if (!hasPending_) return;
-  if (index_ != nullptr) index_->AddTable(pending_, pendingFile_);
+  if (index_ != nullptr) index_->AddTable(pending_);
   EraseProgress();  // standard output may be the same terminal
-  const std::string shown = ShownText(pending_);
+  std::string line = EntryLine(pending_);
+  pending_ = TableEntry{};  // a long caption is held by the line alone while it is shown
+  const std::string shown = ShownText(line);
   std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fputc('\n', out_);
   hasPending_ = false;

@@ -29,8 +29,8 @@ class TerminalView final : public RunView {
 
   void ShowLineCount(std::int64_t lines) override;
   void ClearResults() override;
-  void AddResult(const std::string& text, const std::string& fileName) override;
-  void SetResult(std::size_t index, std::string& text) override;
+  void AddResult(const TableEntry& entry) override;
+  void SetResult(std::size_t index, const TableEntry& entry) override;
   void SetBusy(bool on) override;
   Answer Confirm(const MissingOutputDirectory& question) override;
   void Report(const FailureReport& failure) override;
@@ -69,8 +69,7 @@ class TerminalView final : public RunView {
   std::FILE* err_;
   bool showProgress_;
   std::chrono::milliseconds progressDelay_;
-  std::string pending_;      // the entry of the table in hand
-  std::string pendingFile_;  // and the name of its file, for index_
+  TableEntry pending_;  // the entry of the table in hand
   PageIndex* index_ = nullptr;
   const std::optional<std::string>* downloadFailure_ = nullptr;
   bool hasPending_ = false;

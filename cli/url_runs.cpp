@@ -1,12 +1,12 @@
 #include "url_runs.h"
 
-#include "url_fetch.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 
 RunOutcome ConvertUrl(const std::string& url, const std::string& outputDir, TerminalView& view,
-                      const RunOptions& options) {
-  UrlReader reader(url, UrlLimitsFromEnvironment());
+                      const RunOptions& options, const UrlLimits& limits) {
+  UrlReader reader(url, limits);
   view.KeepDownloadFailure(&reader.failure());
   // The run asks the page's name, which its links are resolved against,
   // before it reads: the redirects are followed first.

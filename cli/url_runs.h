@@ -4,14 +4,16 @@
 
 #include "nimbrell/convert.h"
 #include "terminal_view.h"
+#include "nimbrell/url_page.h"
 
 namespace nimbrell {
 
 // Converts the page at an http or https URL into outputDir, through the
 // view, as a file is converted. A download that fails is told in its own
 // words ("nimbrell-convert: URL: HTTP 404"), without the "Go error" of a
-// failed run; its tables are not written.
+// failed run; its tables are not written. The download stops at the
+// limits.
 RunOutcome ConvertUrl(const std::string& url, const std::string& outputDir, TerminalView& view,
-                      const RunOptions& options);
+                      const RunOptions& options, const UrlLimits& limits);
 
 }  // namespace nimbrell

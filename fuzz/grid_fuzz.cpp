@@ -4,7 +4,13 @@
 // - any bytes give a finished reading, never a failure, unless the parse
 //   needs more than its memory budget;
 // - the parser handed the page in pieces (of a size the input's last byte
-//   chooses) gives the tables of the parse of the whole page at once;
+//   chooses) gives the tables of the parse of the whole page at once, the
+//   page read as it declares itself or in an encoding the byte before
+//   chooses;
+// - the page decoded in an encoding the last bytes choose, by a decoder
+//   with an output buffer of 1 to 8192 code points handed pieces of 1 to
+//   8192 bytes, gives the text of the decoder's usual steps; in a
+//   single-byte encoding, one character for every byte;
 // - every field and every caption is well-formed UTF-8 without controls,
 //   without blanks at either end and without two blanks in a row;
 // - every row of a table has Width() fields, and the rows given hold no more
@@ -32,14 +38,16 @@
 #include <utility>
 #include <vector>
 
+#include "encoding_labels.h"
+#include "grid/encoding_decoder.h"
 #include "grid/grid_table_source.h"
 #include "grid/grid_tables.h"
 #include "grid_reading.h"
 #include "output/json_output.h"
 #include "properties.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
-#include "run/table_writer.h"
+#include "table/run_failure.h"
+#include "table/table_writer.h"
 #include "text/text.h"
 
 namespace {
@@ -171,22 +179,65 @@ void CheckStyle(std::string_view page, SeparatorMode mode) {
       kMaxSlots);
 }
 
+// The label of an encoding the page's bytes choose.
+const test_support::EncodingLabel& ChosenEncoding(unsigned char choice) {
+  constexpr std::size_t kCount = std::size(test_support::kEncodingLabels);
+  return test_support::kEncodingLabels[choice % kCount];
+}
+
+// The page's tables, read in the encoding (none: as the page declares it).
+std::string TablesText(std::string_view page, std::size_t pieceBytes, std::string_view encoding) {
+  GridPage grid{PagePieces(page), {.pieceBytes = pieceBytes}, encoding};
+  return GridTablesText(grid);
+}
+
 // Pieces of 1 to 256 bytes: every boundary a token, a character reference,
 // a UTF-8 character or a CR LF can be cut at, and more than one to a token.
 void CheckPieces(std::string_view page) {
   if (page.empty()) return;
   const std::size_t piece = 1 + static_cast<unsigned char>(page.back());
-  const std::string whole = GridTablesText(page, {.pieceBytes = page.size()});
-  // Partial tokens kept between pieces take a little more memory.
-  std::string inPieces;
-  try {
-    inPieces = GridTablesText(page, {.pieceBytes = piece});
-  } catch (const MemoryBudgetFailure&) {
-    return;
+  const unsigned char choice = page.size() > 1 ? static_cast<unsigned char>(page[page.size() - 2]) : 0;
+  for (std::string_view encoding : {std::string_view(), ChosenEncoding(choice).label}) {
+    const std::string whole = TablesText(page, page.size(), encoding);
+    // Partial tokens kept between pieces take a little more memory.
+    std::string inPieces;
+    try {
+      inPieces = TablesText(page, piece, encoding);
+    } catch (const MemoryBudgetFailure&) {
+      return;
+    }
+    Require(inPieces == whole, "the page in pieces gives the tables of the whole page",
+            std::string(encoding) + ", " + std::to_string(piece) + "-byte pieces give:\n" +
+                inPieces + "\nthe whole page:\n" + whole);
   }
-  Require(
-      inPieces == whole, "the page in pieces gives the tables of the whole page",
-      std::to_string(piece) + "-byte pieces give:\n" + inPieces + "\nthe whole page:\n" + whole);
+}
+
+// 1 to 8192, from two of the choices.
+std::size_t UpTo8K(fuzz::Choices& choices) {
+  const unsigned high = choices.Byte();
+  return 1 + ((high << 8) | choices.Byte()) % 8192;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+void CheckDecoding(std::string_view page) {
+  fuzz::Choices choices(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+  const test_support::EncodingLabel& chosen = ChosenEncoding(choices.Byte());
+  const lxb_encoding_data_t* encoding = EncodingByLabel(chosen.label);
+  Require(encoding != nullptr, "every label names an encoding", chosen.label);
+  const DecodeSteps steps{.bufferCodePoints = UpTo8K(choices), .pieceBytes = UpTo8K(choices)};
+  const std::string usual = DecodeInEncoding(*encoding, page);
+  const std::string stepped = DecodeInEncoding(*encoding, page, steps);
+  Require(stepped == usual, "the text is the same whatever the decoder's buffer and pieces",
+          std::string(chosen.label) + " in a buffer of " + std::to_string(steps.bufferCodePoints) +
+              ", pieces of " + std::to_string(steps.pieceBytes) + ": " + stepped);
+  Require(!chosen.singleByte || CharacterCount(usual) == page.size(),
+          "a single-byte encoding gives a character for every byte",
+          std::string(chosen.label) + ": " + usual);
 }
 
 // The page's tables through a run's source, writer and JSON output into
@@ -258,6 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckStyle(page, mode);
     }
     CheckPieces(page);
+    CheckDecoding(page);
     CheckJson(page);
   } catch (const MemoryBudgetFailure&) {
     // A page built to make the parser copy elements over and over.

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string outputDir = (how & 16) ? out.string() + "/" : out.string();
 
-  const RunOutcome outcome = ConvertDocument(input.string(), outputDir, view);
+  const RunOutcome outcome = ConvertDocument(input.string(), outputDir, view, RunOptions());
 
   Require(outcome == RunOutcome::Finished ||
               (outcome == RunOutcome::Stopped && view.stopAfterYields.has_value()),

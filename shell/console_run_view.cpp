@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "run_messages.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 namespace {
@@ -24,7 +25,7 @@ RunView::Answer ConsoleRunView::Confirm(const MissingOutputDirectory& question) 
 }
 
 void ConsoleRunView::Report(const FailureReport& failure) {
-  if (firstReport_.empty()) firstReport_ = FailureMessage(failure);
+  if (!firstFailure_) firstFailure_ = failure;
   Print(FailureMessage(Shown(failure)));
 }
 

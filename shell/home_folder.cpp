@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 

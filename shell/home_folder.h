@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 

@@ -59,10 +59,10 @@ class WithoutDisplay final : public nimbrell::CommandLineHost {
     nimbrell::UnattendedRun run;
     run.outcome = nimbrell::ConvertDocument(file.toStdString(), outputDir.toStdString(), view,
                                             nimbrell::WindowRunOptions(saved));
-    for (const std::string& entry : view.Entries()) {
-      run.entries << QFile::decodeName(QByteArray::fromStdString(entry));
+    for (const nimbrell::TableEntry& entry : view.Entries()) {
+      run.entries << QFile::decodeName(QByteArray::fromStdString(nimbrell::EntryLine(entry)));
     }
-    run.failure = QFile::decodeName(QByteArray::fromStdString(view.FirstReport()));
+    run.failure = view.FirstFailure();
     return run;
   }
 };

@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -384,7 +383,7 @@ UnattendedRun frmNimbrell::ConvertUnattended(const QByteArray& file, const QByte
   UnattendedRun run;
   run.outcome = RunConversion(file.toStdString(), outputDir.toStdString());
   for (int i = 0; i < lisTables_->count(); ++i) run.entries << lisTables_->item(i)->text();
-  run.failure = QFile::decodeName(QByteArray::fromStdString(view_->FirstReport()));
+  run.failure = view_->FirstFailure();
   return run;
 }
 
@@ -427,7 +426,7 @@ void frmNimbrell::Start() {
 
 RunOutcome frmNimbrell::RunConversion(const std::string& file, const std::string& outputDir) {
   runActive_ = true;
-  view_->BeginRun();
+  view_->BeginRun(QFile::decodeName(QByteArray::fromStdString(outputDir)));
   const RunOutcome outcome = ConvertDocument(file, outputDir, *view_, ChosenRunOptions());
   view_->Flush();
   runActive_ = false;
@@ -484,16 +483,22 @@ void frmNimbrell::ChooseOutputDir() {
 
 void frmNimbrell::OpenResult(QListWidgetItem* entry) {
   if (!entry) return;
-  // The run keeps each entry's file name beside it: the entry's text cannot
-  // tell a file name holding " = " from the caption that follows it.
-  const QString fileName = entry->data(kOutputFileRole).toString();
-  if (fileName.isEmpty()) return;
-  const QString folder = ResolveOutputFolder(txtOutputDir_->text(), inputFile_);
-  OpenDocument(QDir(folder.isEmpty() ? QStringLiteral("/") : folder).filePath(fileName));
+  // The run keeps the path of each entry's file beside it: the entry's text
+  // cannot tell a file name holding " = " from the caption that follows it,
+  // and the output box may name another folder by now.
+  const QString path = entry->data(kOutputFileRole).toString();
+  if (path.isEmpty()) return;
+  OpenDocument(path);
 }
 
 void frmNimbrell::OpenDocument(const QString& path) {
   const QString fullPath = QFileInfo(path).absoluteFilePath();
+  // The desktop would be handed a file that is not there and, having
+  // started its opener, say nothing of it.
+  if (!QFileInfo::exists(fullPath)) {
+    services_->Message(this, ProductName(), MissingOutputFileMessage(fullPath));
+    return;
+  }
   if (!services_->OpenUrl(QUrl::fromLocalFile(fullPath))) {
     services_->Message(this, ProductName(), NoOpenerMessage(fullPath));
   }

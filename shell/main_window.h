@@ -97,8 +97,8 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   void ChooseInputFile();
   // The output-folder chooser, opening in the folder the text box means.
   void ChooseOutputDir();
-  // Opens an entry's output file, looked for in the folder the text box
-  // means now, with the desktop's application for it.
+  // Opens an entry's output file, where the run wrote it, with the
+  // desktop's application for it.
   void OpenResult(QListWidgetItem* entry);
   // The help page in the program's own help window.
   void ShowHelp();
@@ -133,7 +133,8 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // Converts the file into the folder (paths as the file system's bytes).
   // No other run may be under way: Start refuses a second one.
   RunOutcome RunConversion(const std::string& file, const std::string& outputDir);
-  // Hands the file to the desktop; says so when nothing can open it.
+  // Hands the file to the desktop; says so when the file is gone or nothing
+  // can open it, naming it by its full path.
   void OpenDocument(const QString& path);
   // Start-up's steps, as the window carries them out.
   bool CanShowWindow() override;

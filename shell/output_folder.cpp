@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "home_folder.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 

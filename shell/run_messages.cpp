@@ -1,12 +1,18 @@
 #include "run_messages.h"
 
 #include <QFile>
+#include <string_view>
 
 namespace nimbrell {
 
 std::string FailureMessage(const FailureReport& failure) {
   return "Go error " + failure.description + "\n Table # =  " + std::to_string(failure.tableNo) +
          "\n Row text = " + failure.rowText + "\n Cell text = " + failure.cellText;
+}
+
+std::string FailureHeadline(const FailureReport& failure) {
+  const std::string_view description(failure.description);
+  return "Go error " + std::string(description.substr(0, description.find_first_of("\r\n")));
 }
 
 QString MissingPageMessage(const QString& page) {
@@ -17,6 +23,12 @@ QString MissingPageMessage(const QString& page) {
                                                          "Input File), then Start again."))
                             .toStdString();
   return QFile::decodeName(QByteArray::fromStdString(FailureMessage(failure)));
+}
+
+QString MissingOutputFileMessage(const QString& file) {
+  return file + QStringLiteral(
+                    "\n\nThis file no longer exists: it was moved or deleted after the run "
+                    "wrote it. Start the run again to write it anew.");
 }
 
 std::string CreateDirectoryTitle() { return "Create the directory"; }

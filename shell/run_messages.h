@@ -8,22 +8,29 @@
 namespace nimbrell {
 
 // What the window (and its run without a display) says of a run: the
-// failure message and the question whether to create a missing output
-// folder. They are the texts this program has always shown and are kept
-// exactly so, on purpose: "Go error " opens every failure, the lines after
-// the first begin with a blank, " Table # =  N" has two blanks before the
-// number, and all four lines are there even before the first table (table
-// 0, empty row and cell). People know the messages in this form and quote
-// them; do not tidy them. Lines break at "\n", where a message box and a
-// terminal break them.
+// failure message, the question whether to create a missing output folder,
+// and the message for a run's file that is gone. The first two are the
+// texts this program has always shown and are kept exactly so, on purpose:
+// "Go error " opens every failure, the lines after the first begin with a
+// blank, " Table # =  N" has two blanks before the number, and all four
+// lines are there even before the first table (table 0, empty row and
+// cell). People know the messages in this form and quote them; do not tidy
+// them. Lines break at "\n", where a message box and a terminal break them.
 
 // The message of a run's failure, in the run's own bytes (a page's text
 // need not be UTF-8).
 std::string FailureMessage(const FailureReport& failure);
+// The message's first line, for a place that shows one: "Go error " and
+// what failed, up to a line break in it (a file's name may hold one).
+std::string FailureHeadline(const FailureReport& failure);
 
 // The failure message for a page that is not there when Start is clicked:
 // the run is not started, so no table has been begun.
 QString MissingPageMessage(const QString& page);
+
+// The message for a double-clicked entry whose file is no longer where the
+// run wrote it: its full path, and that it no longer exists.
+QString MissingOutputFileMessage(const QString& file);
 
 // The title and the text of the question whether to create the missing
 // output folder.

@@ -4,10 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cstdio>
 
 #include "desktop_notification.h"
+#include "nimbrell/front_end.h"
+#include "run_messages.h"
 
 namespace nimbrell {
 
@@ -23,10 +24,8 @@ void Print(std::FILE* stream, const QString& line) {
 }  // namespace
 
 QString NotificationText(const QString& pageName, const QString& folder, const UnattendedRun& run) {
-  if (!run.failure.isEmpty()) {
-    // "Go error " and what failed: a line break in a file's name ends it too.
-    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
-    return run.failure.section(lineEnd, 0, 0);
+  if (run.failure) {
+    return QFile::decodeName(QByteArray::fromStdString(FailureHeadline(*run.failure)));
   }
   if (run.outcome != RunOutcome::Finished) return pageName + QStringLiteral(" was not converted");
   const qsizetype tables = run.entries.size();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "nimbrell/convert.h"
 
@@ -10,13 +11,14 @@ namespace nimbrell {
 // How an unattended run went, as the user is told about it afterwards.
 struct UnattendedRun {
   RunOutcome outcome = RunOutcome::Failed;
-  QStringList entries;  // the results list as the run left it
-  QString failure;      // the run's failure message (run_messages.h); empty when none
+  QStringList entries;                   // the results list's lines as the run left them
+  std::optional<FailureReport> failure;  // the run's first failure
 };
 
 // The one line a desktop notification gives about the run of the page
 // (its name) into the folder: "3 tables from page.html written to FOLDER",
-// "No tables found in page.html", or the first line of the failure.
+// "No tables found in page.html", or the failure's headline
+// (run_messages.h).
 QString NotificationText(const QString& pageName, const QString& folder, const UnattendedRun& run);
 
 // A text as a terminal should get it, in UTF-8: every control character

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -31,9 +32,10 @@ WindowRunView::WindowRunView(const Controls& controls)
   }
 }
 
-void WindowRunView::BeginRun() {
+void WindowRunView::BeginRun(const QString& outputFolder) {
   stopRequested_ = false;
-  firstReport_.clear();
+  outputFolder_ = outputFolder;
+  firstFailure_.reset();
   callsToClockRead_ = 0;
   sinceCatchUp_.invalidate();
 }
@@ -45,9 +47,9 @@ void WindowRunView::Flush() {
     controls_.lineCount->setText(QLatin1Char(' ') + QString::number(pendingLineCount_));
     pendingLineCount_ = -1;
   }
-  for (const auto& [index, text] : pendingEntries_) {
+  for (const auto& [index, entry] : pendingEntries_) {
     if (QListWidgetItem* item = controls_.results->item(static_cast<int>(index))) {
-      item->setText(FromEngine(text));
+      item->setText(FromEngine(EntryLine(entry)));
     }
   }
   pendingEntries_.clear();
@@ -61,19 +63,20 @@ void WindowRunView::ClearResults() {
   controls_.results->clear();
 }
 
-void WindowRunView::AddResult(const std::string& text, const std::string& fileName) {
-  auto* item = new QListWidgetItem(FromEngine(text));
-  item->setData(kOutputFileRole, FromEngine(fileName));
+void WindowRunView::AddResult(const TableEntry& entry) {
+  auto* item = new QListWidgetItem(FromEngine(EntryLine(entry)));
+  item->setData(kOutputFileRole,
+                QDir::cleanPath(QDir(outputFolder_).absoluteFilePath(FromEngine(entry.file))));
   controls_.results->addItem(item);
 }
 
-void WindowRunView::SetResult(std::size_t index, std::string& text) {
-  // A table's entry is rewritten after each of its rows: keep only the newest
-  // text, handing the older one's storage back.
+void WindowRunView::SetResult(std::size_t index, const TableEntry& entry) {
+  // A table's entry is rewritten after each of its rows: keep only the
+  // newest, and word it when it is shown.
   if (!pendingEntries_.empty() && pendingEntries_.back().first == index) {
-    pendingEntries_.back().second.swap(text);
+    pendingEntries_.back().second = entry;
   } else {
-    pendingEntries_.emplace_back(index, std::move(text));
+    pendingEntries_.emplace_back(index, entry);
   }
 }
 
@@ -94,10 +97,9 @@ RunView::Answer WindowRunView::Confirm(const MissingOutputDirectory& question) {
 }
 
 void WindowRunView::Report(const FailureReport& failure) {
-  const std::string message = FailureMessage(failure);
-  if (firstReport_.empty()) firstReport_ = message;
+  if (!firstFailure_) firstFailure_ = failure;
   Flush();
-  controls_.services->Message(controls_.window, ProductName(), FromEngine(message));
+  controls_.services->Message(controls_.window, ProductName(), FromEngine(FailureMessage(failure)));
 }
 
 bool WindowRunView::Yield() {

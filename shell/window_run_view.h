@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 #include <Qt>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,9 @@ namespace nimbrell {
 
 class DesktopServices;
 
-// The item data role under which each results entry keeps the name of its
-// table's output file.
+// The item data role under which each results entry keeps its table's
+// output file: the full path the run wrote it to, so that a double-click
+// opens that file whatever the output box holds by then.
 inline constexpr int kOutputFileRole = Qt::UserRole;
 
 // A conversion run's view on the main window's controls.
@@ -51,25 +53,26 @@ class WindowRunView final : public RunView {
 
   explicit WindowRunView(const Controls& controls);
 
-  // Called before a run: its first Yield catches up at once, and an earlier
-  // stop request is forgotten.
-  void BeginRun();
+  // Called before a run into outputFolder (the folder the engine is given):
+  // its first Yield catches up at once, an earlier stop request is
+  // forgotten, and the entries keep their files' paths in that folder.
+  void BeginRun(const QString& outputFolder);
 
   // Makes the next Yield return false, which ends the run.
   void RequestStop();
 
-  // Puts the newest line count and entry texts on the controls; the
-  // window calls it when a run has returned.
+  // Puts the newest line count and entries on the controls; the window
+  // calls it when a run has returned.
   void Flush();
 
-  // The first failure message of the run, as the window showed it
-  // (run_messages.h) in the run's bytes; empty when there was none.
-  const std::string& FirstReport() const { return firstReport_; }
+  // The first failure of the run, which the window showed; none when there
+  // was none.
+  const std::optional<FailureReport>& FirstFailure() const { return firstFailure_; }
 
   void ShowLineCount(std::int64_t lines) override;
   void ClearResults() override;
-  void AddResult(const std::string& text, const std::string& fileName) override;
-  void SetResult(std::size_t index, std::string& text) override;
+  void AddResult(const TableEntry& entry) override;
+  void SetResult(std::size_t index, const TableEntry& entry) override;
   void SetBusy(bool on) override;
   Answer Confirm(const MissingOutputDirectory& question) override;
   void Report(const FailureReport& failure) override;
@@ -86,9 +89,10 @@ class WindowRunView final : public RunView {
   QElapsedTimer sinceCatchUp_;
   unsigned callsToClockRead_ = 0;
   bool stopRequested_ = false;
-  std::string firstReport_;
+  QString outputFolder_;
+  std::optional<FailureReport> firstFailure_;
   std::int64_t pendingLineCount_ = -1;  // -1: nothing new to show
-  std::vector<std::pair<std::size_t, std::string>> pendingEntries_;
+  std::vector<std::pair<std::size_t, TableEntry>> pendingEntries_;
 };
 
 }  // namespace nimbrell

@@ -8,7 +8,7 @@
 #include "classic/table_extraction.h"
 #include "classic/table_isolation.h"
 #include "nimbrell/convert.h"
-#include "run/table_source.h"
+#include "table/table_source.h"
 
 namespace nimbrell {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 
 namespace nimbrell {
 
@@ -22,8 +22,6 @@ class DocText {
  public:
   DocText() = default;
   explicit DocText(DocString text) : buf_(std::move(text)) {}
-  explicit DocText(std::string_view text) : buf_(text) {}
-  explicit DocText(const char* text) : DocText(std::string_view(text)) {}
 
   std::size_t size() const { return head_size() + (buf_.size() - rest_); }
   bool empty() const { return size() == 0; }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "speed/byte_scan.h"
+#include "text/byte_scan.h"
 #include "text/text.h"
 
 namespace nimbrell {

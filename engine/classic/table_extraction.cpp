@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "classic/clear_text.h"
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 #include "classic/table_tag_scan.h"
+#include "text/ascii_caseless.h"
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 namespace nimbrell {
@@ -107,7 +109,7 @@ void TableExtraction::WriteCaption(std::string_view table, TableWriter& writer) 
   // The caption is tested for letters after cleaning.
   std::string caption;
   AppendItem(caption, cleaned, Quoted(cleaned));
-  writer.WriteLine(caption);
+  writer.WriteRow(TableRow(caption));
   captionLine_ = true;
   values_.tableCaption = std::move(caption);
 }
@@ -246,7 +248,7 @@ void TableExtraction::WriteRow(std::string_view table, Row& row, Searches& searc
     values_.maxCols = std::max(values_.maxCols, colNo);
   }
   ClearTextInPlace(lineText_);
-  writer.WriteLine(lineText_);
+  writer.WriteRow(TableRow(lineText_));
   // A huge line (one giant cell) is not kept around while the entry is
   // refreshed: the caption may hold the same text once more.
   if (lineText_.capacity() > kKeptLineCapacity) std::string().swap(lineText_);

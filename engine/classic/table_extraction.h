@@ -7,18 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "classic/last_taken.h"
+#include "classic/last_taken_tracker.h"
 #include "nimbrell/convert.h"
 #include "classic/table_tag_scan.h"
-#include "run/table_writer.h"
+#include "table/table_writer.h"
 
 namespace nimbrell {
-
-// The values of the table in hand that its results entry shows.
-struct TableValues {
-  std::string tableCaption;
-  std::int64_t maxCols = 0;  // the largest slot number completed in any row
-};
 
 // Writes the lines of one table: an optional caption line, then one line per
 // row with the row's cells joined by the separator, quoted as the mode asks,
@@ -38,11 +32,15 @@ class TableExtraction {
 
   void ExtractTable(std::string_view tableText, TableWriter& writer);
 
-  const TableValues& values() const { return values_; }
   // The last row and cell taken, once a table is done or has failed.
   LastTaken last_taken() const { return lastTaken_.Get(values_.tableCaption); }
 
  private:
+  // The values of the table in hand that its results entry shows.
+  struct TableValues {
+    std::string tableCaption;
+    std::int64_t maxCols = 0;  // the largest slot number completed in any row
+  };
   struct Row;
   class Searches;
   void WriteCaption(std::string_view table, TableWriter& writer);

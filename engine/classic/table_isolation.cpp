@@ -1,5 +1,7 @@
 #include "classic/table_isolation.h"
 
+#include "text/ascii_caseless.h"
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 namespace nimbrell {

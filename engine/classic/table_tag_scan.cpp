@@ -1,5 +1,7 @@
 #include "classic/table_tag_scan.h"
 
+#include "text/ascii_caseless.h"
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 #if defined(__SSE2__)
@@ -9,11 +11,6 @@
 namespace nimbrell {
 namespace {
 
-// Whether the byte is the letter (lower case) in either case.
-constexpr bool IsLetter(char c, char lower) {
-  return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(lower);
-}
-
 // The tag whose pattern begins at the "<" at data[at], in a text of size
 // bytes, or -1.
 inline int TagAt(const char* data, std::size_t size, std::size_t at) {
@@ -22,17 +19,17 @@ inline int TagAt(const char* data, std::size_t size, std::size_t at) {
   if (left < 3) return -1;
   const bool closing = p[1] == '/';
   if (closing) {
-    if (left < 4 || !IsLetter(p[2], 't')) return -1;
-    if (IsLetter(p[3], 'r')) return static_cast<int>(TableTag::RowEnd);
+    if (left < 4 || !IsCaselessLetter(p[2], 't')) return -1;
+    if (IsCaselessLetter(p[3], 'r')) return static_cast<int>(TableTag::RowEnd);
     if (left < 5 || p[4] != '>') return -1;
-    if (IsLetter(p[3], 'h')) return static_cast<int>(TableTag::HeaderCellEnd);
-    if (IsLetter(p[3], 'd')) return static_cast<int>(TableTag::DataCellEnd);
+    if (IsCaselessLetter(p[3], 'h')) return static_cast<int>(TableTag::HeaderCellEnd);
+    if (IsCaselessLetter(p[3], 'd')) return static_cast<int>(TableTag::DataCellEnd);
     return -1;
   }
-  if (!IsLetter(p[1], 't')) return -1;
-  if (IsLetter(p[2], 'r')) return static_cast<int>(TableTag::Row);
-  if (IsLetter(p[2], 'h')) return static_cast<int>(TableTag::HeaderCell);
-  if (IsLetter(p[2], 'd')) return static_cast<int>(TableTag::DataCell);
+  if (!IsCaselessLetter(p[1], 't')) return -1;
+  if (IsCaselessLetter(p[2], 'r')) return static_cast<int>(TableTag::Row);
+  if (IsCaselessLetter(p[2], 'h')) return static_cast<int>(TableTag::HeaderCell);
+  if (IsCaselessLetter(p[2], 'd')) return static_cast<int>(TableTag::DataCell);
   return -1;
 }
 

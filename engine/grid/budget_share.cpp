@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "grid/parse_memory.h"
-#include "run/run_failure.h"
+#include "memory/parse_memory.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 

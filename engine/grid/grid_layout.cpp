@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/html_whitespace.h"
+
 namespace nimbrell {
 namespace {
 
@@ -13,13 +15,11 @@ std::size_t LinksSize(std::span<const std::string> links) {
   return size;
 }
 
-bool IsSpanBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 // The value by the rules for non-negative integers, saturated at limit;
 // -1 when the text is not one.
 std::int64_t ParseNonNegative(std::string_view s, std::int64_t limit) {
   std::size_t at = 0;
-  while (at < s.size() && IsSpanBlank(s[at])) ++at;
+  while (at < s.size() && IsHtmlWhitespace(static_cast<unsigned char>(s[at]))) ++at;
   bool negative = false;
   if (at < s.size() && (s[at] == '+' || s[at] == '-')) negative = s[at++] == '-';
   if (at == s.size() || s[at] < '0' || s[at] > '9') return -1;

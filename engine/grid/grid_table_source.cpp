@@ -4,35 +4,11 @@
 #include <string_view>
 #include <utility>
 
-#include "grid/grid_line.h"
-#include "text/text_head.h"
+#include "output/delimited_line.h"
 
 namespace nimbrell {
 namespace {
 
-// The failure message shows at most this much of the last row and field.
-constexpr std::size_t kKeptText = 64 * 1024;
-
-// What a cut table's entry shows as its caption: a note of the limit it
-// was cut at ("[cut at 10000000 cells]", "[cut at 10000000 cells on the
-// page]", "[cut at 40000000 bytes of spanned text]"), then the caption.
-std::string CutCaption(std::int64_t limit, std::string_view unit, const std::string& caption) {
-  std::string shown = "[cut at " + std::to_string(limit) + " " + std::string(unit) + "]";
-  if (!caption.empty()) shown += " " + caption;
-  return shown;
-}
-
-// The links of the table's cells in the row it gave last.
-class CellLinks final : public RowLinks {
- public:
-  explicit CellLinks(const GridTable& table) : table_(table) {}
-  std::span<const std::string> Of(std::size_t column) const override {
-    return table_.Links(static_cast<std::int64_t>(column));
-  }
-
- private:
-  const GridTable& table_;
-};
 
 }  // namespace
 
@@ -67,8 +43,11 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   // run's style (without the note of a cut, which is no text of the table).
   writer.MatchAlso(caption_);
   if (table->Cut()) {
-    const std::string unit = forText ? "bytes of spanned text" : "cells";
-    caption_ = CutCaption(limit, byPage ? unit + " on the page" : unit, caption_);
+    if (forText) {
+      writer.NoteCutAtSpannedText({.maxBytes = maxSpannedText_, .byPage = byPage});
+    } else {
+      writer.NoteCutAtCells({.maxCells = maxCells_, .byPage = byPage});
+    }
   }
   const WrittenRows written = WriteRows(*table, writer);
   cellsLeft_ -= std::min(cellsLeft_, written.rows * table->Width());
@@ -77,11 +56,11 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   if (written.rows == 0)
     writer.ShowEntry({.row = 0, .columns = 0, .captionLine = false, .caption = caption_});
   if (written.outputFull) {
-    caption_ = CutCaption(written.rows, "rows", caption_);
+    writer.NoteCutAtRows(written.rows);
     writer.ShowEntry({.row = written.rows, .columns = table->Width(), .caption = caption_});
-    writer.EndCutTable({.limit = written.rows * table->Width()});
+    writer.EndCutTable(written.rows * table->Width());
   } else if (table->Cut()) {
-    writer.EndCutTable({.limit = limit, .byPage = byPage, .forSpannedText = forText});
+    writer.EndCutTable(limit, byPage, forText ? TableCut::SpannedText : TableCut::Cells);
   } else {
     writer.EndTable();
   }
@@ -90,31 +69,27 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
 
 // Writes the table's rows until they end or the output takes no more.
 GridTableSource::WrittenRows GridTableSource::WriteRows(GridTable& table, TableWriter& writer) {
-  const CellLinks cellLinks(table);
-  const RowLinks* links = settings_.keepLinks ? &cellLinks : nullptr;
+  cellLinks_.Show(table);
+  const RowLinks* links = settings_.keepLinks ? &cellLinks_ : nullptr;
   std::int64_t row = 0;
   const auto fieldsBytes = static_cast<std::size_t>(table.Width()) * sizeof(std::string_view);
   rowShare_->Hold(fieldsBytes);
   while (table.NextRow(fields_)) {
+    // The row's line, should something ask for it, has its room.
     rowShare_->Hold(fieldsBytes + GridLineBound(fields_, links));
-    line_.clear();
-    AppendGridLine(line_, fields_, links, mode_);
-    const std::string_view lastField = fields_.empty() ? std::string_view() : fields_.back();
-    lastField_.assign(lastField.substr(0, kKeptText + 1));
-    if (!writer.WriteRow({.fields = fields_, .links = links, .line = line_})) {
+    taken_.Take(fields_, links);
+    if (!writer.WriteRow(TableRow(fields_, links, taken_))) {
+      taken_.Keep();
       return {.rows = row, .outputFull = true};
     }
     writer.RowFinished(
         {.row = ++row, .columns = table.Width(), .captionLine = false, .caption = caption_});
+    // The next row overwrites this one's fields.
+    taken_.Keep();
   }
   return {.rows = row, .outputFull = false};
 }
 
-LastTaken GridTableSource::last_taken() const {
-  LastTaken taken;
-  AppendTextHead(taken.rowText, line_, kKeptText);
-  AppendTextHead(taken.cellText, lastField_, kKeptText);
-  return taken;
-}
+LastTaken GridTableSource::last_taken() const { return taken_.Shown(); }
 
 }  // namespace nimbrell

@@ -10,8 +10,9 @@
 
 #include "grid/budget_share.h"
 #include "grid/grid_tables.h"
+#include "grid/taken_grid_row.h"
 #include "nimbrell/convert.h"
-#include "run/table_source.h"
+#include "table/table_source.h"
 
 namespace nimbrell {
 
@@ -22,12 +23,13 @@ namespace nimbrell {
 // The page's tables together fill at most maxCells cells, and the copies of
 // their spanned cells add at most PageSpannedText bytes of text: a table
 // whose grid holds more than its page has left of either is written cut
-// (CutTable), to no row at all once no cells are left, and its entry's
-// caption part begins with a note that says so; so is a table whose output
-// holds no more of its rows (a worksheet's). A row's fields and line count
+// (CutTable), to no row at all once no cells are left, and its entry notes
+// the cut (TableEntry); so is a table whose output holds no more of its
+// rows (a worksheet's). A row's fields and line count
 // against the page's memory budget, as its layout does (BudgetShare).
 // Rows go to the writer as fields, with their cells' links when the
-// settings keep them, and as their ".csv" or ".tsv" line.
+// settings keep them; their ".csv" or ".tsv" line is made only for what
+// asks for it (TableRow).
 class GridTableSource final : public TableSource {
  public:
   // The page is parsed by the settings (grid_tables.h).
@@ -35,7 +37,8 @@ class GridTableSource final : public TableSource {
       : mode_(mode),
         maxCells_(std::max<std::int64_t>(maxCells, 1)),
         cellsLeft_(maxCells_),
-        settings_(std::move(settings)) {}
+        settings_(std::move(settings)),
+        taken_(mode) {}
 
   void BeginInput(std::uintmax_t size) override;
   void TakeInput(std::string_view bytes) override { pageBytes_.Append(bytes); }
@@ -51,6 +54,18 @@ class GridTableSource final : public TableSource {
   };
   WrittenRows WriteRows(GridTable& table, TableWriter& writer);
 
+  // The links of the cells of the row the table gave last.
+  class CellLinks final : public RowLinks {
+   public:
+    void Show(const GridTable& table) { table_ = &table; }
+    std::span<const std::string> Of(std::size_t column) const override {
+      return table_->Links(static_cast<std::int64_t>(column));
+    }
+
+   private:
+    const GridTable* table_ = nullptr;
+  };
+
   const SeparatorMode mode_;
   const std::int64_t maxCells_;
   std::int64_t cellsLeft_;  // of maxCells_, once the tables so far are filled
@@ -60,13 +75,11 @@ class GridTableSource final : public TableSource {
   PagePieces pageBytes_;  // until it is parsed
   std::string transportEncoding_;
   std::optional<GridPage> page_;
-  std::optional<BudgetShare> rowShare_;   // of page_'s budget, for fields_ and line_
+  std::optional<BudgetShare> rowShare_;   // of page_'s budget, for fields_ and a row's line
   std::string caption_;                   // of the table in hand, as its entry shows it
   std::vector<std::string_view> fields_;  // of the row in hand
-  // The last row's line, and the start of its last field: reused from row
-  // to row.
-  std::string line_;
-  std::string lastField_;
+  CellLinks cellLinks_;                   // of the row in hand
+  TakenGridRow taken_;                    // for a failure message
 };
 
 }  // namespace nimbrell

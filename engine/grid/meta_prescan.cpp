@@ -6,6 +6,8 @@
 
 #include "lexbor/encoding/encoding.h"
 #include "lexbor/html/encoding.h"
+#include "text/ascii_caseless.h"
+#include "text/html_whitespace.h"
 #include "text/text.h"
 
 // The walk over tags and attributes is ours rather than lexbor's
@@ -21,10 +23,6 @@ namespace nimbrell {
 namespace {
 
 constexpr std::size_t kPrescanWindow = 1024;
-
-bool IsPrescanBlank(unsigned char c) {
-  return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20;
-}
 
 bool IsAsciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -134,7 +132,7 @@ class Prescan {
 
   bool AtMeta() const {
     return MatchesCaseless(b_, pos_, "<meta") && pos_ + 5 < b_.size() &&
-           (IsPrescanBlank(Byte(pos_ + 5)) || b_[pos_ + 5] == '/');
+           (IsHtmlWhitespace(Byte(pos_ + 5)) || b_[pos_ + 5] == '/');
   }
 
   // "<" and a letter, or "</" and a letter.
@@ -146,7 +144,7 @@ class Prescan {
 
   // Passes over a tag and its attributes; false when the window ends first.
   bool SkipTag() {
-    while (pos_ < b_.size() && !IsPrescanBlank(Byte(pos_)) && b_[pos_] != '>') ++pos_;
+    while (pos_ < b_.size() && !IsHtmlWhitespace(Byte(pos_)) && b_[pos_] != '>') ++pos_;
     for (;;) {
       std::optional<std::optional<Attribute>> attribute = NextAttribute();
       if (!attribute) return false;
@@ -176,7 +174,7 @@ class Prescan {
   // The next attribute; nullopt inside when there is none (at a ">"),
   // nullopt outside when the window ends first.
   std::optional<std::optional<Attribute>> NextAttribute() {
-    while (pos_ < b_.size() && (IsPrescanBlank(Byte(pos_)) || b_[pos_] == '/')) ++pos_;
+    while (pos_ < b_.size() && (IsHtmlWhitespace(Byte(pos_)) || b_[pos_] == '/')) ++pos_;
     if (pos_ >= b_.size()) return std::nullopt;
     if (b_[pos_] == '>') return std::optional<Attribute>();
     Attribute a;
@@ -187,11 +185,11 @@ class Prescan {
         ++pos_;
         return Value(std::move(a));
       }
-      if (IsPrescanBlank(c)) break;
+      if (IsHtmlWhitespace(c)) break;
       if (c == '/' || c == '>') return std::optional<Attribute>(std::move(a));
       a.name.push_back(static_cast<char>(FoldAscii(c)));
     }
-    while (pos_ < b_.size() && IsPrescanBlank(Byte(pos_))) ++pos_;
+    while (pos_ < b_.size() && IsHtmlWhitespace(Byte(pos_))) ++pos_;
     if (pos_ >= b_.size()) return std::nullopt;
     if (b_[pos_] != '=') return std::optional<Attribute>(std::move(a));
     ++pos_;
@@ -199,7 +197,7 @@ class Prescan {
   }
 
   std::optional<std::optional<Attribute>> Value(Attribute a) {
-    while (pos_ < b_.size() && IsPrescanBlank(Byte(pos_))) ++pos_;
+    while (pos_ < b_.size() && IsHtmlWhitespace(Byte(pos_))) ++pos_;
     if (pos_ >= b_.size()) return std::nullopt;
     const char first = b_[pos_];
     if (first == '"' || first == '\'') {
@@ -214,7 +212,7 @@ class Prescan {
     }
     if (first == '>') return std::optional<Attribute>(std::move(a));
     for (; pos_ < b_.size(); ++pos_) {
-      if (IsPrescanBlank(Byte(pos_)) || b_[pos_] == '>')
+      if (IsHtmlWhitespace(Byte(pos_)) || b_[pos_] == '>')
         return std::optional<Attribute>(std::move(a));
       a.value.push_back(static_cast<char>(FoldAscii(Byte(pos_))));
     }

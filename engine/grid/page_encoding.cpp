@@ -6,44 +6,12 @@
 #include "grid/encoding_decoder.h"
 #include "grid/meta_prescan.h"
 #include "lexbor/encoding/encoding.h"
-#include "speed/byte_scan.h"
+#include "text/byte_scan.h"
 #include "text/text.h"
+#include "text/utf8_repair.h"
 
 namespace nimbrell {
 namespace {
-
-// UTF-8 with every maximal ill-formed part replaced by one U+FFFD.
-std::string DecodeUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    const std::size_t length = WellFormedUtf8Length(p, end);
-    if (length != 0) {
-      out.append(reinterpret_cast<const char*>(p), length);
-      p += length;
-      continue;
-    }
-    // Skip the lead byte and every continuation byte that could still have
-    // belonged to its sequence.
-    const unsigned char lead = *p++;
-    std::size_t expected = lead >= 0xF0 && lead <= 0xF4   ? 3
-                           : lead >= 0xE0 && lead <= 0xEF ? 2
-                           : lead >= 0xC2 && lead <= 0xDF ? 1
-                                                          : 0;
-    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    while (expected > 0 && p < end && *p >= low && *p <= high) {
-      ++p;
-      --expected;
-      low = 0x80;
-      high = 0xBF;
-    }
-    AppendUtf8(out, kReplacementCharacter);
-  }
-  return out;
-}
 
 // The length of the longest prefix that is valid UTF-8.
 std::size_t ValidUtf8Prefix(std::string_view bytes) {
@@ -51,24 +19,17 @@ std::size_t ValidUtf8Prefix(std::string_view bytes) {
   return static_cast<std::size_t>(FindIllFormed(bytes.data(), end) - bytes.data());
 }
 
-// Valid UTF-8 comes back as it is; otherwise decoded as DecodeUtf8 does.
+// Valid UTF-8 comes back as it is; otherwise decoded as a browser decodes
+// it, every maximal ill-formed part one U+FFFD.
 std::string KeepOrDecodeUtf8(std::string bytes, std::size_t validPrefix) {
   if (validPrefix == bytes.size()) return bytes;
   std::string out = bytes.substr(0, validPrefix);
-  out += DecodeUtf8(std::string_view(bytes).substr(validPrefix));
+  AppendRepairedUtf8(out, std::string_view(bytes).substr(validPrefix), IllFormedUtf8::MaximalPart);
   return out;
 }
 
 const lxb_encoding_data_t& Encoding(lxb_encoding_t encoding) {
   return *lxb_encoding_data(encoding);
-}
-
-// The encoding a transport's charset label names, or nullptr when it names
-// none that is known.
-const lxb_encoding_data_t* TransportEncoding(std::string_view label) {
-  if (label.empty()) return nullptr;
-  return lxb_encoding_data_by_pre_name(reinterpret_cast<const lxb_char_t*>(label.data()),
-                                       label.size());
 }
 
 // The first bytes of the page, as many as the prescan reads.
@@ -82,7 +43,7 @@ std::string Head(const PagePieces& page) {
 }
 
 bool StartsWithByteOrderMark(std::string_view bytes) {
-  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+  return bytes.starts_with(kUtf8ByteOrderMark) || bytes.starts_with("\xFF\xFE") ||
          bytes.starts_with("\xFE\xFF");
 }
 
@@ -91,7 +52,7 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
 bool KeepsItsBytes(const PagePieces& page, std::string_view transportEncoding) {
   const std::string head = Head(page);
   if (StartsWithByteOrderMark(head)) return false;
-  const lxb_encoding_data_t* declared = TransportEncoding(transportEncoding);
+  const lxb_encoding_data_t* declared = EncodingByLabel(transportEncoding);
   if (declared == nullptr) declared = PrescanEncoding(head);
   if (declared != nullptr && declared->encoding != LXB_ENCODING_UTF_8) return false;
   for (std::size_t i = 0; i < page.count(); ++i) {
@@ -110,8 +71,8 @@ PagePieces DecodePage(PagePieces page, std::string_view transportEncoding) {
 
 std::string DecodePage(std::string page, std::string_view transportEncoding) {
   const std::string_view bytes = page;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    page.erase(0, 3);
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    page.erase(0, kUtf8ByteOrderMark.size());
     const std::size_t valid = ValidUtf8Prefix(page);
     return KeepOrDecodeUtf8(std::move(page), valid);
   }
@@ -119,7 +80,7 @@ std::string DecodePage(std::string page, std::string_view transportEncoding) {
     return DecodeInEncoding(Encoding(LXB_ENCODING_UTF_16LE), bytes.substr(2));
   if (bytes.substr(0, 2) == "\xFE\xFF")
     return DecodeInEncoding(Encoding(LXB_ENCODING_UTF_16BE), bytes.substr(2));
-  const lxb_encoding_data_t* declared = TransportEncoding(transportEncoding);
+  const lxb_encoding_data_t* declared = EncodingByLabel(transportEncoding);
   if (declared == nullptr) declared = PrescanEncoding(bytes);
   if (declared == nullptr) {
     const std::size_t valid = ValidUtf8Prefix(bytes);

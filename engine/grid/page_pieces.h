@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 
 namespace nimbrell {
 

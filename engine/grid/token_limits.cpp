@@ -1,11 +1,14 @@
 #include "grid/token_limits.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
-#include "grid/parse_memory.h"
+#include "grid/element_tags.h"
 #include "lexbor/core/mraw.h"
 #include "lexbor/html/tag.h"
 #include "lexbor/html/token.h"
@@ -13,27 +16,18 @@
 #include "lexbor/html/tree/active_formatting.h"
 #include "lexbor/html/tree/insertion_mode.h"
 #include "lexbor/html/tree/open_elements.h"
+#include "memory/parse_memory.h"
+#include "text/html_whitespace.h"
 
 namespace nimbrell {
 namespace {
 
 // ---- Attributes -------------------------------------------------------------
 
-// An attribute name that a tag keeps.
-struct KeptName {
-  lxb_tag_id_t tag;
-  std::string_view name;
-};
-
-// The attributes anything reads: the table model reads the spans of a cell;
-// the tree builder reads the type of an input (a hidden one stays in a
-// table), the font attributes that end foreign content, and the encoding
-// that makes an annotation-xml hold HTML.
-constexpr std::array<KeptName, 9> kKeptNames = {{
-    {LXB_TAG_TD, "colspan"},
-    {LXB_TAG_TD, "rowspan"},
-    {LXB_TAG_TH, "colspan"},
-    {LXB_TAG_TH, "rowspan"},
+// The attributes the tree builder reads: the type of an input (a hidden one
+// stays in a table), the font attributes that end foreign content, and the
+// encoding that makes an annotation-xml hold HTML.
+constexpr std::array<KeptAttribute, 5> kTreeBuilderNames = {{
     {LXB_TAG_INPUT, "type"},
     {LXB_TAG_FONT, "color"},
     {LXB_TAG_FONT, "face"},
@@ -41,32 +35,30 @@ constexpr std::array<KeptName, 9> kKeptNames = {{
     {LXB_TAG_ANNOTATION_XML, "encoding"},
 }};
 
-// Kept besides when the page is read with links: the links of a and the
-// page's base.
-constexpr std::array<KeptName, 2> kLinkNames = {{
-    {LXB_TAG_A, "href"},
-    {LXB_TAG_BASE, "href"},
-}};
+// A tag's kept attributes are told apart by a bit each.
+static_assert(kTreeBuilderNames.size() + ReadAttributes::kMost <= 32);
 
 std::string_view NameOf(const lxb_html_token_attr_t* attr) {
   const lexbor_hash_entry_t& entry = attr->name->entry;
   return {reinterpret_cast<const char*>(lexbor_hash_entry_str(&entry)), entry.length};
 }
 
-// The attribute's place in kKeptNames for the tag, followed by kLinkNames
-// when links are kept; -1 when it is not kept.
-int KeptIndex(lxb_tag_id_t tag, const lxb_html_token_attr_t* attr, bool keepLinks) {
-  if (attr->name == nullptr) return -1;
-  for (std::size_t i = 0; i < kKeptNames.size(); ++i) {
-    if (kKeptNames[i].tag == tag && kKeptNames[i].name == NameOf(attr)) return static_cast<int>(i);
-  }
-  if (!keepLinks) return -1;
-  for (std::size_t i = 0; i < kLinkNames.size(); ++i) {
-    if (kLinkNames[i].tag == tag && kLinkNames[i].name == NameOf(attr)) {
-      return static_cast<int>(kKeptNames.size() + i);
-    }
+// The place of the tag's attribute in names, or -1.
+int PlaceIn(std::span<const KeptAttribute> names, lxb_tag_id_t tag,
+            const lxb_html_token_attr_t* attr) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].tag == tag && names[i].name == NameOf(attr)) return static_cast<int>(i);
   }
   return -1;
+}
+
+// The attribute's place in kTreeBuilderNames for the tag, followed by the
+// names read; -1 when it is not kept.
+int KeptIndex(lxb_tag_id_t tag, const lxb_html_token_attr_t* attr, const ReadAttributes& read) {
+  if (attr->name == nullptr) return -1;
+  if (const int place = PlaceIn(kTreeBuilderNames, tag, attr); place >= 0) return place;
+  const int place = PlaceIn(read.names(), tag, attr);
+  return place < 0 ? -1 : static_cast<int>(kTreeBuilderNames.size()) + place;
 }
 
 // The tokenizer takes a tag's attributes from a pool it empties only when
@@ -90,12 +82,13 @@ void GiveBackAttributes(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token
 
 // Drops every attribute of the tag but the first of each kept name, in one
 // pass: the tokenizer is told to leave repeated names to us.
-void KeepReadAttributes(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token, bool keepLinks) {
+void KeepReadAttributes(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token,
+                        const ReadAttributes& read) {
   std::uint32_t seen = 0;
   lxb_html_token_attr_t* attr = token->attr_first;
   while (attr != nullptr) {
     lxb_html_token_attr_t* next = attr->next;
-    const int kept = KeptIndex(token->tag_id, attr, keepLinks);
+    const int kept = KeptIndex(token->tag_id, attr, read);
     if (kept >= 0 && (seen & (1u << kept)) == 0) {
       seen |= 1u << kept;
     } else {
@@ -110,27 +103,13 @@ void KeepReadAttributes(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token
 // Elements the depth limit never closes: the table structure, the document's
 // own elements, and those whose closing would leave the tree builder in a
 // mode that no longer fits (template, select).
-bool StaysOpen(const lxb_dom_node_t* node) {
-  if (node->ns != LXB_NS_HTML) return false;
-  switch (node->local_name) {
-    case LXB_TAG_HTML:
-    case LXB_TAG_HEAD:
-    case LXB_TAG_BODY:
-    case LXB_TAG_FRAMESET:
-    case LXB_TAG_TEMPLATE:
-    case LXB_TAG_SELECT:
-    case LXB_TAG_TABLE:
-    case LXB_TAG_CAPTION:
-    case LXB_TAG_COLGROUP:
-    case LXB_TAG_THEAD:
-    case LXB_TAG_TBODY:
-    case LXB_TAG_TFOOT:
-    case LXB_TAG_TR:
-    case LXB_TAG_TD:
-    case LXB_TAG_TH: return true;
-    default: return false;
-  }
-}
+constexpr TagSet kStaysOpen = {
+    LXB_TAG_HTML,   LXB_TAG_HEAD,  LXB_TAG_BODY,    LXB_TAG_FRAMESET, LXB_TAG_TEMPLATE,
+    LXB_TAG_SELECT, LXB_TAG_TABLE, LXB_TAG_CAPTION, LXB_TAG_COLGROUP, LXB_TAG_THEAD,
+    LXB_TAG_TBODY,  LXB_TAG_TFOOT, LXB_TAG_TR,      LXB_TAG_TD,       LXB_TAG_TH,
+};
+
+bool StaysOpen(const lxb_dom_node_t* node) { return kStaysOpen.HasHtmlElement(node); }
 
 // Elements that put a marker on the list of active formatting elements.
 bool SetsMarker(lxb_tag_id_t tag) {
@@ -294,22 +273,15 @@ bool TakeOwedEndTag(TokenLimits& limits, const lxb_html_token_t* token) {
 bool IsWhitespaceText(const lxb_html_token_t* token) {
   if (token->tag_id != LXB_TAG__TEXT || token->null_count != 0) return false;
   for (const lxb_char_t* p = token->text_start; p < token->text_end; ++p) {
-    if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\f' && *p != '\r') return false;
+    if (!IsHtmlWhitespace(*p)) return false;
   }
   return true;
 }
 
-bool HoldsTableText(const lxb_dom_node_t* node) {
-  if (node->ns != LXB_NS_HTML) return false;
-  switch (node->local_name) {
-    case LXB_TAG_TABLE:
-    case LXB_TAG_TBODY:
-    case LXB_TAG_THEAD:
-    case LXB_TAG_TFOOT:
-    case LXB_TAG_TR: return true;
-    default: return false;
-  }
-}
+constexpr TagSet kHoldsTableText = {LXB_TAG_TABLE, LXB_TAG_TBODY, LXB_TAG_THEAD, LXB_TAG_TFOOT,
+                                    LXB_TAG_TR};
+
+bool HoldsTableText(const lxb_dom_node_t* node) { return kHoldsTableText.HasHtmlElement(node); }
 
 bool InTableMode(const lxb_html_tree_t* tree) {
   return tree->mode == lxb_html_tree_insertion_mode_in_table ||
@@ -373,7 +345,7 @@ lxb_html_token_t* PassTag(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer,
   if (limits.memory != nullptr && (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0) {
     limits.memory->NoteStartTag();
   }
-  if (token->attr_first != nullptr) KeepReadAttributes(tokenizer, token, limits.keepLinks);
+  if (token->attr_first != nullptr) KeepReadAttributes(tokenizer, token, limits.read);
   if (TakeOwedEndTag(limits, token)) return token;
   KeepDepth(limits, token);
   if (SkipPastTheLimit(limits, token)) return token;
@@ -393,6 +365,12 @@ lxb_html_token_t* Limit(lxb_html_tokenizer_t* tokenizer, lxb_html_token_t* token
 }
 
 }  // namespace
+
+void ReadAttributes::Add(std::span<const KeptAttribute> names) {
+  assert(count_ + names.size() <= kMost);
+  std::copy(names.begin(), names.end(), names_.begin() + count_);
+  count_ += names.size();
+}
 
 void LimitTokens(lxb_html_tokenizer_t* tokenizer, TokenLimits& limits) {
   limits.next = tokenizer->callback_token_done;

@@ -29,14 +29,14 @@
 //   ended is owed the page's own end tag for it: that tag is dropped when it
 //   comes, so that it does not end the table outside, and the text between
 //   lands in the outer table's cell.
-// - Attributes: a tag keeps only the attributes that this program or the
-//   tree builder reads (colspan and rowspan of a cell, type of an input,
-//   color, face and size of a font, encoding of an annotation-xml), the first
-//   of each name, and when the page is read with links, the href of an a
-//   and of a base; the rest would cost time and memory and change nothing
-//   in the tables. Once the tree builder has taken a tag, its attributes go
-//   back to the tokenizer's pool, which would otherwise keep them all to
-//   the end of the parse.
+// - Attributes: a tag keeps only the attributes that the tree builder reads
+//   (type of an input, color, face and size of a font, encoding of an
+//   annotation-xml) and those the readers of the tree name (ReadAttributes:
+//   the spans of a cell, the links when the page is read with them), the
+//   first of each name; the rest would cost time and memory and change
+//   nothing in the tables. Once the tree builder has taken a tag, its
+//   attributes go back to the tokenizer's pool, which would otherwise keep
+//   them all to the end of the parse.
 // - Whitespace: text that is all whitespace, met with a table, row group or
 //   row as the current node, would only be a text node of that element,
 //   read by nothing; it is dropped (not in a template, and not where a tag
@@ -44,6 +44,8 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string_view>
 
 #include "lexbor/html/tokenizer.h"
 
@@ -53,6 +55,28 @@ class ParseMemory;
 
 // The most elements open at once (the document's html element counted).
 inline constexpr std::size_t kMaxOpenElements = 512;
+
+// An attribute that a tag keeps through the parse.
+struct KeptAttribute {
+  lxb_tag_id_t tag;
+  std::string_view name;
+};
+
+// The attributes kept for the readers of the parsed tree: each reader names
+// those it reads beside the code that reads them, and the parse gathers the
+// names of the readers it serves. Needs no destructor (TokenLimits).
+class ReadAttributes {
+ public:
+  static constexpr std::size_t kMost = 16;
+
+  // Adds the names; there must be room for them (kMost in all).
+  void Add(std::span<const KeptAttribute> names);
+  std::span<const KeptAttribute> names() const { return {names_.data(), count_}; }
+
+ private:
+  std::array<KeptAttribute, kMost> names_;
+  std::size_t count_ = 0;
+};
 
 // The end tags owed to the tables ended early inside one open table.
 struct OwedEndTags {
@@ -71,8 +95,8 @@ struct TokenLimits {
   ParseMemory* memory;
   // Whether any table was ended early: until then end tags pass unlooked-at.
   bool endedEarly;
-  // Whether the links of a and base elements are kept (set before the parse).
-  bool keepLinks;
+  // The attributes kept besides the tree builder's (set before the parse).
+  ReadAttributes read;
   // Start tags of templates and of selects dropped at the depth limit, whose
   // end tags are still to come.
   std::size_t skippedTemplates;

@@ -1,9 +1,10 @@
 #include "output/cell_text.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "output/utf16_prefix.h"
-#include "text/text.h"
+#include "text/utf8_repair.h"
 
 namespace nimbrell {
 
@@ -11,49 +12,67 @@ namespace {
 
 constexpr std::size_t kMaxCellUnits = 32767;
 
-// Length of the character at pos when XML takes it, else 0.
-std::size_t XmlCharLength(std::string_view text, std::size_t pos) {
-  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t length = WellFormedUtf8Length(begin + pos, begin + text.size());
-  // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
-  if (length == 3 && begin[pos] == 0xEF && begin[pos + 1] == 0xBF && begin[pos + 2] >= 0xBE) {
-    return 0;
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The controls the library writes as "_xHHHH_" (TAB and LF stay as they are).
+bool LibraryEscapes(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x01 && byte < 0x20 && c != '\t' && c != '\n';
+}
+
+// Whether an "_xHHHH" begins at pos that a spreadsheet would read as a
+// code: one ended by "_", or by a control, which the library writes as a
+// code beginning with "_".
+bool BeginsCode(std::string_view text, std::size_t pos) {
+  if (text.size() - pos < 7 || text[pos] != '_' || text[pos + 1] != 'x') return false;
+  for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+    if (!IsHexDigit(text[i])) return false;
   }
-  return length;
+  return text[pos + 6] == '_' || LibraryEscapes(text[pos + 6]);
+}
+
+// A spreadsheet reads "_xHHHH_" in a cell as the character U+HHHH, and the
+// library writes the text as it is but for controls: the "_" of such a
+// text is written as the code of "_" itself, "_x005F_", so that it reads
+// back as it was. The text stays within a cell's limit, cut before an
+// escape rather than in it.
+std::string EscapeCodes(std::string text) {
+  constexpr std::string_view kUnderscore = "_x005F";
+  std::size_t pos = text.find("_x");
+  if (pos == std::string::npos) return text;
+  std::string escaped;
+  std::size_t done = 0;
+  for (; pos != std::string::npos; pos = text.find("_x", pos + 1)) {
+    if (!BeginsCode(text, pos)) continue;
+    escaped.append(text, done, pos - done);
+    escaped.append(kUnderscore);
+    done = pos;  // the "_" stays: "_x005F" + "_xHHHH_"
+  }
+  escaped.append(text, done);
+  std::size_t keep = Utf16PrefixLength(escaped, kMaxCellUnits);
+  const std::size_t code = escaped.rfind(kUnderscore, keep);
+  if (keep < escaped.size() && code != std::string::npos && keep <= code + kUnderscore.size()) {
+    keep = code;
+  }
+  escaped.resize(keep);
+  return escaped;
 }
 
 }  // namespace
 
 std::string CellText(std::string_view field) {
   const std::string_view cut = field.substr(0, Utf16PrefixLength(field, kMaxCellUnits));
-  std::string text;
-  text.reserve(cut.size());
-  std::size_t runStart = 0;
-  std::size_t pos = 0;
-  while (pos < cut.size()) {
-    const std::size_t length = XmlCharLength(cut, pos);
-    if (length != 0) {
-      pos += length;
-      continue;
-    }
-    text.append(cut.substr(runStart, pos - runStart));
-    AppendUtf8(text, kReplacementCharacter);
-    // A non-character is skipped whole; a stray byte alone.
-    pos += cut.substr(pos, 3) == "\xEF\xBF\xBE" || cut.substr(pos, 3) == "\xEF\xBF\xBF" ? 3 : 1;
-    runStart = pos;
-  }
-  text.append(cut.substr(runStart));
-  return text;
+  return EscapeCodes(RepairedUtf8(cut, IllFormedUtf8::EachByte, Noncharacters::Replaced));
 }
 
 bool IsPlainText(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = XmlCharLength(text, pos);
-    if (length == 0 || byte < 0x20 || byte == 0x7F) return false;
-    pos += length;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
   }
-  return true;
+  return FirstToRepair(text, Noncharacters::Replaced) == text.size();
 }
 
 }  // namespace nimbrell

@@ -10,7 +10,10 @@ namespace nimbrell {
 // workbook's XML: a byte that begins no UTF-8 character, and U+FFFE or
 // U+FFFF (which XML does not allow), become U+FFFD. The library writes
 // what it is given as it is, and one such byte would leave the whole
-// worksheet unreadable. Control characters are the library's to escape.
+// worksheet unreadable. Control characters are the library's to escape;
+// a text that a spreadsheet would read as the code of a character
+// ("_x000D_") is escaped here, its "_" written as "_x005F_", so that it
+// reads back as it was.
 std::string CellText(std::string_view field);
 
 // Whether the text is well-formed UTF-8 without U+FFFE, U+FFFF, control

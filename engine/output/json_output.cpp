@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "output/json_text.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 
@@ -22,7 +23,6 @@ void JsonOutput::OpenDocument() {
 
 void JsonOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
   (void)held;  // a discarded table is cut back out, held or not
-  entryName_ = fileName_ + " #" + std::to_string(tableNo);
   if (!open_) OpenDocument();
   tableStart_ = file_.size();
   AppendHead(tableNo, shape);
@@ -41,17 +41,13 @@ void JsonOutput::AppendHead(std::int64_t tableNo, const TableShape& shape) {
   text_ += ", \"cells\": [";
 }
 
-void JsonOutput::WriteLine(std::string_view line) {
-  const std::string_view field[] = {line};
-  WriteRow({.fields = field, .links = nullptr, .line = line});
-}
-
 bool JsonOutput::WriteRow(const TableRow& row) {
   text_ = firstRow_ ? "\n[" : ",\n[";
   firstRow_ = false;
-  for (std::size_t column = 0; column < row.fields.size(); ++column) {
+  const std::span<const std::string_view> fields = row.fields();
+  for (std::size_t column = 0; column < fields.size(); ++column) {
     if (column > 0) text_ += ", ";
-    AppendCell(row.fields[column], row.LinksOf(column));
+    AppendCell(fields[column], row.LinksOf(column));
   }
   text_ += "]";
   file_.Write(text_);

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "output/table_output.h"
-#include "run/output_file.h"
+#include "output/output_place.h"
+#include "table/table_output.h"
+#include "output/output_file.h"
 
 namespace nimbrell {
 
@@ -33,8 +34,7 @@ class JsonOutput final : public TableOutput {
 
   void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
   const std::string& file_name() const override { return fileName_; }
-  const std::string& entry_name() const override { return entryName_; }
-  void WriteLine(std::string_view line) override;
+  bool numbers_tables() const override { return true; }
   bool WriteRow(const TableRow& row) override;
   void EndTable() override;
   void DiscardTable() override { file_.CutBack(tableStart_); }
@@ -50,7 +50,6 @@ class JsonOutput final : public TableOutput {
 
   const OutputPlace place_;
   const std::string fileName_;
-  std::string entryName_;
   OutputFile file_;
   bool open_ = false;
   std::int64_t tablesEnded_ = 0;

@@ -1,13 +1,11 @@
 #include "output/json_text.h"
 
-#include "text/text.h"
+#include "text/utf8_repair.h"
 
 namespace nimbrell {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+bool IsPlain(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; }
 
 void AppendControl(std::string& out, unsigned char c) {
   constexpr std::string_view kHex = "0123456789abcdef";
@@ -19,6 +17,11 @@ void AppendControl(std::string& out, unsigned char c) {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
+  std::string repaired;
+  if (FirstToRepair(text, Noncharacters::Kept) != text.size()) {
+    repaired = RepairedUtf8(text, IllFormedUtf8::EachByte);
+    text = repaired;
+  }
   out.push_back('"');
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* const end = bytes + text.size();
@@ -31,14 +34,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
     if (*p == '"' || *p == '\\') {
       out.push_back('\\');
       out.push_back(static_cast<char>(*p++));
-    } else if (*p < 0x20) {
-      AppendControl(out, *p++);
-    } else if (const std::size_t length = WellFormedUtf8Length(p, end); length > 0) {
-      out.append(reinterpret_cast<const char*>(p), length);
-      p += length;
     } else {
-      out += kReplacement;
-      ++p;
+      AppendControl(out, *p++);
     }
   }
   out.push_back('"');

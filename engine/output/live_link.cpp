@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "output/cell_text.h"
+#include "text/ascii_caseless.h"
 #include "text/text.h"
 
 namespace nimbrell {

@@ -5,6 +5,7 @@
 #include "output/json_output.h"
 #include "output/table_text_files.h"
 #include "output/workbook_output.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 

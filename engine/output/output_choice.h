@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "nimbrell/convert.h"
-#include "output/table_output.h"
+#include "output/output_place.h"
+#include "table/table_output.h"
 
 namespace nimbrell {
 

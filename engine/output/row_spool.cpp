@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 namespace {

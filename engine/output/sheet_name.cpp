@@ -1,10 +1,8 @@
 #include "output/sheet_name.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include "output/utf16_prefix.h"
 #include "text/text.h"
+#include "text/utf8_repair.h"
 
 namespace nimbrell {
 
@@ -23,15 +21,12 @@ bool IsBlank(char32_t c) {
 // and the refused characters replaced; bytes that form no character, and
 // U+FFFE and U+FFFF, become U+FFFD, so the workbook's XML takes the name.
 std::string CleanText(std::string_view caption) {
+  const std::string text = RepairedUtf8(caption, IllFormedUtf8::EachByte, Noncharacters::Replaced);
   std::string out;
   bool pendingSpace = false;
-  const auto* begin = reinterpret_cast<const unsigned char*>(caption.data());
-  const auto* end = begin + caption.size();
-  for (std::size_t pos = 0; pos < caption.size();) {
-    const std::size_t length = WellFormedUtf8Length(begin + pos, end);
-    char32_t c = length == 0 ? kReplacementCharacter : DecodeChar(caption, pos);
-    if (c == 0xFFFE || c == 0xFFFF) c = kReplacementCharacter;  // not allowed in XML
-    pos += length == 0 ? 1 : length;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = DecodeChar(text, pos);
+    pos += CharLength(static_cast<unsigned char>(text[pos]));
     if (IsBlank(c)) {
       pendingSpace = !out.empty();
       continue;
@@ -61,22 +56,13 @@ std::string CutToUnits(const std::string& name, std::size_t units) {
   return name.substr(0, Utf16PrefixLength(name, units));
 }
 
-// The caseless key a name is compared by: each character mapped to upper
-// case and back to lower case, so that both "ß"/"ẞ" and "K"/"K" (Kelvin)
-// meet. The mapping is the C library's for UTF-8; without that locale,
-// ASCII letters alone are folded.
+// The caseless key a name is compared by: each character folded, so that
+// both "ß"/"ẞ" and "K"/"K" (Kelvin) meet.
 std::string CaselessKey(std::string_view name) {
-  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   std::string key;
   for (std::size_t pos = 0; pos < name.size();
        pos += CharLength(static_cast<unsigned char>(name[pos]))) {
-    const char32_t c = DecodeChar(name, pos);
-    if (c < 0x80 || utf8Locale == nullptr) {
-      AppendUtf8(key, c < 0x80 ? FoldAscii(static_cast<unsigned char>(c)) : c);
-      continue;
-    }
-    const wint_t upper = towupper_l(static_cast<wint_t>(c), utf8Locale);
-    AppendUtf8(key, static_cast<char32_t>(towlower_l(upper, utf8Locale)));
+    AppendUtf8(key, CaselessFold(DecodeChar(name, pos)));
   }
   return key;
 }

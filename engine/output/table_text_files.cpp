@@ -1,10 +1,8 @@
 #include "output/table_text_files.h"
+#include "nimbrell/names.h"
+#include "text/text.h"
 
 namespace nimbrell {
-
-namespace {
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-}  // namespace
 
 void TableTextFiles::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
   (void)shape;
@@ -13,12 +11,7 @@ void TableTextFiles::BeginTable(std::int64_t tableNo, const TableShape& shape, b
   ClaimTableFile(place_.claims, fileName_, path);
   file_.Open(path, place_.inputs,
              held ? OutputFile::Existing::KeepUntilClose : OutputFile::Existing::Empty);
-  if (byteOrderMark_) file_.Write(kByteOrderMark);
-}
-
-bool TableTextFiles::WriteRow(const TableRow& row) {
-  file_.WriteLine(row.line);
-  return true;
+  if (byteOrderMark_) file_.Write(kUtf8ByteOrderMark);
 }
 
 }  // namespace nimbrell

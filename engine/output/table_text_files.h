@@ -5,14 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "output/table_output.h"
-#include "run/output_file.h"
+#include "output/output_place.h"
+#include "table/table_output.h"
+#include "output/output_file.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 
-// A text file per table, named by TableFileName ("page01.csv"): the
-// classic reading's lines, or the grid's rows as their ".csv" or ".tsv"
-// lines. A file may begin with the UTF-8 byte order mark; it counts in no
+// A text file per table, named by TableFileName ("page01.csv"): each row
+// as its line (the classic reading's, or a grid row's ".csv" or ".tsv"
+// line). A file may begin with the UTF-8 byte order mark; it counts in no
 // line. A held table is written beside a file of its name from before
 // (OutputFile::Existing::KeepUntilClose).
 class TableTextFiles final : public TableOutput {
@@ -22,9 +24,10 @@ class TableTextFiles final : public TableOutput {
 
   void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
   const std::string& file_name() const override { return fileName_; }
-  const std::string& entry_name() const override { return fileName_; }
-  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
-  bool WriteRow(const TableRow& row) override;
+  bool WriteRow(const TableRow& row) override {
+    file_.WriteLine(row.line());
+    return true;
+  }
   void EndTable() override { file_.Close(); }
   void DiscardTable() override { file_.Discard(); }
   void Finish() override {}

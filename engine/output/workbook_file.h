@@ -2,9 +2,15 @@
 
 // One ".xlsx" workbook, written a worksheet at a time with libxlsxwriter in
 // its constant-memory mode: each row goes to disk as it comes, so a large
-// table's memory stays flat. The rows wait in a temporary file (already
-// removed from its folder) in the workbook's own folder, on the disk the
-// workbook goes to, or in the system's when that folder is not there.
+// table's memory stays flat. The rows of every worksheet wait in one
+// temporary file (SheetSpool) in the workbook's own folder, on the disk the
+// workbook goes to, so the workbook holds a few descriptors however many
+// worksheets it has.
+//
+// Every failure names the workbook as the caller shows it, in the system's
+// words where it has them ("No space left on device: out/page.xlsx"); what
+// the library would say of it on standard error is checked before it is
+// asked.
 
 #include <cstdint>
 #include <memory>
@@ -16,12 +22,14 @@ namespace nimbrell {
 
 class WorkbookFile {
  public:
-  // Makes the workbook that Close writes to path. Throws RunFailure when it
-  // cannot be made.
-  explicit WorkbookFile(const std::string& path);
+  // Makes the workbook that Close writes to path, a new file made (empty)
+  // at once; failures name it shownPath (path, when empty). Throws
+  // RunFailure when it cannot be made.
+  explicit WorkbookFile(const std::string& path, const std::string& shownPath = {});
   WorkbookFile(const WorkbookFile&) = delete;
   WorkbookFile& operator=(const WorkbookFile&) = delete;
-  // A workbook not closed is thrown away: nothing is written to path.
+  // A workbook not closed is thrown away: the file at path is removed, and
+  // every file and descriptor it held is given back.
   ~WorkbookFile();
 
   // Begins the next worksheet, named from the caption (see SheetNames), its
@@ -30,6 +38,8 @@ class WorkbookFile {
   void BeginSheet(std::string_view caption, std::int64_t tableNo, std::int64_t headRows);
   // The name the worksheet in hand was given.
   const std::string& sheet_name() const;
+  // Whether a row of the worksheet in hand was wider than a worksheet.
+  bool columns_cut() const;
 
   // Writes the next row of the worksheet in hand. A field whose whole text
   // is a number written the canonical way becomes a number, any other
@@ -41,12 +51,13 @@ class WorkbookFile {
   // empty. Returns
   // false, writing nothing, once the sheet has no row left (a worksheet
   // holds 1,048,576 rows); fields past the sheet's 16,384 columns are left
-  // out, and a text past a cell's 32,767 characters is cut.
+  // out (columns_cut), and a text past a cell's 32,767 characters is cut.
+  // Throws RunFailure when the rows cannot be kept on disk.
   bool WriteRow(std::span<const std::string_view> fields,
                 std::span<const std::string_view> links = {});
 
-  // Writes the workbook to its path. Throws RunFailure when that fails; a
-  // file the library began but could not finish is removed. Closing again
+  // Writes the workbook to its path. Throws RunFailure when that fails; the
+  // file is then removed once the workbook is destroyed. Closing again
   // does nothing.
   void Close();
 

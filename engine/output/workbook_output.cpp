@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "run/output_file.h"
-#include "run/run_failure.h"
+#include "output/output_file.h"
+#include "table/run_failure.h"
+#include "nimbrell/names.h"
 
 namespace nimbrell {
 namespace {
@@ -27,7 +28,7 @@ void WorkbookOutput::OpenWorkbook() {
   const std::string path = place_.outDir + fileName_;
   ClaimTableFile(place_.claims, fileName_, path);
   standIn_ = StandInFor(path, place_.inputs);
-  book_ = std::make_unique<WorkbookFile>(standIn_);
+  book_ = std::make_unique<WorkbookFile>(standIn_, path);
 }
 
 void WorkbookOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
@@ -36,40 +37,40 @@ void WorkbookOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, b
   caption_.assign(shape.caption);
   headRows_ = shape.headRows;
   held_ = held;
+  sheetBegun_ = false;
   if (held_) {
-    entryName_ = fileName_ + " #" + std::to_string(tableNo);
     spool_.Begin();
   } else {
     BeginSheet();
   }
 }
 
-// The entry names the workbook, the table's number and its sheet:
-// "page.xlsx #3 [Prices]" (a sheet's name never holds a "]").
 void WorkbookOutput::BeginSheet() {
   book_->BeginSheet(caption_, tableNo_, headRows_);
   ++sheets_;
-  entryName_ = fileName_ + " #" + std::to_string(tableNo_) + " [" + book_->sheet_name() + "]";
+  sheetBegun_ = true;
 }
 
-void WorkbookOutput::WriteLine(std::string_view line) {
-  const std::string_view field[] = {line};
-  WriteRow({.fields = field, .links = nullptr, .line = line});
+// The entry names the workbook, the table's number and its sheet:
+// "page.xlsx #3 [Prices]".
+std::optional<std::string_view> WorkbookOutput::sheet_name() const {
+  if (!sheetBegun_) return std::nullopt;
+  return book_->sheet_name();
 }
 
 bool WorkbookOutput::WriteRow(const TableRow& row) {
   NoteFirstLinks(row);
-  if (!held_) return book_->WriteRow(row.fields, links_);
+  if (!held_) return book_->WriteRow(row.fields(), links_);
   if (spool_.rows() >= kSheetRows) return false;
-  spool_.Add(row.fields, links_);
+  spool_.Add(row.fields(), links_);
   return true;
 }
 
 // A worksheet's cell holds one link: the first.
 void WorkbookOutput::NoteFirstLinks(const TableRow& row) {
   links_.clear();
-  if (!keepLinks_ || row.links == nullptr) return;
-  for (std::size_t column = 0; column < row.fields.size(); ++column) {
+  if (!keepLinks_ || row.links() == nullptr) return;
+  for (std::size_t column = 0; column < row.fields().size(); ++column) {
     const std::span<const std::string> links = row.LinksOf(column);
     links_.emplace_back(links.empty() ? std::string_view() : std::string_view(links.front()));
   }
@@ -98,9 +99,12 @@ void WorkbookOutput::Finish() {
 }
 
 void WorkbookOutput::Abandon() {
-  book_.reset();  // a workbook not closed writes nothing
   spool_.Clear();
-  if (!standIn_.empty()) ::unlink(standIn_.c_str());
+  if (book_) {
+    book_.reset();  // a workbook not closed removes its file
+  } else if (!standIn_.empty()) {
+    ::unlink(standIn_.c_str());  // closed, but not put in place
+  }
   standIn_.clear();
 }
 

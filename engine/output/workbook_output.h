@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "output/row_spool.h"
-#include "output/table_output.h"
+#include "output/output_place.h"
+#include "table/table_output.h"
 #include "output/workbook_file.h"
 
 namespace nimbrell {
@@ -24,13 +25,15 @@ namespace nimbrell {
 // taken back.
 class WorkbookOutput final : public TableOutput {
  public:
+  static constexpr std::int64_t kSheetColumns = 16'384;
+
   WorkbookOutput(OutputPlace place, bool keepLinks);
   ~WorkbookOutput() override;
 
   void BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) override;
   const std::string& file_name() const override { return fileName_; }
-  const std::string& entry_name() const override { return entryName_; }
-  void WriteLine(std::string_view line) override;
+  bool numbers_tables() const override { return true; }
+  std::optional<std::string_view> sheet_name() const override;
   bool WriteRow(const TableRow& row) override;
   void EndTable() override;
   void DiscardTable() override { spool_.Clear(); }
@@ -38,6 +41,7 @@ class WorkbookOutput final : public TableOutput {
   void Abandon() override;
   std::optional<std::uint64_t> lines_on_disk() const override { return std::nullopt; }
   bool failed() const override { return false; }
+  std::optional<std::int64_t> max_columns() const override { return kSheetColumns; }
 
  private:
   void OpenWorkbook();
@@ -47,7 +51,6 @@ class WorkbookOutput final : public TableOutput {
   const OutputPlace place_;
   const bool keepLinks_;
   const std::string fileName_;
-  std::string entryName_;
   std::string standIn_;  // where the workbook is made, until it is in place
   std::unique_ptr<WorkbookFile> book_;
   std::int64_t sheets_ = 0;
@@ -56,6 +59,7 @@ class WorkbookOutput final : public TableOutput {
   std::string caption_;
   std::int64_t headRows_ = 0;
   bool held_ = false;
+  bool sheetBegun_ = false;  // its worksheet, which names it in its entry
   RowSpool spool_;
   std::vector<std::string_view> links_;  // the first link of each cell of the row in hand
 };

@@ -1,4 +1,5 @@
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,10 +18,10 @@
 #include "run/input_file.h"
 #include "run/line_counter.h"
 #include "run/page_location.h"
-#include "run/run_failure.h"
-#include "run/run_stopped.h"
-#include "run/table_source.h"
-#include "run/table_writer.h"
+#include "table/run_failure.h"
+#include "table/run_stopped.h"
+#include "table/table_source.h"
+#include "table/table_writer.h"
 #include "text/wide_input.h"
 
 namespace nimbrell {
@@ -75,11 +76,13 @@ std::unique_ptr<TableSource> MakeTableSource(const RunOptions& options, Separato
 
 class Run {
  public:
-  // page: where the bytes come from instead of the file inputFile, or null.
+  // page: where the bytes come from instead of the file inputFile, or null;
+  // walked: how to open the file inputFile, found by a walk, or null.
   Run(const std::string& inputFile, PageReader* page, const std::string& outputDir, RunView& view,
-      const RunOptions& options)
+      const RunOptions& options, const WalkedPage* walked = nullptr)
       : inputFile_(inputFile),
         page_(page),
+        walked_(walked),
         outputDirText_(outputDir),
         view_(view),
         options_(options) {}
@@ -97,6 +100,7 @@ class Run {
 
   const std::string& inputFile_;
   PageReader* const page_;
+  const WalkedPage* const walked_;
   const std::string& outputDirText_;
   RunView& view_;
   const RunOptions& options_;
@@ -155,9 +159,10 @@ void Run::ReadDocument() {
 // The input's bytes, from the file or from the page reader, to onBytes.
 void Run::ReadInput(const std::function<void(std::string_view bytes)>& onBytes) {
   if (page_ != nullptr) return ReadPage(onBytes);
-  ReadInputFile(
-      inputFile_, [this](std::uintmax_t size) { source_->BeginInput(size); }, onBytes,
-      [this] { return view_.Yield(); });
+  auto onSize = [this](std::uintmax_t size) { source_->BeginInput(size); };
+  auto goOn = [this] { return view_.Yield(); };
+  if (walked_ != nullptr) return ReadWalkedPage(*walked_, onSize, onBytes, goOn);
+  ReadInputFile(inputFile_, onSize, onBytes, goOn);
 }
 
 // A page's size is not known ahead (a server's word for it is no promise);
@@ -219,7 +224,11 @@ RunOutcome Run::Execute() {
   try {
     if (!PrepareOutputDir()) return RunOutcome::Cancelled;
     view_.SetBusy(true);
-    std::string baseName = page_ ? page_->BaseName() : BaseNameOfRegularFile(inputFile_);
+    // A walked page is told a regular file when it is opened, without a
+    // look at its name that would follow a link.
+    std::string baseName = page_     ? page_->BaseName()
+                           : walked_ ? InputBaseName(inputFile_)
+                                     : BaseNameOfRegularFile(inputFile_);
     view_.ClearResults();
     const SeparatorMode startMode = view_.CurrentSeparatorMode();
     // Only links are resolved against the page's location.
@@ -262,18 +271,17 @@ RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outp
   return run.Execute();
 }
 
+RunOutcome ConvertWalkedPage(const WalkedPage& page, const std::string& outputDir, RunView& view,
+                             const RunOptions& options) {
+  Run run(page.path, nullptr, outputDir, view, options, &page);
+  return run.Execute();
+}
+
 RunOutcome ConvertPage(PageReader& page, const std::string& outputDir, RunView& view,
                        const RunOptions& options) {
   const std::string name = page.Name();
   Run run(name, &page, outputDir, view, options);
   return run.Execute();
-}
-
-RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
-                           RunView& view, TableReading reading) {
-  RunOptions options;
-  options.reading = reading;
-  return ConvertDocument(inputFile, outputDir, view, options);
 }
 
 }  // namespace nimbrell

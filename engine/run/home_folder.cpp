@@ -1,4 +1,5 @@
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 
 #include <pwd.h>
 #include <unistd.h>

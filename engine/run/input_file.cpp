@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 
 #include "nimbrell/convert.h"
-#include "run/run_failure.h"
-#include "run/run_stopped.h"
+#include "table/run_failure.h"
+#include "table/run_stopped.h"
 
 namespace nimbrell {
 namespace {
@@ -46,6 +47,16 @@ std::optional<RunFailure> RefusalOf(int fd, const std::string& path) {
   return std::nullopt;
 }
 
+// The open file as the page: closed again, with the failure thrown, unless
+// it is a regular file.
+int RegularOrRefused(int fd, const std::string& path) {
+  if (std::optional<RunFailure> refusal = RefusalOf(fd, path)) {
+    ::close(fd);
+    throw *refusal;
+  }
+  return fd;
+}
+
 // Opens the page without waiting, then makes sure that it is a regular file:
 // a name checked before the run may since have become a FIFO, whose open for
 // reading would wait for a writer for ever.
@@ -58,9 +69,60 @@ int OpenRegularFile(const std::string& path) {
     if (errno == ENOENT) throw RunFailure("File not found: " + path);
     throw SystemFailure(errno, path);
   }
-  if (std::optional<RunFailure> refusal = RefusalOf(fd, path)) {
+  return RegularOrRefused(fd, path);
+}
+
+// A folder on the way to a walked page, closed when done with.
+class FolderDescriptor {
+ public:
+  explicit FolderDescriptor(int fd) : fd_(fd) {}
+  FolderDescriptor(const FolderDescriptor&) = delete;
+  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+  ~FolderDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens name in folder without following a link (without waiting, for a
+// FIFO), or throws the failure of it, named by shown.
+int OpenNoLink(int folder, const std::string& name, int flags, const std::string& shown) {
+  int fd;
+  do {
+    fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return fd;
+  const int error = errno;
+  struct stat status {};
+  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(status.st_mode)) {
+    throw RunFailure("Is a symbolic link: " + shown);
+  }
+  if (error == ENOENT) throw RunFailure("File not found: " + shown);
+  throw SystemFailure(error, shown);
+}
+
+// The folder by its name (following a link there, as the walk did), which
+// must be the one walked.
+int OpenWalkedFolder(const WalkedPage& page) {
+  int fd;
+  do {
+    fd = ::open(page.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw SystemFailure(errno, page.folder);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 ||
+      FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino)} != page.folderIdentity) {
     ::close(fd);
-    throw *refusal;
+    throw RunFailure("Folder changed since it was walked: " + page.folder);
   }
   return fd;
 }
@@ -96,14 +158,13 @@ std::size_t ReadChunk(int fd, std::string& chunk, const std::function<bool()>& g
   return got;
 }
 
-}  // namespace
-
-void ReadInputFile(const std::string& path, const std::function<void(std::uintmax_t size)>& onSize,
+// Hands the open input's size, then its bytes, to the callbacks; name
+// names it in a failure to read.
+void ReadOpenInput(int fd, const std::string& name,
+                   const std::function<void(std::uintmax_t size)>& onSize,
                    const std::function<void(std::string_view bytes)>& onBytes,
                    const std::function<bool()>& goOn) {
-  const bool standardInput = path == kStandardInputName;
-  const InputDescriptor input(standardInput ? STDIN_FILENO : OpenRegularFile(path));
-  const std::optional<std::uintmax_t> size = RegularFileSize(input.fd());
+  const std::optional<std::uintmax_t> size = RegularFileSize(fd);
   // Without a size the text grows as it comes (geometrically).
   onSize(size.value_or(0));
   // A small file needs no large read buffer (the 4 spare bytes let a read
@@ -112,10 +173,45 @@ void ReadInputFile(const std::string& path, const std::function<void(std::uintma
       !size ? kReadChunk
             : static_cast<std::size_t>(std::min<std::uintmax_t>(kReadChunk, *size + 4));
   std::string chunk(chunkSize, '\0');
-  const std::string name = standardInput ? "standard input" : path;
-  while (const std::size_t got = ReadChunk(input.fd(), chunk, goOn, name)) {
+  while (const std::size_t got = ReadChunk(fd, chunk, goOn, name)) {
     onBytes(std::string_view(chunk.data(), got));
   }
+}
+
+}  // namespace
+
+int OpenInFolder(int folder, std::string_view inside, const std::string& folderName) {
+  namespace fs = std::filesystem;
+  FolderDescriptor at(-1);
+  int from = folder;
+  fs::path shown = folderName;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = inside.find('/', start)) != std::string_view::npos;
+       start = slash + 1) {
+    const std::string name(inside.substr(start, slash - start));
+    shown /= name;
+    at.Reset(OpenNoLink(from, name, O_RDONLY | O_DIRECTORY, shown.string()));
+    from = at.fd();
+  }
+  const std::string path = (shown / std::string(inside.substr(start))).string();
+  return RegularOrRefused(
+      OpenNoLink(from, std::string(inside.substr(start)), O_RDONLY | O_NONBLOCK, path), path);
+}
+
+void ReadInputFile(const std::string& path, const std::function<void(std::uintmax_t size)>& onSize,
+                   const std::function<void(std::string_view bytes)>& onBytes,
+                   const std::function<bool()>& goOn) {
+  const bool standardInput = path == kStandardInputName;
+  const InputDescriptor input(standardInput ? STDIN_FILENO : OpenRegularFile(path));
+  ReadOpenInput(input.fd(), standardInput ? "standard input" : path, onSize, onBytes, goOn);
+}
+
+void ReadWalkedPage(const WalkedPage& page, const std::function<void(std::uintmax_t size)>& onSize,
+                    const std::function<void(std::string_view bytes)>& onBytes,
+                    const std::function<bool()>& goOn) {
+  const FolderDescriptor folder(OpenWalkedFolder(page));
+  const InputDescriptor input(OpenInFolder(folder.fd(), page.inside, page.folder));
+  ReadOpenInput(input.fd(), page.path, onSize, onBytes, goOn);
 }
 
 }  // namespace nimbrell

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "nimbrell/convert.h"
+
 namespace nimbrell {
 
 // Reads the file at path from its start to its end (standard input from
@@ -21,5 +23,17 @@ namespace nimbrell {
 void ReadInputFile(const std::string& path, const std::function<void(std::uintmax_t size)>& onSize,
                    const std::function<void(std::string_view bytes)>& onBytes,
                    const std::function<bool()>& goOn = {});
+
+// Opens the regular file at inside, a path relative to the open folder
+// ("b/page.html"), one name at a time and following no symbolic link, for
+// reading; the caller closes it. A failure names the path up to the name
+// that failed, folderName first: "Is a symbolic link: site/b" for a link on
+// the way, and as OpenRegularFile has them for the file itself.
+int OpenInFolder(int folder, std::string_view inside, const std::string& folderName);
+
+// ReadInputFile for a walked page, opened as ConvertWalkedPage says.
+void ReadWalkedPage(const WalkedPage& page, const std::function<void(std::uintmax_t size)>& onSize,
+                    const std::function<void(std::string_view bytes)>& onBytes,
+                    const std::function<bool()>& goOn = {});
 
 }  // namespace nimbrell

@@ -1,6 +1,6 @@
 #include "run/line_counter.h"
 
-#include "speed/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace nimbrell {
 

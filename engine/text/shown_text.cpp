@@ -1,8 +1,9 @@
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 
 #include <cstdio>
 
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 #include "text/text.h"
 
 namespace nimbrell {

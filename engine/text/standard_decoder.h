@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,14 +10,22 @@ typedef struct lxb_encoding_data lxb_encoding_data_t;
 
 namespace nimbrell {
 
+// Code points lexbor's decoder writes per call unless told otherwise.
+inline constexpr std::size_t kDecodeBufferCodePoints = 4096;
+
 // Bytes in one encoding as UTF-8, by the Encoding Standard's decoder for it
 // (lexbor's), taken in pieces of any size: a piece may end inside a
 // character, and the decoder's state carries it over to the next. Every
 // error is one U+FFFD. Both readings decode UTF-16 with it; the grid reading
-// every encoding lexbor decodes as the standard says.
+// every encoding lexbor decodes as the standard says (not gb18030, whose
+// lexbor decoder loses a sequence cut between two calls: gb18030_decoder.h).
+// The text is the same whatever the buffer's size and the pieces.
 class StandardDecoder {
  public:
-  explicit StandardDecoder(const lxb_encoding_data_t& encoding);
+  // bufferCodePoints: the decoder's output buffer, at least 8 (Big5 writes
+  // two code points at once).
+  explicit StandardDecoder(const lxb_encoding_data_t& encoding,
+                           std::size_t bufferCodePoints = kDecodeBufferCodePoints);
   ~StandardDecoder();
   StandardDecoder(const StandardDecoder&) = delete;
   StandardDecoder& operator=(const StandardDecoder&) = delete;
@@ -32,6 +41,7 @@ class StandardDecoder {
  private:
   struct State;  // lexbor's decoder and its buffer
 
+  void DecodeStep(std::string_view bytes, std::string& out);
   void Drain(std::string& out);
 
   std::unique_ptr<State> state_;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/ascii_caseless.h"
+
 namespace nimbrell {
 
 std::size_t AdvanceChars(std::string_view text, std::size_t pos, std::size_t count) {

@@ -27,6 +27,10 @@ inline constexpr std::size_t kNotFound = std::string_view::npos;
 // What stands for bytes or code units that form no character: U+FFFD.
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// The byte order mark in UTF-8 (U+FEFF): what a page may begin with and a
+// table's file does with --bom.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Byte length of the canonical UTF-8 character whose first byte is lead.
 constexpr std::size_t CharLength(unsigned char lead) {
   return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -34,28 +38,6 @@ constexpr std::size_t CharLength(unsigned char lead) {
 
 // The position count characters after pos, at most text.size().
 std::size_t AdvanceChars(std::string_view text, std::size_t pos, std::size_t count);
-
-// ASCII letters compared without regard to case; every other byte exactly.
-constexpr unsigned char FoldAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-// Whether pattern (ASCII) stands at text[at], compared caselessly. Inline:
-// every candidate of every tag search is checked with it.
-inline bool MatchesCaseless(std::string_view text, std::size_t at, std::string_view pattern) {
-  if (at > text.size() || text.size() - at < pattern.size()) return false;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (FoldAscii(static_cast<unsigned char>(text[at + i])) !=
-        FoldAscii(static_cast<unsigned char>(pattern[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The first caseless occurrence of pattern (ASCII) that begins at or after
-// from and lies wholly within text, or kNotFound.
-std::size_t FindCaseless(std::string_view text, std::size_t from, std::string_view pattern);
 
 // The first byte c at or after from, or kNotFound.
 inline std::size_t FindByte(std::string_view text, std::size_t from, char c) {
@@ -88,6 +70,11 @@ bool HasLetters(std::string_view text);
 // Whether the code point has a simple case mapping other than itself
 // (generated table, unicode_case.cpp).
 bool HasCaseMapping(char32_t c);
+
+// The code point caselessly: its simple upper case's simple lower case, so
+// that "ß" and "ẞ", "K" and the Kelvin sign meet (generated table,
+// unicode_case.cpp).
+char32_t CaselessFold(char32_t c);
 
 // The code point of the canonical UTF-8 character at text[pos].
 char32_t DecodeChar(std::string_view text, std::size_t pos);

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "nimbrell/convert.h"
-#include "run/run_failure.h"
 
 namespace nimbrell {
 
@@ -44,7 +43,7 @@ std::string ErrorText(int error) {
 // A limit (of the steps, the JIT's stack, the heap) ends the run rather
 // than let a table pass for one that does not match.
 [[noreturn]] void CouldNotMatch(int error, std::string_view where) {
-  throw RunFailure("The pattern could not be matched: " + ErrorText(error) + std::string(where));
+  throw PatternFailure("The pattern could not be matched: " + ErrorText(error) + std::string(where));
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ TextPattern::TextPattern(const std::string& pattern, bool ignoreCase)
   compiled_->code = Compile(pattern, ignoreCase, error, offset);
   if (compiled_->code == nullptr) {
     if (error == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
-    throw RunFailure("Bad pattern: " + ErrorText(error) + " at offset " + std::to_string(offset));
+    throw PatternFailure("Bad pattern: " + ErrorText(error) + " at offset " + std::to_string(offset));
   }
   // Lines are matched by the thousand: the JIT pays when it is there, and
   // the interpreter does the same work when it is not.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +19,12 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "deep_folder.h"
 #include "workbook_reading.h"
 
 namespace {
@@ -142,6 +145,43 @@ class ConvertProgram : public ::testing::Test {
       _exit(127);
     }
     return child;
+  }
+
+  // Runs the converter in the test's folder as a user whom a folder's mode
+  // binds: as the user nobody when the tests run as root (the test's folder
+  // handed over to it), else as the tests' user. Nothing when root cannot
+  // become that user here.
+  std::optional<Result> RunUnprivileged(const std::vector<std::string>& args) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+        EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+      }
+      EXPECT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                   ::setuid(kNobody) != 0)) {
+        _exit(126);
+      }
+      const int out = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || ::chdir(dir_.c_str()) != 0) _exit(125);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv{const_cast<char*>(NIMBRELL_CONVERT)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(NIMBRELL_CONVERT, argv.data());
+      _exit(127);
+    }
+    int raw = 0;
+    EXPECT_EQ(waitpid(child, &raw, 0), child);
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (root && status == 126) return std::nullopt;
+    return Result{status, Read(dir_ / "stdout"), Read(dir_ / "stderr")};
   }
 
   // Stops the child with SIGTERM once ready() holds, and waits for it:
@@ -484,6 +524,61 @@ TEST_F(ConvertProgram, RecursiveWritesEachPageUnderItsPathInTheFolder) {
   EXPECT_EQ(ParseCsv(Read(dir_ / "index.csv")), rows);
 }
 
+// Every failure of a walk ends the command before anything is written,
+// naming the folder and the cause: a folder that cannot be listed, and one
+// that can be listed but not entered (read but not searched), whose pages
+// could not be opened. Root ignores those modes, so the converter runs as
+// another user then.
+TEST_F(ConvertProgram, AFolderTheWalkCannotReadStopsTheCommand) {
+  Write("site/a/p.html", Tables(1));
+  Write("site/b/q.html", Tables(1));
+  const struct {
+    const char* what;
+    fs::path folder;
+    fs::perms mode;
+  } kCases[] = {
+      {"listed but not entered", dir_ / "site" / "b", fs::perms(0644)},
+      {"not listed", dir_ / "site" / "b", fs::perms(0311)},
+      {"the folder given, not listed", dir_ / "site", fs::perms(0311)},
+  };
+  for (const auto& [what, folder, mode] : kCases) {
+    SCOPED_TRACE(what);
+    fs::remove_all(dir_ / "out");
+    fs::permissions(folder, mode);
+    const std::optional<Result> result =
+        RunUnprivileged({"-r", "--index", "-o", "out", "site"});
+    fs::permissions(folder, fs::perms(0755));
+    if (!result) GTEST_SKIP() << "root cannot become another user here";
+    EXPECT_EQ(result->status, 1);
+    EXPECT_EQ(result->out, "");
+    EXPECT_EQ(result->err, "nimbrell-convert: " + fs::relative(folder, dir_).string() +
+                               ": Permission denied; nothing was converted\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+  }
+}
+
+// A tree deeper than any path can name is walked to its bottom: the pages
+// there are not left out unsaid. No file of theirs can be named either, so
+// they fail, and say so, while the pages above are converted.
+TEST_F(ConvertProgram, RecursiveWalksATreeOfAnyDepth) {
+  constexpr int kDepth = 2100;
+  const nimbrell::test_support::DeepFolder deep(dir_ / "deep", kDepth, {1, kDepth});
+  const std::string out = (dir_ / "out").string();
+  const Result result = Run({"-r", "--index", "-o", out, (dir_ / "deep").string()});
+  EXPECT_EQ(result.status, 1);
+  std::string outFolder = out;
+  for (int i = 1; i <= kDepth; ++i) outFolder += "/d";
+  const std::string failure = "File name too long: " + outFolder + "/";
+  EXPECT_EQ(result.err,
+            "nimbrell-convert: " + deep.PagePath(kDepth) + ": Go error " + failure + "\n");
+  EXPECT_EQ(ParseCsv(Read(dir_ / "out" / "index.csv")),
+            (std::vector<std::vector<std::string>>{
+                kIndexHeader,
+                {deep.PagePath(kDepth), "", "", "", "", "", "failed: " + failure},
+                {deep.PagePath(1), "1", "d/p101.txt", "1", "1", "level 1", "written"}}));
+  EXPECT_EQ(Read(dir_ / "out" / "d" / "p101.txt"), "level 1\r\n");
+}
+
 // The index of pages converted two at a time, the first of them the slowest:
 // its rows come in the order of the FILEs and of each folder's walk, and a
 // field with a comma, a quote or a line end reads back as it was.
@@ -542,14 +637,17 @@ TEST_F(ConvertProgram, TheIndexSaysWhichPageFailedAndWhere) {
 }
 
 // index.csv is never one of the command's pages (refused before anything is
-// converted), and never written through a symbolic link (the tables are
-// written, the command fails).
+// converted), and never written through a symbolic link, into a folder or a
+// FIFO (the tables are written, the command fails).
 TEST_F(ConvertProgram, TheIndexNeverOverwritesAnInputNorFollowsALink) {
   const std::string page = Tables(1);
   const std::string index = Write("out/index.csv", page).string();
   Write("kept.csv", "kept");
   fs::create_directory(dir_ / "linked");
   fs::create_symlink("../kept.csv", dir_ / "linked" / "index.csv");
+  fs::create_directories(dir_ / "folder" / "index.csv");
+  fs::create_directory(dir_ / "piped");
+  ASSERT_EQ(mkfifo((dir_ / "piped" / "index.csv").c_str(), 0600), 0);  // never waited for
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -563,6 +661,14 @@ TEST_F(ConvertProgram, TheIndexNeverOverwritesAnInputNorFollowsALink) {
       {{"--index", "-o", "linked", "out/index.csv"},
        "linked/index.csv: Is a symbolic link",
        dir_ / "linked" / "index01.txt",
+       true},
+      {{"--index", "-o", "folder", "out/index.csv"},
+       "folder/index.csv: Is a directory",
+       dir_ / "folder" / "index01.txt",
+       true},
+      {{"--index", "-o", "piped", "out/index.csv"},
+       "piped/index.csv: Not a regular file",
+       dir_ / "piped" / "index01.txt",
        true},
   };
   for (const auto& [args, message, table, written] : kCases) {
@@ -725,6 +831,57 @@ TEST_F(ConvertProgram, AWorkbookMayHaveMoreSheetsThanTheSoftLimitOfOpenFiles) {
   const std::string names =
       nimbrell::test_support::WorkbookPart((dir_ / "page.xlsx").string(), "xl/workbook.xml");
   EXPECT_NE(names.find("<sheet name=\"t80\" sheetId=\"80\""), std::string::npos) << names;
+}
+
+// A page whose workbook fails tells why in the converter's words, at the
+// table it was writing, with no "written" row in the index for a workbook
+// that is not there; the next page converts, the index is written, and
+// nothing of the workbook library reaches standard error. The number of
+// sheets is not bound by the open-file limit.
+TEST_F(ConvertProgram, AFailedWorkbookLeavesTheNextPageAndTheIndexWhole) {
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += "<tr><td>row " + std::to_string(i) + " of many</td></tr>";
+  Write("big.html", Tables(1) + "<table>" + rows + "</table>");
+  Write("many.html", Tables(80));
+  Write("small.html", Tables(1));
+  const std::vector<std::string> small = {"small.html", "1", "small.xlsx", "1", "1", "t1",
+                                          "written"};
+  std::vector<std::vector<std::string>> manyRows = {kIndexHeader};
+  for (int i = 1; i <= 80; ++i) {
+    const std::string n = std::to_string(i);
+    manyRows.push_back({"many.html", n, "many.xlsx", "1", "1", "t" + n, "written"});
+  }
+  manyRows.push_back(small);
+  const struct {
+    const char* name;
+    const char* limit;
+    const char* page;
+    int status;
+    std::vector<std::vector<std::string>> index;
+  } kCases[] = {
+      {"a file size limit", " ulimit -f 200;", "big.html", 1,
+       {kIndexHeader, {"big.html", "2", "", "", "", "", "failed: File too large: out/big.xlsx"},
+        small}},
+      {"more sheets than the open-file limit", " ulimit -n 40;", "many.html", 0, manyRows},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "out");
+    Shell limited = InDir();
+    limited.before += c.limit;
+    const Result result = Run({"--xlsx", "--index", "-o", "out", c.page, "small.html"}, limited);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err.find("[ERROR]"), std::string::npos) << result.err;
+    EXPECT_EQ(ParseCsv(Read(dir_ / "out" / "index.csv")), c.index);
+    EXPECT_EQ(fs::exists(dir_ / "out" / (fs::path(c.page).stem().string() + ".xlsx")),
+              c.status == 0);
+    EXPECT_NE(nimbrell::test_support::WorkbookPart((dir_ / "out" / "small.xlsx").string(),
+                                                   "xl/worksheets/sheet1.xml"),
+              "");
+    for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+      EXPECT_NE(entry.path().filename().string()[0], '.') << "a stand-in left: " << entry.path();
+    }
+  }
 }
 
 // --links in CSV: a linked cell reads "text <url>", the link resolved

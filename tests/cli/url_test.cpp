@@ -1,16 +1,19 @@
 // The converter with URLs, against a server of the test's own on 127.0.0.1:
 // a page is converted as its file is, into the current folder; each way a
-// download fails has its message and fails only its own page; the
-// Content-Type's charset decides the grid reading's decoding; links resolve
-// against where redirects led; a URL's password goes with its request and
-// nowhere else; Ctrl-C stops a transfer that waits.
+// download fails, each of its limits among them, has its message and fails
+// only its own page; the Content-Type's charset decides the grid reading's
+// decoding; links resolve against where redirects led; a URL's password
+// goes with its request and nowhere else; Ctrl-C stops a transfer that
+// waits.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,11 @@
 #include <vector>
 
 #include "local_http_server.h"
+#include "memory_stream.h"
+#include "nimbrell/convert.h"
+#include "terminal_view.h"
+#include "nimbrell/url_page.h"
+#include "url_runs.h"
 #include "workbook_reading.h"
 
 namespace nimbrell {
@@ -79,11 +87,9 @@ class ConvertUrls : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the converter in the folder "here", after the shell words in
-  // `before` (variables).
-  Result Run(const std::vector<std::string>& args, const std::string& before = "") {
-    std::string command =
-        "cd '" + (dir_ / "here").string() + "' && " + before + " '" + NIMBRELL_CONVERT + "'";
+  // Runs the converter in the folder "here".
+  Result Run(const std::vector<std::string>& args) {
+    std::string command = "cd '" + (dir_ / "here").string() + "' && '" + NIMBRELL_CONVERT + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command +=
         " >'" + (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "' </dev/null";
@@ -145,80 +151,99 @@ TEST_F(ConvertUrls, EachWayADownloadEnds) {
     const char* name;
     std::string path;
     std::vector<std::string> options;
-    std::string environment;
     int status;
     std::string message;  // after "nimbrell-convert: URL: "; none when empty
     std::map<std::string, std::string> files;
   } kCases[] = {
       // Named after the URL as given: the names are known before the download.
-      {"redirect followed", "/old/", {}, "", 0, "", {{"old01.txt", "caf \tx\r\n"}}},
-      {"not found", "/missing.html", {}, "", 1, "HTTP 404", {}},
-      {"no answer",
-       "/silent.html",
-       {},
-       "NIMBRELL_TEST_URL_TIMEOUT_MS=300",
-       1,
-       "Timed out after 300 ms",
-       {}},
-      {"too large, by its length",
-       "/big.html",
-       {},
-       "NIMBRELL_TEST_URL_MAX_BYTES=1000",
-       1,
-       "Larger than 1000 bytes",
-       {}},
-      {"too large, as it comes",
-       "/big-unsized.html",
-       {},
-       "NIMBRELL_TEST_URL_MAX_BYTES=1000",
-       1,
-       "Larger than 1000 bytes",
-       {}},
-      {"just within the limit",
-       "/big.html",
-       {},
-       "NIMBRELL_TEST_URL_MAX_BYTES=5000",
-       0,
-       "",
-       {{"big01.txt", std::string(4967, 'a') + "\r\n"}}},
+      {"redirect followed", "/old/", {}, 0, "", {{"old01.txt", "caf \tx\r\n"}}},
+      {"not found", "/missing.html", {}, 1, "HTTP 404", {}},
       // The header's charset comes before the page's meta, in the grid
       // reading only.
       {"header charset, grid",
        "/latin1.html",
        {"--grid"},
-       "",
        0,
        "",
        {{"latin101.tsv", "caf\xC3\xA9\tx\r\n"}}},
-      {"header charset, classic", "/latin1.html", {}, "", 0, "", {{"latin101.txt", "caf \tx\r\n"}}},
+      {"header charset, classic", "/latin1.html", {}, 0, "", {{"latin101.txt", "caf \tx\r\n"}}},
       {"meta charset without a header",
        "/cafe.html",
        {"--grid"},
-       "",
        0,
        "",
        {{"cafe01.tsv", "caf\xEF\xBF\xBD\tx\r\n"}}},
       {"redirect to an ftp URL",
        "/to-ftp.html",
        {},
-       "",
        1,
        "Redirected to a URL that is not http or https",
        {}},
       // libcurl refuses it as it refuses memory it cannot get.
-      {"a header of 1 MiB", "/huge-header.html", {}, "", 1, "Response header too large", {}},
+      {"a header of 1 MiB", "/huge-header.html", {}, 1, "Response header too large", {}},
       // A port past 65535: never requested.
-      {"a URL the parser refuses", ":99999/x.html", {}, "", 1, "Not a valid URL", {}},
+      {"a URL the parser refuses", ":99999/x.html", {}, 1, "Not a valid URL", {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = c.options;
     args.push_back(server_.Url(c.path));
-    const Result result = Run(args, c.environment);
+    const Result result = Run(args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.message.empty() ? ""
                                             : "nimbrell-convert: " + server_.Url(c.path) + ": " +
                                                   c.message + "\n");
+    EXPECT_EQ(FilesIn(dir_ / "here"), c.files);
+    for (const auto& entry : fs::directory_iterator(dir_ / "here")) fs::remove(entry.path());
+  }
+}
+
+// The download's limits, through the converter's library in this process
+// (the converter's own limits would take minutes and hundreds of megabytes
+// to reach): the timeouts and the size limit each end the download, told in
+// their own words with the limit, and a page of the size limit is written.
+TEST_F(ConvertUrls, EachLimitEndsADownload) {
+  const UrlLimits shortWait{.connectTimeout = std::chrono::milliseconds(300),
+                            .totalTimeout = std::chrono::milliseconds(300)};
+  const auto sizeLimit = [](std::int64_t bytes) { return UrlLimits{.maxBytes = bytes}; };
+  const struct Case {
+    const char* name;
+    std::string path;
+    UrlLimits limits;
+    RunOutcome outcome;
+    std::string message;  // after "nimbrell-convert: URL: "; none when empty
+    std::map<std::string, std::string> files;
+  } kCases[] = {
+      {"no answer", "/silent.html", shortWait, RunOutcome::Failed, "Timed out after 300 ms", {}},
+      {"too large, by its length",
+       "/big.html",
+       sizeLimit(1000),
+       RunOutcome::Failed,
+       "Larger than 1000 bytes",
+       {}},
+      {"too large, as it comes",
+       "/big-unsized.html",
+       sizeLimit(1000),
+       RunOutcome::Failed,
+       "Larger than 1000 bytes",
+       {}},
+      {"just within the limit",
+       "/big.html",
+       sizeLimit(5000),
+       RunOutcome::Finished,
+       "",
+       {{"big01.txt", std::string(4967, 'a') + "\r\n"}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = server_.Url(c.path);
+    test_support::MemoryStream out;
+    test_support::MemoryStream err;
+    TerminalView view(SeparatorMode::Tab, url, out.stream(), err.stream(), false);
+    EXPECT_EQ(ConvertUrl(url, (dir_ / "here").string(), view, RunOptions(), c.limits), c.outcome);
+    view.Finish();
+    EXPECT_EQ(err.text(),
+              c.message.empty() ? "" : "nimbrell-convert: " + url + ": " + c.message + "\n");
     EXPECT_EQ(FilesIn(dir_ / "here"), c.files);
     for (const auto& entry : fs::directory_iterator(dir_ / "here")) fs::remove(entry.path());
   }
@@ -340,7 +365,7 @@ TEST_F(ConvertUrls, APasswordIsSentButNeverShown) {
     const Result result = Run(args);
     const std::string files = TextOfFiles(dir_ / "here");
     EXPECT_EQ(result.status, c.status) << result.err;
-    const std::string& where = c.where == "stdout" ? result.out
+    const std::string& where = c.where == "stdout"   ? result.out
                                : c.where == "stderr" ? result.err
                                                      : files;
     EXPECT_NE(where.find(c.text), std::string::npos) << where;

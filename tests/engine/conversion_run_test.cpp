@@ -29,7 +29,8 @@ std::vector<std::string> Files(const fs::path& dir) {
 TEST(ConversionRun, WritesEveryTableWithItsEntry) {
   TempDir out;
   RecordingView view;
-  ASSERT_EQ(ConvertDocument(kFixtures + "/nested.html", out.str(), view), RunOutcome::Finished);
+  ASSERT_EQ(ConvertDocument(kFixtures + "/nested.html", out.str(), view, RunOptions()),
+            RunOutcome::Finished);
   EXPECT_EQ(view.entries, (std::vector<std::string>{"     1     1 - nested01.txt = B",
                                                     "     1     2 - nested02.txt = A",
                                                     "     1     1 - nested03.txt = C"}));
@@ -51,7 +52,8 @@ TEST(ConversionRun, RefreshesTheEntryAfterEveryRow) {
   view.onModeRead = [&](RecordingView& v) {
     if (!v.entries.empty()) seen.push_back(v.entries.back());
   };
-  ASSERT_EQ(ConvertDocument(kFixtures + "/fruit.html", out.str(), view), RunOutcome::Finished);
+  ASSERT_EQ(ConvertDocument(kFixtures + "/fruit.html", out.str(), view, RunOptions()),
+            RunOutcome::Finished);
   EXPECT_EQ(view.entries, (std::vector<std::string>{"     3     3 - fruit01.txt = Fruit prices"}));
   EXPECT_EQ(view.refreshes, 3);
   // The mode is read before each row's cells; the entry grows row by row.
@@ -80,7 +82,7 @@ TEST(ConversionRun, NamesFilesAfterTheInputAndNumbersThemWithTwoDigitsOrMore) {
     TempDir dir;
     WriteFile(dir.path() / c.inputName, "<table><tr><td>x</td></tr></table>");
     RecordingView view;
-    ASSERT_EQ(ConvertDocument((dir.path() / c.inputName).string(), dir.str(), view),
+    ASSERT_EQ(ConvertDocument((dir.path() / c.inputName).string(), dir.str(), view, RunOptions()),
               RunOutcome::Finished)
         << c.inputName;
     EXPECT_EQ(view.fileNames, std::vector<std::string>{c.firstFile});
@@ -93,7 +95,7 @@ TEST(ConversionRun, NamesFilesAfterTheInputAndNumbersThemWithTwoDigitsOrMore) {
     many += "<table><tr><td>" + std::to_string(i + 1) + "</td></tr></table>\n";
   WriteFile(dir.path() / "many.html", many);
   RecordingView view;
-  ASSERT_EQ(ConvertDocument((dir.path() / "many.html").string(), dir.str(), view),
+  ASSERT_EQ(ConvertDocument((dir.path() / "many.html").string(), dir.str(), view, RunOptions()),
             RunOutcome::Finished);
   ASSERT_EQ(view.entries.size(), 1001u);
   EXPECT_EQ(view.fileNames[8], "many09.txt");
@@ -112,7 +114,7 @@ TEST(ConversionRun, ATableWithNoGreaterThanAfterItsOpeningTagIsEmpty) {
             "<table><tr><td>a</td></tr></table> x <table <tr <td b </table y\n"
             "<table <tr <td c <table d </table e </table");
   RecordingView view;
-  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
             RunOutcome::Finished);
   EXPECT_EQ(view.entries,
             (std::vector<std::string>{"     1     1 - page01.txt = a", "     0     0 - page02.txt",
@@ -127,7 +129,8 @@ TEST(ConversionRun, OutputDirectoryWithOrWithoutSlashIsTheSame) {
   TempDir out;
   for (const std::string& dir : {out.str(), out.str() + "/"}) {
     RecordingView view;
-    ASSERT_EQ(ConvertDocument(kFixtures + "/fruit.html", dir, view), RunOutcome::Finished);
+    ASSERT_EQ(ConvertDocument(kFixtures + "/fruit.html", dir, view, RunOptions()),
+              RunOutcome::Finished);
     EXPECT_TRUE(fs::exists(out.path() / "fruit01.txt"));
   }
 }
@@ -143,7 +146,7 @@ TEST(ConversionRun, AsksBeforeCreatingAMissingOutputDirectory) {
     RecordingView cancelled;
     cancelled.entries = {"earlier entry"};
     cancelled.answer = RunView::Answer::Cancel;
-    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, cancelled),
+    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, cancelled, RunOptions()),
               RunOutcome::Cancelled);
     EXPECT_EQ(cancelled.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
     EXPECT_EQ(Files(dir.path()), std::vector<std::string>{});
@@ -151,7 +154,8 @@ TEST(ConversionRun, AsksBeforeCreatingAMissingOutputDirectory) {
     EXPECT_EQ(cancelled.entries, std::vector<std::string>{"earlier entry"});
 
     RecordingView accepted;
-    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, accepted), RunOutcome::Finished);
+    EXPECT_EQ(ConvertDocument(kFixtures + "/fruit.html", missing, accepted, RunOptions()),
+              RunOutcome::Finished);
     EXPECT_EQ(accepted.confirms, std::vector<MissingOutputDirectory>{{missing + "/"}});
     EXPECT_TRUE(fs::exists(fs::path(missing) / "fruit01.txt"));
   }
@@ -189,7 +193,8 @@ TEST(ConversionRun, ReportsFailuresBeforeTheTablesWithTableZero) {
     RecordingView view;
     view.entries = {"earlier entry"};
     view.fileNames = {"earlier.txt"};
-    EXPECT_EQ(ConvertDocument(c.input, c.outputDir, view), RunOutcome::Failed) << c.name;
+    EXPECT_EQ(ConvertDocument(c.input, c.outputDir, view, RunOptions()), RunOutcome::Failed)
+        << c.name;
     EXPECT_EQ(view.reports, std::vector<FailureReport>{Failure(c.description, 0)}) << c.name;
     EXPECT_EQ(view.entries.empty(), c.listCleared) << c.name;
     ASSERT_FALSE(view.busy.empty()) << c.name;
@@ -206,7 +211,7 @@ TEST(ConversionRun, AFailedTableKeepsWhatWasWrittenBefore) {
   // A directory where the second table's file should go.
   fs::create_directory(dir.path() / "page02.txt");
   RecordingView view;
-  EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+  EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
             RunOutcome::Failed);
   EXPECT_EQ(view.reports,
             std::vector<FailureReport>{
@@ -222,7 +227,7 @@ TEST(ConversionRun, EmptyOrTablelessInputEmptiesTheListAndWritesNothing) {
     WriteFile(dir.path() / "page.html", content);
     RecordingView view;
     view.entries = {"earlier entry"};
-    EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+    EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
               RunOutcome::Finished);
     EXPECT_TRUE(view.entries.empty());
     EXPECT_EQ(Files(dir.path()), std::vector<std::string>{"page.html"});
@@ -236,7 +241,7 @@ TEST(ConversionRun, OverwritesEarlierFilesAndLeavesHigherNumbers) {
   WriteFile(dir.path() / "page01.txt", "old old old\r\n");
   WriteFile(dir.path() / "page02.txt", "old\r\n");
   RecordingView view;
-  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
             RunOutcome::Finished);
   EXPECT_EQ(ReadFile(dir.path() / "page01.txt"), "new\r\n");
   EXPECT_EQ(ReadFile(dir.path() / "page02.txt"), "old\r\n");
@@ -283,7 +288,7 @@ TEST(ConversionRun, StopsAtAYieldWhenTheViewAsks) {
   WriteFile(dir.path() / "page.html", doc);
   RecordingView view;
   view.stopAfterYields = 11;  // one line read, then ten rows
-  EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+  EXPECT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
             RunOutcome::Stopped);
   EXPECT_TRUE(view.reports.empty());
   EXPECT_FALSE(view.busy.back());
@@ -337,7 +342,7 @@ TEST(ConversionRun, FixesTheSeparatorAtTheStart) {
   view.onModeRead = [&reads](RecordingView& v) {
     if (++reads == 2) v.mode = SeparatorMode::CommaAllQuote;
   };
-  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
             RunOutcome::Finished);
   // The TAB was fixed when the run began; the quoting follows the new mode.
   EXPECT_EQ(ReadFile(dir.path() / "page01.txt"), "\"a\"\t\"b\"\r\n");
@@ -356,7 +361,7 @@ TEST(ConversionRun, RefreshesALongEntrySparinglyButEndsWithItInFull) {
   for (int i = 0; i < 500; ++i) doc += "<tr><td>1</td></tr>";
   WriteFile(dir.path() / "page.html", doc + "</table>");
   RecordingView view;
-  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
             RunOutcome::Finished);
   EXPECT_EQ(view.entries, std::vector<std::string>{"   500     1 - page01.txt = " + caption});
   EXPECT_LT(view.refreshes, 20);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 #include "recording_view.h"
 #include "reference_model.h"
 #include "nimbrell/convert.h"
@@ -134,7 +135,8 @@ EngineRun RunEngine(Scratch& scratch, std::string_view document, SeparatorMode m
   }
   EngineRun run(mode);
   try {
-    run.outcome = nimbrell::ConvertDocument(input.string(), dir.string(), run.view);
+    run.outcome =
+        nimbrell::ConvertDocument(input.string(), dir.string(), run.view, nimbrell::RunOptions());
   } catch (const std::exception& e) {
     run.exception = e.what();
   } catch (...) {

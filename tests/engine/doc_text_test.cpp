@@ -10,7 +10,7 @@ namespace {
 using test_support::WholeText;
 
 TEST(DocText, CutsTablesWithoutDisturbingWhatIsLeft) {
-  DocText doc(" abc<x>def<y>ghi");
+  DocText doc = test_support::DocTextOf(" abc<x>def<y>ghi");
   EXPECT_EQ(doc.Contiguous(4, 7), "<x>");
   doc.Cut(4, 7);
   EXPECT_EQ(WholeText(doc), " abcdef<y>ghi");

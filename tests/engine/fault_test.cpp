@@ -31,7 +31,7 @@
 
 #include "nimbrell/convert.h"
 #include "recording_view.h"
-#include "run/file_identity.h"
+#include "output/file_identity.h"
 
 namespace nimbrell {
 namespace {
@@ -172,6 +172,9 @@ class FaultView : public RecordingView {
 struct ChildSetup {
   bool withoutPrivileges = false;       // so that file permissions count for root too
   std::optional<rlim_t> fileSizeLimit;  // bytes any one file may reach
+  // Descriptors the run may open beyond those open when it begins (soft
+  // and hard limit, so that it cannot raise them).
+  std::optional<int> spareDescriptors;
 };
 
 struct ChildResult {
@@ -180,7 +183,20 @@ struct ChildResult {
   std::vector<FailureReport> reports;
   std::vector<std::string> entries;
   std::vector<bool> busy;
+  int leftOpen = 0;         // descriptors open after the run that were not before it
+  std::string errorOutput;  // what the run wrote to standard error
 };
+
+// The descriptors the process has open; a great many when not even the
+// list of them can be opened.
+int OpenDescriptors() {
+  std::error_code error;
+  fs::directory_iterator entries("/proc/self/fd", error);
+  if (error) return 1 << 20;
+  int count = 0;
+  for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(error)) ++count;
+  return count - 1;  // the iterator's own
+}
 
 void Put(std::string& out, const std::string& text) {
   const std::uint64_t size = text.size();
@@ -240,6 +256,15 @@ std::string TakeSetup(const ChildSetup& setup) {
              std::strerror(errno);
     }
   }
+  if (setup.spareDescriptors) {
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    const auto most = static_cast<rlim_t>(lowestFree + *setup.spareDescriptors);
+    const rlimit limit{most, most};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+      return std::string("the open-file limit cannot be set: ") + std::strerror(errno);
+    }
+  }
   if (setup.fileSizeLimit) {
     // A write past the limit then fails with EFBIG, as on a full disk,
     // instead of killing the process.
@@ -266,16 +291,26 @@ ChildResult ConvertInChild(const std::string& input, const std::string& outputDi
     ::close(fds[0]);
     ::alarm(kBlockedSeconds);
     std::string answer;
+    // Standard error goes to a file of its own, to be read back.
+    std::FILE* errors = std::tmpfile();
+    if (errors == nullptr || ::dup2(::fileno(errors), 2) < 0) ::_exit(4);
     const std::string skipped = TakeSetup(setup);
     Put(answer, skipped);
     if (skipped.empty()) {
+      const int openBefore = OpenDescriptors();
       const RunOutcome outcome = ConvertDocument(input, outputDir, view, options);
+      const int leftOpen = OpenDescriptors() - openBefore;
       Put(answer, std::to_string(static_cast<int>(outcome)));
       PutFailures(answer, view.reports);
       PutList(answer, view.entries);
       std::string busy;
       for (bool on : view.busy) busy.push_back(on ? '1' : '0');
       Put(answer, busy);
+      Put(answer, std::to_string(leftOpen));
+      std::string errorOutput(4096, '\0');
+      const ssize_t got = ::pread(2, errorOutput.data(), errorOutput.size(), 0);
+      errorOutput.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      Put(answer, errorOutput);
     }
     for (std::size_t done = 0; done < answer.size();) {
       const ssize_t n = ::write(fds[1], answer.data() + done, answer.size() - done);
@@ -314,6 +349,8 @@ ChildResult ConvertInChild(const std::string& input, const std::string& outputDi
   result.reports = TakeFailures(answer, pos);
   result.entries = TakeList(answer, pos);
   for (char on : Take(answer, pos)) result.busy.push_back(on == '1');
+  result.leftOpen = std::stoi(Take(answer, pos));
+  result.errorOutput = Take(answer, pos);
   return result;
 }
 
@@ -641,6 +678,71 @@ TEST(RunFaults, AFullDiskAtATablesLastWriteFailsThatTable) {
   // Only the caption line reached the file: the entry shows no row.
   EXPECT_EQ(result.entries[0], "     0     0 - page01.txt");
   EXPECT_EQ(result.busy, (std::vector<bool>{true, false}));
+}
+
+// ---------------------------------------------------------------------------
+// A workbook that fails is told in the system's words, at the table it was
+// writing, and leaves neither a file nor a descriptor behind: nothing of
+// the library's reaches standard error.
+
+TEST(RunFaults, AWorkbookThatFailsGivesBackEveryFileAndDescriptor) {
+  struct Case {
+    const char* name;
+    ChildSetup setup;
+    bool unwritableDirectory;
+    const char* description;
+    int table;
+  };
+  const Case cases[] = {
+      {"output directory not writable",
+       {.withoutPrivileges = true, .fileSizeLimit = {}, .spareDescriptors = {}}, true,
+       "Permission denied: OUT/page.xlsx", 1},
+      // Room for the input and the workbook's file, and for its rows, but
+      // not for the file the library makes for each worksheet.
+      {"the open-file limit reached",
+       {.withoutPrivileges = false, .fileSizeLimit = {}, .spareDescriptors = 1}, false,
+       "Too many open files: OUT/page.xlsx", 1},
+      // The long table's rows pass the limit while they are written.
+      {"a file size limit",
+       {.withoutPrivileges = false, .fileSizeLimit = 400000, .spareDescriptors = {}}, false,
+       "File too large: OUT/page.xlsx", 2},
+  };
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers test whether memory is readable through a pipe of
+    // their own, which a run without a descriptor to spare cannot open.
+    if (c.setup.spareDescriptors) {
+      skipped += std::string(c.name) + ": the sanitizers need descriptors of their own\n";
+      continue;
+    }
+#endif
+    Dirs dirs;
+    if (c.unwritableDirectory) {
+      fs::permissions(dirs.out,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    }
+    RunOptions options;
+    options.reading = TableReading::Grid;
+    options.gridFormat = GridFormat::Workbook;
+    FaultView view;
+    const ChildResult result =
+        ConvertInChild(dirs.page.string(), dirs.out.string(), view, c.setup, options);
+    if (!result.skipped.empty()) {
+      skipped += std::string(c.name) + ": " + result.skipped + "\n";
+      continue;
+    }
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    ASSERT_EQ(result.reports.size(), 1u);
+    EXPECT_EQ(result.reports[0].description, dirs.Expand(c.description));
+    EXPECT_EQ(result.reports[0].tableNo, c.table);
+    EXPECT_EQ(result.leftOpen, 0);
+    EXPECT_EQ(result.errorOutput, "");
+    ExpectFiles(dirs.OutputFiles(), {{kEarlierName, kEarlierFile}});
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // Without faults the same document converts completely, so that the cases

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "grid/grid_tables.h"
-#include "grid/parse_memory.h"
+#include "memory/parse_memory.h"
 #include "nimbrell/convert.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 namespace {
@@ -178,7 +178,7 @@ TEST(GridPageBounds, TheCopiesOfAPagesSpannedCellsStayWithinItsBound) {
     std::size_t cutForText = 0;
     std::size_t cutByPage = 0;
     for (const CutTable& cut : view.cutTables) {
-      EXPECT_TRUE(cut.forSpannedText);
+      EXPECT_EQ(cut.cut, TableCut::SpannedText);
       EXPECT_EQ(cut.maxCells, bound);
       cutForText += 1;
       cutByPage += cut.byPage;
@@ -239,7 +239,7 @@ TEST(GridPageBounds, TheDefaultBudgetTakesOrdinaryPagesOfAnySizeAndEndsBuiltOnes
     SCOPED_TRACE(c.name);
     bool parsed = false;
     try {
-      GridPage page(c.page, settings);
+      GridPage page(PagePieces(c.page), settings);
       const std::int64_t maxSlots = RunOptions().maxGridCells;
       parsed = page.NextTable({maxSlots, PageSpannedText(c.page.size(), maxSlots)}) != nullptr;
     } catch (const MemoryBudgetFailure&) {

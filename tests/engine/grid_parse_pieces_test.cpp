@@ -12,8 +12,8 @@
 #include "grid/grid_tables.h"
 #include "grid_reading.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
-#include "run/run_stopped.h"
+#include "table/run_failure.h"
+#include "table/run_stopped.h"
 
 namespace nimbrell {
 namespace {
@@ -85,7 +85,7 @@ TEST(GridParsePieces, TheRunIsAskedBetweenTwoPiecesAndMayStop) {
 
   asked = 0;
   settings.keepGoing = [&asked] { return ++asked < 3; };
-  EXPECT_THROW((GridPage{page, settings}), RunStopped);
+  EXPECT_THROW((GridPage{PagePieces(page), settings}), RunStopped);
   EXPECT_EQ(asked, 3);
 }
 
@@ -102,13 +102,13 @@ TEST(GridParseMemory, APagePastItsBudgetFailsAndSaysWhy) {
   GridParseSettings settings;
   settings.memoryBudget = std::size_t{4} << 20;
   try {
-    GridPage page(CopiedFormatting(1000, 20000), settings);
+    GridPage page(PagePieces(CopiedFormatting(1000, 20000)), settings);
     FAIL() << "the page was parsed";
   } catch (const MemoryBudgetFailure& failure) {
     EXPECT_STREQ(failure.what(), "Page too complex for the memory budget (4 MiB)");
   }
   // The default budget, for a page of its size.
-  EXPECT_THROW(GridPage(CopiedFormatting(1000, 200000)), MemoryBudgetFailure);
+  EXPECT_THROW(GridPage(PagePieces(CopiedFormatting(1000, 200000))), MemoryBudgetFailure);
   // Within the same budget, an ordinary page is parsed.
   std::string rows;
   for (int i = 0; i < 2000; ++i) rows += "<tr><td>" + std::to_string(i) + "<td>cell";
@@ -127,7 +127,7 @@ TEST(GridParseMemory, PagesOfLittleButTagsFitTheDefaultBudget) {
   for (const auto& c : cases) {
     std::string page = "<table><tr><td>first</table><table><tr>";
     for (int i = 0; i < c.count; ++i) page += c.repeated;
-    EXPECT_NO_THROW(GridPage{page}) << c.repeated;
+    EXPECT_NO_THROW(GridPage{PagePieces(page)}) << c.repeated;
   }
 }
 

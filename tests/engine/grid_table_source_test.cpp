@@ -8,7 +8,7 @@
 #include <string>
 
 #include "recording_view.h"
-#include "run/table_writer.h"
+#include "table/table_writer.h"
 #include "table_files.h"
 
 namespace nimbrell {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/front_end.h"
 
 namespace nimbrell {
 namespace {

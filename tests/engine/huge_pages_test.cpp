@@ -1,4 +1,4 @@
-#include "speed/huge_pages.h"
+#include "memory/huge_pages.h"
 
 #include <gtest/gtest.h>
 

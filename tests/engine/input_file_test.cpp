@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recording_view.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 
 namespace nimbrell {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 #include "recording_view.h"
 #include "test_names.h"
 
@@ -54,7 +55,9 @@ TEST(OutputNames, ARunWritesTheFilesTheNamesForetell) {
     const std::string input = (dir.path() / "report.2014.htm").string();
     WriteFile(input, page);
     RecordingView view(mode);
-    ASSERT_EQ(ConvertDocument(input, dir.str(), view, reading), RunOutcome::Finished);
+    RunOptions options;
+    options.reading = reading;
+    ASSERT_EQ(ConvertDocument(input, dir.str(), view, options), RunOutcome::Finished);
     std::vector<std::string> foretold;
     for (int table = 1; table <= 10; ++table) {
       foretold.push_back(

@@ -14,6 +14,7 @@
 
 #include "expected_files.h"
 #include "nimbrell/convert.h"
+#include "output/delimited_line.h"
 #include "output/json_output.h"
 #include "output/json_text.h"
 #include "recording_view.h"
@@ -182,6 +183,28 @@ TEST(PageDocument, ACutTableSaysSoWithTheRowsItHolds) {
   EXPECT_TRUE(run.view.cutTables[1].byPage);
 }
 
+// A worksheet's limits cut a table as the cell limit does: the entry says
+// so, and the view is told which limit it was. A row wider than a sheet
+// keeps its first 16,384 cells.
+TEST(PageDocument, AWorksheetsColumnLimitCutsTheTableAndSaysSo) {
+  TempDir dir;
+  std::string row;
+  for (int i = 0; i < 16385; ++i) row += "<td>x";
+  WriteFile(dir.path() / "page.html", "<table><tr>" + row + "<tr><td>y</table>");
+  RecordingView view(SeparatorMode::Tab);
+  ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view,
+                            GridOptions(GridFormat::Workbook)),
+            RunOutcome::Finished);
+  EXPECT_EQ(view.entries, std::vector<std::string>{
+                              "     2 16384 - page.xlsx #1 [x] = [cut at 16384 columns] x"});
+  EXPECT_EQ(view.cutTables,
+            (std::vector<CutTable>{{.fileName = "page.xlsx #1 [x]",
+                                    .rows = 2,
+                                    .columns = 16384,
+                                    .maxCells = 0,
+                                    .cut = TableCut::SheetColumns}}));
+}
+
 // The links of a cell go beside its text; a cell without keeps the plain
 // string.
 TEST(PageDocument, ACellWithLinksIsAnObject) {
@@ -203,7 +226,8 @@ TEST(PageDocument, ACellWithLinksIsAnObject) {
   output.BeginTable(1, {.caption = "c", .rows = 1, .columns = 2}, false);
   const std::string_view fields[] = {"plain", "linked"};
   const Links links;
-  EXPECT_TRUE(output.WriteRow({.fields = fields, .links = &links, .line = ""}));
+  GridLineMaker lines(SeparatorMode::Tab);
+  EXPECT_TRUE(output.WriteRow(TableRow(fields, &links, lines)));
   output.EndTable();
   output.Finish();
   const json document = json::parse(ReadFile(dir.path() / "page.json"));

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "speed/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace nimbrell {
 namespace {

@@ -17,7 +17,9 @@
 namespace nimbrell {
 namespace {
 
-using test_support::TableEntry;
+using test_support::EntryParts;
+using test_support::EntryText;
+using test_support::PartsOfEntry;
 using test_support::TableFiles;
 using test_support::WrittenTable;
 
@@ -27,19 +29,21 @@ struct Extracted {
   std::int64_t maxCols;
 };
 
-// One table extracted through a writer, as a run extracts it.
+// One table extracted through a writer, as a run extracts it, with the
+// caption and the column count its entry shows.
 Extracted Extract(const std::string& tableText, SeparatorMode mode) {
   TableFiles files(mode);
   TableExtraction extraction(mode == SeparatorMode::Tab ? '\t' : ',', [mode] { return mode; });
   const WrittenTable written =
       files.Write([&](TableWriter& writer) { extraction.ExtractTable(tableText, writer); });
-  return {written, extraction.values().tableCaption, extraction.values().maxCols};
+  const EntryParts shown = PartsOfEntry(written.entry, written.fileName);
+  return {written, shown.caption, shown.columns};
 }
 
 // The fruit page's table, and its file in each separator style as the
 // fixture pair tests/fixtures/fruit.html, fruit.expected/STYLE/ holds it.
 std::string FruitTable() {
-  DocText doc(
+  DocText doc = test_support::DocTextOf(
       test_support::DocTextFromBytes(test_support::ReadFile(NIMBRELL_FIXTURES "/fruit.html")));
   return std::string(TableIsolation(doc).IsolateNextTable().tableText);
 }
@@ -70,9 +74,9 @@ TEST(TableExtraction, WritesCaptionRowsAndSpansInEveryMode) {
     EXPECT_EQ(result.written.lines, lines);
     EXPECT_EQ(result.caption, lines[0]);
     const std::string& file = result.written.fileName;
-    const std::vector<std::string> shown = {TableEntry(1, 3, file, lines[0]),
-                                            TableEntry(2, 3, file, lines[0]),
-                                            TableEntry(3, 3, file, lines[0])};
+    const std::vector<std::string> shown = {EntryText(1, 3, file, lines[0]),
+                                            EntryText(2, 3, file, lines[0]),
+                                            EntryText(3, 3, file, lines[0])};
     EXPECT_EQ(result.written.shown, shown);
   }
 }
@@ -101,7 +105,7 @@ TEST_P(ExtractionRules, GiveTheseLines) {
   EXPECT_TRUE(written.lines.size() == rows || written.lines.size() == rows + 1);
   if (rows > 0) {
     EXPECT_EQ(written.entry,
-              TableEntry(written.rowsHandedOver, c.maxCols, written.fileName, c.caption));
+              EntryText(written.rowsHandedOver, c.maxCols, written.fileName, c.caption));
   }
 }
 

@@ -19,7 +19,7 @@ struct Handed {
 
 // Every table the document hands out, in order.
 std::vector<Handed> AllTables(const std::string& docText) {
-  DocText doc(docText);
+  DocText doc = test_support::DocTextOf(docText);
   TableIsolation isolation(doc);
   std::vector<Handed> tables;
   while (true) {
@@ -32,7 +32,7 @@ std::vector<Handed> AllTables(const std::string& docText) {
 }
 
 TEST(TableIsolation, HandsOutInnermostFirstAndCutsEachTableOut) {
-  DocText doc(
+  DocText doc = test_support::DocTextOf(
       " <table><tr><td>A</td><td><table><tr><td>B</td></tr></table></td></tr> </table>"
       " <table><tr><td>C</td></tr></table>");
   TableIsolation isolation(doc);
@@ -129,7 +129,7 @@ TEST(TableIsolation, EdgeCases) {
 }
 
 TEST(TableIsolation, LeavesTheRestAfterAMultiByteCut) {
-  DocText doc(" <table>a</table\xC3\xA9z");
+  DocText doc = test_support::DocTextOf(" <table>a</table\xC3\xA9z");
   TableIsolation isolation(doc);
   ASSERT_TRUE(isolation.IsolateNextTable().found);
   EXPECT_EQ(WholeText(doc), " z");

@@ -16,9 +16,10 @@
 
 #include "expected_files.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/names.h"
 #include "recording_view.h"
 #include "test_names.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 #include "text/text_pattern.h"
 
 namespace nimbrell {
@@ -229,7 +230,7 @@ TEST(PatternBudgets, PayForTheTriesAfterTheFirst) {
   int rowsMatched = 0;
   try {
     for (; rowsMatched < 100; ++rowsMatched) ASSERT_FALSE(backtracking.FoundIn(row, few));
-  } catch (const RunFailure& failure) {
+  } catch (const PatternFailure& failure) {
     EXPECT_STREQ(failure.what(),
                  "The pattern could not be matched: match limit exceeded on this page");
   }

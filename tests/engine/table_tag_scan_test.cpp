@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 namespace nimbrell {

@@ -1,3 +1,5 @@
+#include "text/ascii_caseless.h"
+#include "text/caseless_search.h"
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,23 @@ TEST(HasLetters, UsesUnicodeSimpleCaseMappings) {
   }
 }
 
+TEST(CaselessFold, TakesTheUpperCasesLowerCase) {
+  const std::pair<char32_t, char32_t> cases[] = {
+      {U'A', U'a'},       {U'a', U'a'},
+      {U'1', U'1'},       {0x1E9E, 0xDF},    // capital sharp s and sharp s
+      {0x212A, U'k'},                        // the Kelvin sign
+      {0x130, U'i'},      {0x131, U'i'},     // dotted and dotless I
+      {0x3C2, 0x3C3},     {0x3A3, 0x3C3},    // final and capital sigma
+      {0x101, 0x101},     {0x100, 0x101},    // every other code point in a run
+      {0x1C5, 0x1C6},     {0x20AC, 0x20AC},  // title case, and no letter
+      {0x1E921, 0x1E943},
+  };
+  for (const auto& [c, folded] : cases) {
+    EXPECT_EQ(static_cast<unsigned>(CaselessFold(c)), static_cast<unsigned>(folded))
+        << std::hex << static_cast<unsigned>(c);
+  }
+}
+
 TEST(FindCaseless, FindsPatternsWhollyWithinTheText) {
   EXPECT_EQ(FindCaseless("x<TaBlE>", 0, "<table"), 1u);
   EXPECT_EQ(FindCaseless("x<TaBlE>", 2, "<table"), kNotFound);
@@ -42,6 +61,23 @@ TEST(FindCaseless, FindsPatternsWhollyWithinTheText) {
   EXPECT_EQ(FindCaseless("", 0, "<tr"), kNotFound);
   // Only ASCII letters fold: the Kelvin sign is no K.
   EXPECT_EQ(FindCaseless("<\xE2\x84\xAA>", 0, "<k"), kNotFound);
+}
+
+TEST(EqualsCaseless, FoldsAsciiLettersAlone) {
+  const struct {
+    std::string_view a, b;
+    bool equal;
+  } kCases[] = {
+      {"HTTP://", "http://", true},
+      {".HtMl", ".html", true},
+      {"charset", "CHARSET", true},
+      {"k", "K", true},
+      {"@[`{", "`{@[", false},          // the bytes beside the letters
+      {"\xC3\x80", "\xC3\xA0", false},  // no letter beyond ASCII
+      {"ab", "abc", false},
+      {"", "", true},
+  };
+  for (const auto& [a, b, equal] : kCases) EXPECT_EQ(EqualsCaseless(a, b), equal) << a << " " << b;
 }
 
 TEST(WellFormedUtf8, AcceptsOnlyShortestFormsOfScalarValues) {

@@ -153,8 +153,9 @@ TEST(WideInput, AWidePageConvertsLikeItsUtf8Twin) {
   TempDir twinDir;
   RecordingView twin;
   WriteFile(twinDir.path() / "page.html", page);
-  ASSERT_EQ(ConvertDocument((twinDir.path() / "page.html").string(), twinDir.str(), twin),
-            RunOutcome::Finished);
+  ASSERT_EQ(
+      ConvertDocument((twinDir.path() / "page.html").string(), twinDir.str(), twin, RunOptions()),
+      RunOutcome::Finished);
   ASSERT_EQ(twin.entries.size(), 2u);
   const std::string first = ReadFile(twinDir.path() / "page01.txt");
   const std::string second = ReadFile(twinDir.path() / "page02.txt");
@@ -165,7 +166,7 @@ TEST(WideInput, AWidePageConvertsLikeItsUtf8Twin) {
     TempDir dir;
     RecordingView view;
     WriteFile(dir.path() / "page.html", Encode(page.substr(3), encoding));
-    ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view),
+    ASSERT_EQ(ConvertDocument((dir.path() / "page.html").string(), dir.str(), view, RunOptions()),
               RunOutcome::Finished);
     EXPECT_EQ(view.entries, twin.entries);
     EXPECT_EQ(view.lineCounts, twin.lineCounts);

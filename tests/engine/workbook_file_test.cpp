@@ -11,7 +11,7 @@
 
 #include "output/workbook_file.h"
 #include "recording_view.h"
-#include "run/run_failure.h"
+#include "table/run_failure.h"
 #include "workbook_reading.h"
 
 namespace nimbrell {
@@ -209,18 +209,72 @@ TEST(WorkbookFile, ASheetKeepsToTheLimitsOfASpreadsheet) {
   EXPECT_EQ(ElementText(CellXml(links, "A65531"), "t"), "site");
 }
 
-TEST(WorkbookFile, CloseIntoAMissingFolderThrowsNamingTheFile) {
+// A text that a spreadsheet would read as a character's code reads back
+// as it was, escaped once: by us for a code the text holds, by the library
+// for a control character, never by both. A cell's limit cuts before an
+// escape, not in it.
+TEST(WorkbookFile, TextsThatLookLikeCharacterCodesReadBackAsTheyWere) {
+  const std::string longText = "_x0041_" + std::string(32760, 'a');
+  const struct {
+    std::string field;
+    std::string shown;
+  } kCases[] = {
+      {"_x000D_", "_x000D_"},
+      {"a_x0041_b", "a_x0041_b"},
+      {"_x005F_", "_x005F_"},
+      {"_x00e9__x0009_", "_x00e9__x0009_"},
+      {"line\rend", "line\rend"},
+      {"_xABCD\x01", "_xABCD\x01"},
+      {"_x00zz_ and _x12_", "_x00zz_ and _x12_"},
+      {"<_x0026_&>", "<_x0026_&>"},
+      {longText, "_x0041_" + std::string(32754, 'a')},
+  };
+  TempDir dir;
+  const std::string path = dir.str() + "/codes.xlsx";
+  WorkbookFile workbook(path);
+  workbook.BeginSheet("Codes", 1, 0);
+  for (const auto& test : kCases) WriteRow(workbook, {test.field});
+  workbook.Close();
+
+  const std::string sheet = WorkbookPart(path, std::string(kFirstSheet));
+  int row = 0;
+  for (const auto& [field, shown] : kCases) {
+    const std::string ref = Ref("A", ++row);
+    SCOPED_TRACE(ref + ": " + field.substr(0, 20));
+    EXPECT_EQ(test_support::SpreadsheetText(CellXml(sheet, ref)), shown);
+  }
+}
+
+// A row wider than a worksheet keeps its first 16,384 fields and says so.
+TEST(WorkbookFile, ARowWiderThanASheetIsCutAndSaysSo) {
+  TempDir dir;
+  const std::string path = dir.str() + "/wide.xlsx";
+  WorkbookFile workbook(path);
+  workbook.BeginSheet("Wide", 1, 0);
+  const std::vector<std::string_view> fits(16384, "x");
+  WriteRow(workbook, fits);
+  EXPECT_FALSE(workbook.columns_cut());
+  const std::vector<std::string_view> wider(16385, "x");
+  WriteRow(workbook, wider);
+  EXPECT_TRUE(workbook.columns_cut());
+  workbook.BeginSheet("Next", 2, 0);
+  EXPECT_FALSE(workbook.columns_cut());
+  workbook.Close();
+  const std::string sheet = WorkbookPart(path, std::string(kFirstSheet));
+  EXPECT_NE(CellXml(sheet, "XFD2"), "");
+  EXPECT_EQ(CellXml(sheet, "XFE2"), "");
+}
+
+// The file is made with the workbook, so a folder that takes none fails
+// before any row, in the system's words.
+TEST(WorkbookFile, AMissingFolderFailsAtOnceNamingTheFile) {
   TempDir dir;
   const std::string path = dir.str() + "/missing/table.xlsx";
-  WorkbookFile workbook(path);
-  workbook.BeginSheet("Table", 1, 1);
-  WriteRow(workbook, {"a", "1"});
   try {
-    workbook.Close();
-    FAIL() << "Close did not throw";
+    WorkbookFile workbook(path, "out/table.xlsx");
+    FAIL() << "the workbook was made";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(std::string(failure.what()),
-              "Error creating output xlsx file. Usually a permissions error: " + path);
+    EXPECT_EQ(std::string(failure.what()), "No such file or directory: out/table.xlsx");
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 }

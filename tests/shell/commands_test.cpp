@@ -25,6 +25,15 @@ namespace {
 
 const QStringList kHtmlFilters{"HTML files (*.htm *.html)", "All files (*)"};
 
+// What the window says, after a file's full path, of a result it does not
+// open.
+const QString kFileGone =
+    "\n\nThis file no longer exists: it was moved or deleted after the run wrote it. Start "
+    "the run again to write it anew.";
+const QString kNoApplication =
+    "\n\nNo application is set up on this desktop to open it. Open it by hand with a program "
+    "of your choice.";
+
 // Clicks the button or triggers the menu item of that name.
 void Trigger(const frmNimbrell& window, const QString& name) {
   if (auto* button = window.findChild<QPushButton*>(name)) {
@@ -247,9 +256,9 @@ class CommandsTest : public ShellTestWithFolder {
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"page.html"});
   }
 
-  // A double-click opens the entry's file in the directory the text box
-  // holds at that moment. The page gives a table without rows (an entry
-  // without " = ") and one whose caption holds "=".
+  // A double-click opens the entry's file in the folder the run wrote it
+  // to, however the text box named that folder. The page gives a table
+  // without rows (an entry without " = ") and one whose caption holds "=".
   void openResult_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("entry");
@@ -270,8 +279,6 @@ class CommandsTest : public ShellTestWithFolder {
                                          << "OUT/a=b02.txt" << true;
     QTest::newRow("file name holding = and blanks") << "x = y.html" << 1 << "OUT"
                                                     << "OUT/x = y02.txt" << true;
-    QTest::newRow("edited output directory") << "open_result.html" << 1 << "/elsewhere"
-                                             << "/elsewhere/open_result02.txt" << true;
   }
   void openResult() {
     QFETCH(QString, page);
@@ -289,8 +296,7 @@ class CommandsTest : public ShellTestWithFolder {
     services.openerFound = openerFound;
     frmNimbrell window(&services);
     window.SetInputFile(input);
-    auto* text = Child<QLineEdit>(window, "txtOutputDir");
-    text->setText(out);
+    Child<QLineEdit>(window, "txtOutputDir")->setText(outputDir);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Start();
@@ -300,18 +306,68 @@ class CommandsTest : public ShellTestWithFolder {
     const QString base = QFileInfo(page).completeBaseName();
     QCOMPARE(list->item(0)->text(), "     0     0 - " + base + "01.txt");
     QCOMPARE(list->item(1)->text(), "     1     2 - " + base + "02.txt = Total = sum");
-    QVERIFY(QFileInfo::exists(opened) || !opened.startsWith(out));
-    text->setText(outputDir);
+    QVERIFY(QFileInfo::exists(opened));
 
     DoubleClick(*list, list->visualItemRect(list->item(entry)).center());
 
     QCOMPARE(services.opened, QStringList{opened});
     // Without an application the user learns where the file is.
     QCOMPARE(services.messages,
-             openerFound ? QStringList()
-                         : QStringList{"Nimbrell|" + opened +
-                                       "\n\nNo application is set up on this desktop to open "
-                                       "it. Open it by hand with a program of your choice."});
+             openerFound ? QStringList() : QStringList{"Nimbrell|" + opened + kNoApplication});
+  }
+
+  // What comes between the run and the double-click: the run's file
+  // deleted, the output box edited to a folder that holds a file of the
+  // same name the run never wrote, or no application on the desktop for
+  // the file. The file opened is the one the run wrote, and a message names
+  // it by its full path whenever it is not opened.
+  void openResultAfterTheRun_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("boxEdited");
+    QTest::addColumn<bool>("openerFound");
+    QTest::addColumn<bool>("handedOver");  // the run's file given to the desktop
+    QTest::addColumn<QString>("message");  // after the file's full path; empty: none
+    QTest::newRow("file deleted after the run") << true << false << true << false << kFileGone;
+    QTest::newRow("file deleted, box edited") << true << true << true << false << kFileGone;
+    QTest::newRow("no application opens it") << false << false << false << true << kNoApplication;
+    QTest::newRow("no application, box edited")
+        << false << true << false << true << kNoApplication;
+    QTest::newRow("output box edited after the run") << false << true << true << true << "";
+  }
+  void openResultAfterTheRun() {
+    QFETCH(bool, deleted);
+    QFETCH(bool, boxEdited);
+    QFETCH(bool, openerFound);
+    QFETCH(bool, handedOver);
+    QFETCH(QString, message);
+    const QString out = dir_->filePath("out");
+    const QString other = dir_->filePath("other");
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(QDir().mkpath(other));
+    const QString input = dir_->filePath("open_result.html");
+    QVERIFY(QFile::copy(DataFile("open_result.html"), input));
+    QVERIFY(QFile::copy(input, other + "/open_result02.txt"));
+    FakeServices services;
+    services.openerFound = openerFound;
+    frmNimbrell window(&services);
+    window.SetInputFile(input);
+    auto* text = Child<QLineEdit>(window, "txtOutputDir");
+    text->setText(out);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Start();
+    auto* list = Child<QListWidget>(window, "lisTables");
+    QCOMPARE(list->count(), 2);
+    const QString written = out + "/open_result02.txt";
+    QVERIFY(QFileInfo::exists(written));
+    if (deleted) QVERIFY(QFile::remove(written));
+    if (boxEdited) text->setText(other);
+
+    DoubleClick(*list, list->visualItemRect(list->item(1)).center());
+
+    QCOMPARE(services.opened, handedOver ? QStringList{written} : QStringList());
+    QCOMPARE(services.messages,
+             message.isEmpty() ? QStringList() : QStringList{"Nimbrell|" + written + message});
   }
 
   // A workbook run names the page's one workbook in every entry: a
@@ -321,6 +377,12 @@ class CommandsTest : public ShellTestWithFolder {
     FakeServices services;
     frmNimbrell window(&services);
     const QString out = dir_->filePath("out");
+    // The workbook the run wrote.
+    const QString workbook = out + QStringLiteral("/prices.xlsx");
+    QVERIFY(QDir().mkpath(out));
+    QFile written(workbook);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.close();
     window.SetInputFile(dir_->filePath("prices.html"));
     Child<QLineEdit>(window, "txtOutputDir")->setText(out);
     auto* list = Child<QListWidget>(window, "lisTables");
@@ -332,14 +394,20 @@ class CommandsTest : public ShellTestWithFolder {
          {Child<QRadioButton>(window, "optTab"), Child<QRadioButton>(window, "optComma"),
           Child<QRadioButton>(window, "optCommaAllQuote"),
           Child<QRadioButton>(window, "optCommaAlphaQuote")}});
-    view.AddResult("     2     2 - prices.xlsx = Fruit", "prices.xlsx");
-    view.AddResult("     1     3 - prices.xlsx = Inner", "prices.xlsx");
+    view.BeginRun(out);
+    view.AddResult({.rows = 2,
+                    .columns = 2,
+                    .file = "prices.xlsx",
+                    .caption = std::make_shared<const std::string>("Fruit")});
+    view.AddResult({.rows = 1,
+                    .columns = 3,
+                    .file = "prices.xlsx",
+                    .caption = std::make_shared<const std::string>("Inner")});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     for (int entry : {1, 0}) DoubleClick(*list, list->visualItemRect(list->item(entry)).center());
 
-    const QString workbook = out + QStringLiteral("/prices.xlsx");
     QCOMPARE(services.opened, QStringList({workbook, workbook}));
     QCOMPARE(services.messages, QStringList());
   }

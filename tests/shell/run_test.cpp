@@ -53,8 +53,8 @@ class RunTest : public ShellTestWithFolder {
 
     QCOMPARE(Entries(window), QStringList({"     2     2 - two_tables01.txt = Fruit",
                                            "     1     3 - two_tables02.txt = Inner"}));
-    QCOMPARE(list->item(0)->data(kOutputFileRole).toString(), QStringLiteral("two_tables01.txt"));
-    QCOMPARE(list->item(1)->data(kOutputFileRole).toString(), QStringLiteral("two_tables02.txt"));
+    QCOMPARE(list->item(0)->data(kOutputFileRole).toString(), dir_->filePath("two_tables01.txt"));
+    QCOMPARE(list->item(1)->data(kOutputFileRole).toString(), dir_->filePath("two_tables02.txt"));
     QCOMPARE(Child<QLabel>(window, "lblRowNum")->text(), QStringLiteral(" 8"));
     QCOMPARE(FileContent(dir_->filePath("two_tables01.txt")),
              QByteArray("Fruit\r\nApples\t1.20\r\nPears\t2.05\r\n"));

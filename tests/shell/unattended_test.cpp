@@ -176,8 +176,8 @@ class UnattendedTest : public ShellTestWithFolder {
  private slots:
   void notificationText_data() {
     QTest::addColumn<int>("tables");
-    QTest::addColumn<int>("outcome");  // RunOutcome
-    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("outcome");      // RunOutcome
+    QTest::addColumn<QString>("failure");  // what failed; "" for none
     QTest::addColumn<QString>("text");
     const int finished = static_cast<int>(RunOutcome::Finished);
     const int failed = static_cast<int>(RunOutcome::Failed);
@@ -187,9 +187,11 @@ class UnattendedTest : public ShellTestWithFolder {
                                << "1 table from page.html written to /home/u/Downloads";
     QTest::newRow("no tables") << 0 << finished << ""
                                << "No tables found in page.html";
-    QTest::newRow("failure after a table")
-        << 1 << failed << "Go error Disk full: /x/page02.txt\r\n Table # =  2\r\n Row text = a"
-        << "Go error Disk full: /x/page02.txt";
+    QTest::newRow("failure after a table") << 1 << failed << "Disk full: /x/page02.txt"
+                                           << "Go error Disk full: /x/page02.txt";
+    QTest::newRow("failure naming a file with a line break")
+        << 0 << failed << "Cannot open: /x/a\rb\nc.html"
+        << "Go error Cannot open: /x/a";
     QTest::newRow("cancelled") << 0 << static_cast<int>(RunOutcome::Cancelled) << ""
                                << "page.html was not converted";
   }
@@ -201,7 +203,9 @@ class UnattendedTest : public ShellTestWithFolder {
     UnattendedRun run;
     run.outcome = static_cast<RunOutcome>(outcome);
     for (int i = 0; i < tables; ++i) run.entries << QStringLiteral("entry");
-    run.failure = failure;
+    if (!failure.isEmpty()) {
+      run.failure = FailureReport{failure.toStdString(), tables + 1, "a", ""};
+    }
     QCOMPARE(NotificationText("page.html", "/home/u/Downloads", run), text);
   }
 

@@ -77,7 +77,7 @@ Ending ConvertWithin(const fs::path& page, const fs::path& out, long long budget
     int status = 3;
     try {
       gBudget = gLive.load() + budget;
-      const RunOutcome outcome = ConvertDocument(page.string(), out.string(), view);
+      const RunOutcome outcome = ConvertDocument(page.string(), out.string(), view, RunOptions());
       gBudget = -1;
       if (outcome == RunOutcome::Finished && view.reports.empty()) status = 0;
       if (outcome == RunOutcome::Failed && view.reports.size() == 1 &&

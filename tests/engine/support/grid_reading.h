@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grid/grid_line.h"
+#include "output/delimited_line.h"
 #include "grid/grid_tables.h"
 #include "nimbrell/convert.h"
 
@@ -23,7 +23,7 @@ inline void ReadGridTables(std::string_view pageBytes,
                            const std::function<void(GridTable& table)>& visit,
                            std::int64_t maxSlots = RunOptions().maxGridCells,
                            const GridParseSettings& settings = {}) {
-  GridPage page{std::string(pageBytes), settings};
+  GridPage page{PagePieces(pageBytes), settings};
   const GridBounds bounds{maxSlots, PageSpannedText(pageBytes.size(), maxSlots)};
   while (GridTable* table = page.NextTable(bounds)) visit(*table);
 }
@@ -51,7 +51,7 @@ inline std::string GridTablesText(GridPage& page) {
 // The same of the page parsed by the settings.
 inline std::string GridTablesText(std::string_view pageBytes,
                                   const GridParseSettings& settings = {}) {
-  GridPage page{std::string(pageBytes), settings};
+  GridPage page{PagePieces(pageBytes), settings};
   return GridTablesText(page);
 }
 

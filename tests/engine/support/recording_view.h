@@ -22,16 +22,19 @@ class RecordingView : public RunView {
 
   void ShowLineCount(std::int64_t lines) override { lineCounts.push_back(lines); }
   void ClearResults() override {
+    tableEntries.clear();
     entries.clear();
     fileNames.clear();
     ++clears;
   }
-  void AddResult(const std::string& text, const std::string& fileName) override {
-    entries.push_back(text);
-    fileNames.push_back(fileName);
+  void AddResult(const TableEntry& entry) override {
+    tableEntries.push_back(entry);
+    entries.push_back(EntryLine(entry));
+    fileNames.push_back(entry.file);
   }
-  void SetResult(std::size_t index, std::string& text) override {
-    entries.at(index).swap(text);
+  void SetResult(std::size_t index, const TableEntry& entry) override {
+    tableEntries.at(index) = entry;
+    entries.at(index) = EntryLine(entry);
     ++refreshes;
   }
   void SetBusy(bool on) override { busy.push_back(on); }
@@ -56,8 +59,9 @@ class RecordingView : public RunView {
   std::function<void(RecordingView&)> onModeRead;
 
   std::vector<std::int64_t> lineCounts;
-  std::vector<std::string> entries;
-  std::vector<std::string> fileNames;
+  std::vector<TableEntry> tableEntries;
+  std::vector<std::string> entries;    // their lines (EntryLine)
+  std::vector<std::string> fileNames;  // their files
   std::vector<bool> busy;
   std::vector<MissingOutputDirectory> confirms;
   std::vector<FailureReport> reports;

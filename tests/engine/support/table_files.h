@@ -14,7 +14,7 @@
 
 #include "output/table_text_files.h"
 #include "recording_view.h"
-#include "run/table_writer.h"
+#include "table/table_writer.h"
 
 namespace nimbrell::test_support {
 
@@ -34,9 +34,9 @@ inline std::unique_ptr<TableOutput> TextFilesIn(std::string dir, std::string bas
 class EntryHistoryView : public RecordingView {
  public:
   using RecordingView::RecordingView;
-  void SetResult(std::size_t index, std::string& text) override {
-    shown.push_back(text);
-    RecordingView::SetResult(index, text);
+  void SetResult(std::size_t index, const TableEntry& entry) override {
+    RecordingView::SetResult(index, entry);
+    shown.push_back(entries.at(index));
   }
   std::vector<std::string> shown;  // every refresh's entry, in order
 };

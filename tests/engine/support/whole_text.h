@@ -10,6 +10,9 @@
 
 namespace nimbrell::test_support {
 
+// A document of the text, in the storage a run reads it into.
+inline DocText DocTextOf(std::string_view text) { return DocText(DocString(text)); }
+
 // The text a run works on, from raw input bytes read in one go.
 inline std::string DocTextFromBytes(std::string_view bytes) {
   DocTextReader reader(bytes.size());

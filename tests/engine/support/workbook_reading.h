@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nimbrell::test_support {
@@ -40,6 +41,51 @@ inline std::string ElementText(const std::string& xml, const std::string& tag) {
   const std::size_t start = xml.find('>', open) + 1;
   const std::size_t end = xml.find("</" + tag + ">", start);
   return end == std::string::npos ? "" : xml.substr(start, end - start);
+}
+
+// The text a spreadsheet shows for an inline string cell's XML: its <t>
+// with the XML's entities decoded, then each "_xHHHH_" as the character
+// U+HHHH (below U+0080 and U+0800 ... as UTF-8).
+inline std::string SpreadsheetText(const std::string& cell) {
+  const std::string xml = ElementText(cell, "t");
+  std::string text;
+  for (std::size_t at = 0; at < xml.size(); ++at) {
+    static const std::pair<const char*, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    bool entity = false;
+    for (const auto& [name, c] : kEntities) {
+      if (xml.compare(at, std::char_traits<char>::length(name), name) == 0) {
+        text.push_back(c);
+        at += std::char_traits<char>::length(name) - 1;
+        entity = true;
+        break;
+      }
+    }
+    if (!entity) text.push_back(xml[at]);
+  }
+  std::string shown;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool code = text.size() - at >= 7 && text.compare(at, 2, "_x") == 0 &&
+                      text[at + 6] == '_' &&
+                      text.find_first_not_of("0123456789ABCDEFabcdef", at + 2) == at + 6;
+    if (!code) {
+      shown.push_back(text[at]);
+      continue;
+    }
+    const unsigned long point = std::stoul(text.substr(at + 2, 4), nullptr, 16);
+    if (point < 0x80) {
+      shown.push_back(static_cast<char>(point));
+    } else if (point < 0x800) {
+      shown.push_back(static_cast<char>(0xC0 | (point >> 6)));
+      shown.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    } else {
+      shown.push_back(static_cast<char>(0xE0 | (point >> 12)));
+      shown.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+      shown.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    }
+    at += 6;
+  }
+  return shown;
 }
 
 // Where the index-th (from 0) needle at or after from stands, or npos.

@@ -1,0 +1,14 @@
+#include "output/file_identity.h"
+
+#include <sys/stat.h>
+
+namespace nimbrell {
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace nimbrell
