@@ -7,11 +7,6 @@
 #include "output/delimited_line.h"
 
 namespace nimbrell {
-namespace {
-
-
-}  // namespace
-
 void GridTableSource::BeginInput(std::uintmax_t size) {
   pageBytes_.Expect(static_cast<std::size_t>(size));
 }

@@ -104,7 +104,7 @@ TEST(TableRow, OnlyATextFileOrAPatternStillToMatchAsksForTheLine) {
     for (const std::string_view text : {"a", "b", "c"}) {
       const std::string_view fields[] = {text};
       EXPECT_TRUE(writer.WriteRow(TableRow(fields, nullptr, maker)));
-      writer.RowFinished({.row = ++rowNo, .columns = 1});
+      writer.RowFinished({.row = ++rowNo, .columns = 1, .caption = {}});
     }
     writer.EndTable();
     writer.Finish();

@@ -61,7 +61,9 @@ TEST(TakenGridRow, ShowsTheRowKeptAsItsLineMadeOrNot) {
       const ColumnLinks links(c.links);
       const RowLinks* kept = c.links.empty() ? nullptr : &links;
       taken.Take(fields, kept);
-      if (lineMade) EXPECT_EQ(TableRow(fields, kept, taken).line(), c.line);
+      if (lineMade) {
+        EXPECT_EQ(TableRow(fields, kept, taken).line(), c.line);
+      }
       const std::string lastField = c.fields.empty() ? "" : c.fields.back();
       EXPECT_EQ(taken.Shown().rowText, c.line);  // in hand
       EXPECT_EQ(taken.Shown().cellText, lastField);
