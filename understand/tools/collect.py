@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Collect real pages that hold tables into understand/corpus/pages/.
+
+Usage (from the worktree root):  python3 understand/tools/collect.py
+
+Reads understand/tools/sources.tsv (one source a line: name, root folder or
+git:<bare repository>, a regex over the path under the root, the Debian
+package or GitHub repository, generator, language, license, how many pages
+to take) and copies a deterministic sample of each source's pages into
+understand/corpus/pages/<source>/, writing understand/corpus/pages.tsv.
+Pages over 1 MB, pages without a <table> and symbolic links (translations
+that fall back to another language) are skipped.  The sample is half the
+pages richest in tables (up to 40) and half picked by a hash of the path,
+so a rerun on the same packages gives the same corpus.  Standard library
+only.
+"""
+import hashlib, os, re, subprocess, sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+UNDERSTAND = os.path.dirname(HERE)
+CORPUS = os.path.join(UNDERSTAND, "corpus")
+MAX_BYTES = 1 << 20
+MAX_TABLES = 40
+TABLE = re.compile(rb"<table\b", re.I)
+
+
+def h(s):
+    return hashlib.sha1(s.encode()).hexdigest()
+
+
+def split_of(page_id):
+    """Held out for testing: the last 20% of the id's hash space."""
+    return "test" if int(h(page_id)[:8], 16) % 100 >= 80 else "train"
+
+
+def candidates_dir(root, rx):
+    for dp, _, files in os.walk(root):
+        for f in files:
+            full = os.path.join(dp, f)
+            rel = os.path.relpath(full, root)
+            if not rx.search(rel) or os.path.islink(full):
+                continue
+            if os.path.getsize(full) > MAX_BYTES:
+                continue
+            with open(full, "rb") as fh:
+                yield rel, fh.read()
+
+
+def candidates_git(repo, rx):
+    out = subprocess.run(["git", "-C", repo, "ls-tree", "-r", "-l", "HEAD"],
+                         capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines():
+        meta, path = line.split("\t", 1)
+        mode, kind, obj, size = meta.split()
+        if kind != "blob" or mode == "120000" or not rx.search(path):
+            continue
+        if not size.isdigit() or int(size) > MAX_BYTES:
+            continue
+        data = subprocess.run(["git", "-C", repo, "cat-file", "blob", obj],
+                              capture_output=True, check=True).stdout
+        yield path, data
+
+
+def origin_of(root, package):
+    if root.startswith("git:"):
+        commit = subprocess.run(["git", "-C", root[4:], "rev-parse", "HEAD"],
+                                capture_output=True, text=True).stdout.strip()
+        return lambda rel: "%s@%s:%s" % (package, commit, rel)
+    ver = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
+                         capture_output=True, text=True).stdout.strip()
+    return lambda rel: "%s=%s:%s" % (package, ver, os.path.join(root, rel))
+
+
+def sample(cands, n):
+    cands = [c for c in cands if 1 <= c[2] <= MAX_TABLES]
+    rich = sorted(cands, key=lambda c: (-c[2], h(c[0])))[: n // 2]
+    taken = {c[0] for c in rich}
+    rest = sorted((c for c in cands if c[0] not in taken), key=lambda c: h(c[0]))
+    return rich + rest[: n - len(rich)]
+
+
+def main():
+    rows = []
+    for line in open(os.path.join(HERE, "sources.tsv"), encoding="utf-8"):
+        if line.startswith("#") or not line.strip():
+            continue
+        name, root, rx, package, gen, lang, lic, n = line.rstrip("\n").split("\t")
+        rx = re.compile(rx)
+        gen_c = candidates_git(root[4:], rx) if root.startswith("git:") \
+            else candidates_dir(root, rx)
+        cands = [(rel, data, len(TABLE.findall(data))) for rel, data in gen_c]
+        origin = origin_of(root, package)
+        outdir = os.path.join(CORPUS, "pages", name)
+        os.makedirs(outdir, exist_ok=True)
+        picked = sample(cands, int(n))
+        for i, (rel, data, count) in enumerate(sorted(picked, key=lambda c: c[0])):
+            fname = re.sub(r"[^A-Za-z0-9._-]+", "_", rel)
+            if not fname.endswith((".html", ".htm")):
+                fname += ".html"
+            with open(os.path.join(outdir, fname), "wb") as fh:
+                fh.write(data)
+            pid = "%s-%03d" % (name, i + 1)
+            rows.append([pid, "pages/%s/%s" % (name, fname), name, origin(rel),
+                         lic, lang, gen, split_of(pid)])
+        print("%-14s %4d candidates, %3d taken" % (name, len(cands), len(picked)),
+              file=sys.stderr)
+    with open(os.path.join(CORPUS, "pages.tsv"), "w", encoding="utf-8") as fh:
+        fh.write("id\tpath\tsource\torigin\tlicense\tlanguage\tgenerator\tsplit\n")
+        for r in rows:
+            fh.write("\t".join(r) + "\n")
+
+
+if __name__ == "__main__":
+    main()
