@@ -8,7 +8,8 @@ git:<bare repository>, a regex over the path under the root, the Debian
 package or GitHub repository, generator, language, license, how many pages
 to take) and copies a deterministic sample of each source's pages into
 understand/corpus/pages/<source>/, writing understand/corpus/pages.tsv.
-Pages over 1 MB, pages without a <table> and symbolic links (translations
+Pages in a legacy encoding are stored as UTF-8 (their charset declaration
+rewritten to match).  Pages over 1 MB, pages without a <table> and symbolic links (translations
 that fall back to another language) are skipped.  The sample is half the
 pages richest in tables (up to 40) and half picked by a hash of the path,
 so a rerun on the same packages gives the same corpus.  Standard library
@@ -71,6 +72,27 @@ def origin_of(root, package):
     return lambda rel: "%s=%s:%s" % (package, ver, os.path.join(root, rel))
 
 
+CHARSET = re.compile(rb"charset\s*=\s*[\"']?([A-Za-z0-9_.:-]+)", re.I)
+
+
+def as_utf8(data):
+    """Pages in a legacy encoding are kept as UTF-8, their declaration said so."""
+    try:
+        data.decode("utf-8")
+        return data
+    except UnicodeDecodeError:
+        pass
+    m = CHARSET.search(data[:4096])
+    enc = m.group(1).decode() if m else "cp1252"
+    try:
+        text = data.decode(enc)
+    except (LookupError, UnicodeDecodeError):
+        text = data.decode("cp1252", errors="replace")
+    if m:
+        text = text[:m.start(1)] + "UTF-8" + text[m.end(1):]
+    return text.encode("utf-8")
+
+
 def sample(cands, n):
     cands = [c for c in cands if 1 <= c[2] <= MAX_TABLES]
     rich = sorted(cands, key=lambda c: (-c[2], h(c[0])))[: n // 2]
@@ -98,7 +120,7 @@ def main():
             if not fname.endswith((".html", ".htm")):
                 fname += ".html"
             with open(os.path.join(outdir, fname), "wb") as fh:
-                fh.write(data)
+                fh.write(as_utf8(data))
             pid = "%s-%03d" % (name, i + 1)
             rows.append([pid, "pages/%s/%s" % (name, fname), name, origin(rel),
                          lic, lang, gen, split_of(pid)])
