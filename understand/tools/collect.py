@@ -5,8 +5,10 @@ Usage (from the worktree root):  python3 understand/tools/collect.py
 
 Reads understand/tools/sources.tsv (one source a line: name, root folder or
 git:<bare repository>, a regex over the path under the root, the Debian
-package or GitHub repository, generator, language, license, how many pages
-to take) and copies a deterministic sample of each source's pages into
+package or GitHub repository (a group (?P<name>...) in the regex names
+the stored file by that part of the path only), generator, language, license, how many pages
+to take; tools/package-licenses.tsv gives the license of a page that
+another package owns) and copies a deterministic sample of each source's pages into
 understand/corpus/pages/<source>/, writing understand/corpus/pages.tsv.
 Pages in a legacy encoding are stored as UTF-8 (their charset declaration
 rewritten to match).  Pages over 1 MB, pages without a <table> and symbolic links (translations
@@ -67,9 +69,26 @@ def origin_of(root, package):
         commit = subprocess.run(["git", "-C", root[4:], "rev-parse", "HEAD"],
                                 capture_output=True, text=True).stdout.strip()
         return lambda rel: "%s@%s:%s" % (package, commit, rel)
+    return lambda rel: "%s=%s:%s" % (owner(os.path.join(root, rel), package)
+                                      + (os.path.join(root, rel),))
+
+
+def owner(path, package):
+    """The installed package that owns path (a shared folder mixes several)."""
+    out = subprocess.run(["dpkg-query", "-S", path], capture_output=True,
+                         text=True).stdout
+    if out and ":" in out:
+        package = out.split(":", 1)[0].split(",")[0].strip()
     ver = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
                          capture_output=True, text=True).stdout.strip()
-    return lambda rel: "%s=%s:%s" % (package, ver, os.path.join(root, rel))
+    return package, ver
+
+
+def package_licenses():
+    path = os.path.join(HERE, "package-licenses.tsv")
+    rows = [l.rstrip("\n").split("\t") for l in open(path, encoding="utf-8")
+            if l.strip() and not l.startswith("#")]
+    return {pkg: lic for pkg, lic in rows}
 
 
 CHARSET = re.compile(rb"charset\s*=\s*[\"']?([A-Za-z0-9_.:-]+)", re.I)
@@ -103,6 +122,7 @@ def sample(cands, n):
 
 def main():
     rows = []
+    licenses = package_licenses()
     for line in open(os.path.join(HERE, "sources.tsv"), encoding="utf-8"):
         if line.startswith("#") or not line.strip():
             continue
@@ -116,14 +136,18 @@ def main():
         os.makedirs(outdir, exist_ok=True)
         picked = sample(cands, int(n))
         for i, (rel, data, count) in enumerate(sorted(picked, key=lambda c: c[0])):
-            fname = re.sub(r"[^A-Za-z0-9._-]+", "_", rel)
+            m = rx.search(rel)
+            stem = m.group("name") if "name" in rx.groupindex else rel
+            fname = re.sub(r"[^A-Za-z0-9._-]+", "_", stem)
             if not fname.endswith((".html", ".htm")):
                 fname += ".html"
             with open(os.path.join(outdir, fname), "wb") as fh:
                 fh.write(as_utf8(data))
             pid = "%s-%03d" % (name, i + 1)
-            rows.append([pid, "pages/%s/%s" % (name, fname), name, origin(rel),
-                         lic, lang, gen, split_of(pid)])
+            org = origin(rel)
+            page_lic = licenses.get(org.split("=", 1)[0], lic)
+            rows.append([pid, "pages/%s/%s" % (name, fname), name, org,
+                         page_lic, lang, gen, split_of(pid)])
         print("%-14s %4d candidates, %3d taken" % (name, len(cands), len(picked)),
               file=sys.stderr)
     with open(os.path.join(CORPUS, "pages.tsv"), "w", encoding="utf-8") as fh:

@@ -37,7 +37,7 @@ class Context(html.parser.HTMLParser):
         self.words = []          # all text words so far, outside skipped tags
         self.heading = ""
         self.title_hint = ""
-        self.grab = []           # open capture stack: [tag, kind, parts]
+        self.grab = []           # open capture stack: [tag, kind, pieces]
         self.skip = 0
         self.open_tables = []    # per open table: its record
         self.done = []
@@ -80,8 +80,8 @@ class Context(html.parser.HTMLParser):
             return
         for i in range(len(self.grab) - 1, -1, -1):
             if self.grab[i][0] == tag:
-                _, kind, parts = self.grab.pop(i)
-                text = squash(" ".join(parts), 200)
+                _, kind, pieces = self.grab.pop(i)
+                text = squash(" ".join(pieces), 200)
                 if kind == "heading" and text:
                     self.heading, self.title_hint = text, ""
                 elif kind == "caption" and self.open_tables:
