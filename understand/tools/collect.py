@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Collect real pages that hold tables into understand/corpus/pages/.
 
-Usage (from the worktree root):  python3 understand/tools/collect.py
+Usage (from the worktree root):
+    python3 understand/tools/collect.py [--repos DIR]
 
 Reads understand/tools/sources.tsv (one source a line: name, root folder or
-git:<bare repository>, a regex over the path under the root, the Debian
+git:OWNER/NAME@COMMIT for a clone kept as DIR/OWNER+NAME (bare or not; DIR
+from --repos, else $CORPUS_REPOS), a regex over the path under the root, the Debian
 package or GitHub repository (a group (?P<name>...) in the regex names
 the stored file by that part of the path only), generator, language, license, how many pages
 to take; tools/package-licenses.tsv gives the license of a page that
@@ -49,8 +51,18 @@ def candidates_dir(root, rx):
                 yield rel, fh.read()
 
 
-def candidates_git(repo, rx):
-    out = subprocess.run(["git", "-C", repo, "ls-tree", "-r", "-l", "HEAD"],
+def git_source(root, repos):
+    """git:OWNER/NAME@COMMIT -> (clone folder, commit, OWNER/NAME)."""
+    name, commit = root[4:].split("@")
+    base = os.path.join(repos or "", name.replace("/", "+"))
+    for path in (os.path.join(base, "repo"), base):
+        if os.path.isdir(path):
+            return path, commit, name
+    sys.exit("collect.py: no clone of %s in %s (give --repos DIR)" % (name, repos or "."))
+
+
+def candidates_git(repo, commit, rx):
+    out = subprocess.run(["git", "-C", repo, "ls-tree", "-r", "-l", commit],
                          capture_output=True, text=True, check=True).stdout
     for line in out.splitlines():
         meta, path = line.split("\t", 1)
@@ -64,11 +76,10 @@ def candidates_git(repo, rx):
         yield path, data
 
 
-def origin_of(root, package):
+def origin_of(root, package, repos):
     if root.startswith("git:"):
-        commit = subprocess.run(["git", "-C", root[4:], "rev-parse", "HEAD"],
-                                capture_output=True, text=True).stdout.strip()
-        return lambda rel: "%s@%s:%s" % (package, commit, rel)
+        _, commit, name = git_source(root, repos)
+        return lambda rel: "%s@%s:%s" % (name, commit, rel)
     return lambda rel: "%s=%s:%s" % (owner(os.path.join(root, rel), package)
                                       + (os.path.join(root, rel),))
 
@@ -121,17 +132,29 @@ def sample(cands, n):
 
 
 def main():
+    args = sys.argv[1:]
+    repos = os.environ.get("CORPUS_REPOS")
+    if args[:1] == ["--repos"] and len(args) == 2:
+        repos = args[1]
+    elif args:
+        sys.exit("usage: collect.py [--repos DIR]")
     rows = []
     licenses = package_licenses()
-    for line in open(os.path.join(HERE, "sources.tsv"), encoding="utf-8"):
-        if line.startswith("#") or not line.strip():
-            continue
-        name, root, rx, package, gen, lang, lic, n = line.rstrip("\n").split("\t")
+    sources = [l.rstrip("\n").split("\t")
+               for l in open(os.path.join(HERE, "sources.tsv"), encoding="utf-8")
+               if l.strip() and not l.startswith("#")]
+    for src in sources:  # every clone is found before a page is written
+        if src[1].startswith("git:"):
+            git_source(src[1], repos)
+    for name, root, rx, package, gen, lang, lic, n in sources:
         rx = re.compile(rx)
-        gen_c = candidates_git(root[4:], rx) if root.startswith("git:") \
-            else candidates_dir(root, rx)
+        if root.startswith("git:"):
+            repo, commit, _ = git_source(root, repos)
+            gen_c = candidates_git(repo, commit, rx)
+        else:
+            gen_c = candidates_dir(root, rx)
         cands = [(rel, data, len(TABLE.findall(data))) for rel, data in gen_c]
-        origin = origin_of(root, package)
+        origin = origin_of(root, package, repos)
         outdir = os.path.join(CORPUS, "pages", name)
         os.makedirs(outdir, exist_ok=True)
         picked = sample(cands, int(n))
