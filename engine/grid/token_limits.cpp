@@ -324,15 +324,20 @@ std::size_t CopiesOpened(const lxb_html_tree_t* tree, std::size_t before, bool o
 }
 
 // Hands the token on to the tree builder, telling the memory of the
-// copies it made.
-lxb_html_token_t* HandOn(TokenLimits& limits, lxb_html_tokenizer_t* tokenizer,
-                         lxb_html_token_t* token) {
-  const std::size_t before = limits.tree->open_elements->length;
-  const bool ownFormatting =
-      (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0 &&
-      lxb_html_tag_is_category(token->tag_id, LXB_NS_HTML, LXB_HTML_TAG_CATEGORY_FORMATTING);
+// copies it made. It runs for every token, so the look at the token's tag
+// waits until the open elements have grown (rarely more than by one).
+[[gnu::always_inline]] inline lxb_html_token_t* HandOn(TokenLimits& limits,
+                                                      lxb_html_tokenizer_t* tokenizer,
+                                                      lxb_html_token_t* token) {
+  if (limits.memory == nullptr) return limits.next(tokenizer, token, limits.nextContext);
+  const lexbor_array_t* open = limits.tree->open_elements;
+  const std::size_t before = open->length;
+  const lxb_tag_id_t tag = token->tag_id;
+  const bool opens = (token->type & LXB_HTML_TOKEN_TYPE_CLOSE) == 0;
   lxb_html_token_t* taken = limits.next(tokenizer, token, limits.nextContext);
-  if (limits.memory != nullptr && limits.tree->open_elements->length > before) {
+  if (open->length > before) {
+    const bool ownFormatting =
+        opens && lxb_html_tag_is_category(tag, LXB_NS_HTML, LXB_HTML_TAG_CATEGORY_FORMATTING);
     if (const std::size_t copies = CopiesOpened(limits.tree, before, ownFormatting))
       limits.memory->NoteBeyondPage(copies);
   }
