@@ -98,6 +98,12 @@ ArchiveOutcome ConvertArchive(const std::string& file, const std::string& folder
   }
   for (;;) {
     if (StopSignal() != 0) {
+      // Between two records: the archive's own row says so.
+      if (run.index != nullptr) {
+        PageIndex stop(ShownFileName(file), run.baseName, run.extension, run.fileFolder);
+        stop.Stop();
+        run.index->Take(stop);
+      }
       result.outcome = RunOutcome::Stopped;
       return result;
     }

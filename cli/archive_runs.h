@@ -40,7 +40,8 @@ struct ArchiveOutcome {
 // entries go to out, its failure to err and the index. A record that
 // cannot be read, or whose run fails, fails alone; the next goes on. A
 // stop signal ends the archive at the next yield: the lines of the pages
-// finished before it stay. Failed when any record failed.
+// finished before it stay, and the index rows of their tables, then a row
+// "stopped" for the record it was in. Failed when any record failed.
 ArchiveOutcome ConvertArchive(const std::string& file, const std::string& folder,
                               const ArchiveRun& run, TerminalView& fileView,
                               const RunOptions& options);

@@ -116,6 +116,7 @@ InputOutcome ConvertInput(const Command& command, std::size_t index, FileRun& ru
       result = {done.outcome, done.tables};
     } else {
       result = ConvertOnePage(command, index, run);
+      if (pageIndex != nullptr && result.outcome == RunOutcome::Stopped) pageIndex->Stop();
     }
     if (ownLines && result.outcome == RunOutcome::Failed && !archive) lines->Abandon();
     if (ownLines) lines->Close();
@@ -167,7 +168,6 @@ bool ConvertFile(const Command& command, std::size_t index, FILE* out, FILE* err
                            .oneDocument = options.reading == TableReading::Grid &&
                                           options.gridFormat != GridFormat::Delimited};
   const InputOutcome result = ConvertInput(command, index, run, pageIndex);
-  if (pageIndex != nullptr && result.outcome == RunOutcome::Stopped) pageIndex->Stop();
   if (result.outcome == RunOutcome::Finished && result.tables == 0) {
     view.Tell(command.runOptions.selection.Any() ? "no tables chosen" : "no tables found");
   }
