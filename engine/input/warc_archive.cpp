@@ -1,5 +1,6 @@
 #include "nimbrell/warc.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <array>
@@ -46,6 +47,10 @@ std::string ReadHead(const std::function<int()>& take, const char* what) {
 
 bool IsWarcFile(const std::string& file) {
   if (EndsWith(file, ".warc") || EndsWith(file, ".warc.gz")) return true;
+  // Only a regular file is looked into: a FIFO would be waited on, and
+  // what was read of it lost to its run.
+  struct stat status;
+  if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   gzFile zip = gzopen(file.c_str(), "rb");  // reads a plain file as it is
   if (zip == nullptr) return false;
   std::array<char, 8> start{};

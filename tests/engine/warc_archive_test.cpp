@@ -1,6 +1,7 @@
 // The web archive reader: which records are pages, what their payloads
 // read as, and where each record lies in the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -191,6 +192,11 @@ TEST(WarcArchive, IsWarcFileByNameOrByItsFirstRecord) {
   EXPECT_TRUE(IsWarcFile(zipped.path()));
   EXPECT_FALSE(IsWarcFile(page.path()));
   EXPECT_TRUE(IsWarcFile("missing.warc.gz"));
+  // A FIFO is never waited on (nothing writes to this one).
+  const std::string fifo = plain.path() + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(IsWarcFile(fifo));
+  fs::remove(fifo);
   EXPECT_EQ(WarcBaseName("a/crawl.warc.gz"), "crawl");
   EXPECT_EQ(WarcBaseName("crawl.warc"), "crawl");
   EXPECT_EQ(WarcBaseName("x.dat"), "x");

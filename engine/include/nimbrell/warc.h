@@ -14,7 +14,7 @@
 namespace nimbrell {
 
 // Whether a FILE is a web archive: its name ends in ".warc" or ".warc.gz",
-// or it begins with a WARC record, gzipped or not.
+// or it is a regular file that begins with a WARC record, gzipped or not.
 bool IsWarcFile(const std::string& file);
 
 // What the files made from an archive begin with: its name without
