@@ -175,7 +175,8 @@ TEST_F(ArchiveProgram, LinesOnStandardOutputFromAListOfFiles) {
   WriteArchive("a.warc.gz", WarcPacking::WholeFile);
   Write("page.html", kPages[0]);
   Write("list", "a.warc.gz\r\n\npage.html\n");
-  const Result result = Run({"--jsonl=-", "--files-from", "-"}, "<list");
+  // One FILE at a time, so that the lines come in the order of the FILEs.
+  const Result result = Run({"-j", "1", "--jsonl=-", "--files-from", "-"}, "<list");
   EXPECT_EQ(result.status, 0) << result.err;
   const std::vector<Json> lines = Lines(result.out);
   ASSERT_EQ(lines.size(), 6u);
