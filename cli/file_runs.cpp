@@ -46,7 +46,10 @@ struct Command {
 struct FileRun {
   std::string folder;
   TerminalView& view;
-  RunOptions runOptions;  // with the FILE's JSON lines, if any
+  // The command's, with the FILE's JSON lines, if any: a copy of the
+  // thread's own, made once, as a copy of its inputs per FILE would cost
+  // their number for every FILE.
+  RunOptions& runOptions;
   ArchiveRun archive;
 };
 
@@ -140,7 +143,7 @@ std::FILE* NoEntries() {
 // then the entries) goes to out, its messages to err. Returns whether it
 // was converted. Its tables go into pageIndex too, when there is one.
 bool ConvertFile(const Command& command, std::size_t index, FILE* out, FILE* err,
-                 bool showProgress, PageIndex* pageIndex) {
+                 bool showProgress, PageIndex* pageIndex, RunOptions& threadOptions) {
   const Options& options = command.options;
   const std::string& file = options.files[index];
   if (options.linesToStandardOutput && NoEntries() != nullptr) out = NoEntries();
@@ -153,7 +156,7 @@ bool ConvertFile(const Command& command, std::size_t index, FILE* out, FILE* err
   const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[index];
   FileRun run{.folder = OutputFolderOf(file, options.outputDir, subfolder),
               .view = view,
-              .runOptions = command.runOptions,
+              .runOptions = threadOptions,
               .archive = {}};
   run.runOptions.jsonLines = LinesOf(command, file, run.folder);
   run.archive = ArchiveRun{.mode = options.mode,
@@ -182,9 +185,11 @@ PageIndex* PageIndexOf(std::vector<PageIndex>& tableIndex, std::size_t page) {
 // One after the other, straight to the standard streams.
 bool ConvertInTurn(const Command& command, std::vector<PageIndex>& tableIndex) {
   const bool showProgress = isatty(STDERR_FILENO) == 1;
+  RunOptions threadOptions = command.runOptions;
   bool allConverted = true;
   for (std::size_t i = 0; i < command.options.files.size() && StopSignal() == 0; ++i) {
-    if (!ConvertFile(command, i, stdout, stderr, showProgress, PageIndexOf(tableIndex, i))) {
+    if (!ConvertFile(command, i, stdout, stderr, showProgress, PageIndexOf(tableIndex, i),
+                     threadOptions)) {
       allConverted = false;
     }
     FlushStream(stdout);
@@ -193,7 +198,8 @@ bool ConvertInTurn(const Command& command, std::vector<PageIndex>& tableIndex) {
 }
 
 // Converts one FILE of a parallel conversion into a block.
-Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex) {
+Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex,
+             RunOptions& threadOptions) {
   Block block;
   char* outText = nullptr;
   char* errText = nullptr;
@@ -202,7 +208,7 @@ Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex) {
   FILE* out = open_memstream(&outText, &outSize);
   FILE* err = open_memstream(&errText, &errSize);
   if (out != nullptr && err != nullptr) {
-    block.converted = ConvertFile(command, index, out, err, false, pageIndex);
+    block.converted = ConvertFile(command, index, out, err, false, pageIndex, threadOptions);
   } else {
     block.err = "nimbrell-convert: " + ShownText(ShownFileName(command.options.files[index])) +
                 ": Out of memory\n";
@@ -226,9 +232,11 @@ bool ConvertAtOnce(const Command& command, unsigned jobs, std::vector<PageIndex>
   OrderedBlocks blocks(count);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
+    RunOptions threadOptions = command.runOptions;
     for (std::size_t index = next++; index < count; index = next++) {
       blocks.Finish(index, StopSignal() == 0
-                               ? RunJob(command, index, PageIndexOf(tableIndex, index))
+                               ? RunJob(command, index, PageIndexOf(tableIndex, index),
+                                        threadOptions)
                                : Block());
     }
   };
