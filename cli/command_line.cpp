@@ -22,10 +22,10 @@ namespace {
 constexpr const char* kUsage =
     "Usage: nimbrell-convert [--grid | --json | --jsonl[=-] | --xlsx] [--links]\n"
     "                        [--bom] [-s tab|comma|quote-all|quote-alpha]\n"
-    "                        [--output-dir DIR]\n"
-    "                        [-j N] [--max-memory SIZE] [-r] [--index] [--tables LIST]\n"
-    "                        [--match PATTERN [-i]] [--min-rows N] [--min-cols N]\n"
-    "                        [--files-from LIST] FILE...\n";
+    "                        [--output-dir DIR] [-j N] [--max-memory SIZE] [-r]\n"
+    "                        [--index] [--tables LIST] [--match PATTERN [-i]]\n"
+    "                        [--min-rows N] [--min-cols N] [--files-from LIST]\n"
+    "                        FILE...\n";
 
 constexpr const char* kHelp =
     "Writes every table of each HTML FILE to a text file of its own: one line per\n"
