@@ -168,6 +168,42 @@ TEST_F(ArchiveProgram, ABrokenMemberFailsAloneAndTheNextRecordGoesOn) {
   EXPECT_NE(Read(dir_ / "index.csv").find(place + ",,,,,,failed: "), std::string::npos);
 }
 
+// A page past the memory budget fails alone; a record marked truncated is
+// converted as far as it goes, said so and marked in its line.
+TEST_F(ArchiveProgram, APagePastTheBudgetFailsAloneAndACutOneIsMarked) {
+  std::string rows;
+  for (int i = 0; i < 200000; ++i) rows += "<tr><td>x</td><td>y</td></tr>";
+  const std::string cut = Chunked("<table><tr><td>kept</td></tr></table><table><tr><td>lost");
+  const WarcBytes packed = PackedWarc(
+      {HtmlResponse("https://example.com/big", "<table>" + rows + "</table>"),
+       WarcRecordText("response", "https://example.com/cut",
+                      nimbrell::testing::HttpResponse(
+                          "Content-Type: text/html\r\nTransfer-Encoding: chunked\r\n",
+                          cut.substr(0, cut.size() - 20)),
+                      "WARC-Truncated: length\r\n"),
+       HtmlResponse("https://example.com/small", kPages[3])},
+      WarcPacking::MemberPerRecord);
+  Write("crawl.warc.gz", packed.bytes);
+  const Result result = Run({"--jsonl=-", "--max-memory", "4M", "crawl.warc.gz"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("nimbrell-convert: crawl.warc.gz@0: Go error Page too complex for the "
+                            "memory budget (4 MiB)"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("crawl.warc.gz@" + std::to_string(packed.offsets[1]) +
+                            ": the record is cut short in the archive (WARC-Truncated: length)"),
+            std::string::npos)
+      << result.err;
+  const std::vector<Json> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[0].at("url"), "https://example.com/cut");
+  EXPECT_EQ(lines[0].at("warc").at("truncated"), "length");
+  EXPECT_EQ(lines[0].at("cells"), Json::array({Json::array({"kept"})}));
+  EXPECT_EQ(lines[1].at("url"), "https://example.com/cut");
+  EXPECT_EQ(lines[2].at("url"), "https://example.com/small");
+  EXPECT_FALSE(lines[2].at("warc").contains("truncated"));
+}
+
 // --jsonl=- writes the lines of every FILE onto standard output, and
 // --files-from takes the FILEs from a list (here on standard input); a
 // plain page's lines name its file: URL.
