@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -20,10 +21,12 @@ namespace nimbrell {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: nimbrell-convert [--grid | --json | --xlsx] [--links] [--bom]\n"
-    "                        [-s tab|comma|quote-all|quote-alpha] [--output-dir DIR]\n"
-    "                        [-j N] [--max-memory SIZE] [-r] [--index] [--tables LIST]\n"
-    "                        [--match PATTERN [-i]] [--min-rows N] [--min-cols N] FILE...\n";
+    "Usage: nimbrell-convert [--grid | --json | --jsonl[=-] | --xlsx] [--links]\n"
+    "                        [--bom] [-s tab|comma|quote-all|quote-alpha]\n"
+    "                        [--output-dir DIR] [-j N] [--max-memory SIZE] [-r]\n"
+    "                        [--index] [--tables LIST] [--match PATTERN [-i]]\n"
+    "                        [--min-rows N] [--min-cols N] [--files-from LIST]\n"
+    "                        FILE...\n";
 
 constexpr const char* kHelp =
     "Writes every table of each HTML FILE to a text file of its own: one line per\n"
@@ -35,7 +38,10 @@ constexpr const char* kHelp =
     "to DIR, or to the current directory. A FILE that begins with http:// or\n"
     "https:// is downloaded (redirects followed, certificates checked); it is\n"
     "named after the last part of its path, and its files go to DIR, or to the\n"
-    "current directory.\n"
+    "current directory. A FILE that ends in .warc or .warc.gz, or begins with a\n"
+    "WARC record, is a web archive: each HTML page in it is converted (named\n"
+    "after the archive and the page's number: crawl-3), the other records are\n"
+    "skipped, and a record that cannot be read fails alone.\n"
     "\n"
     "Options:\n"
     "  -s, --separator STYLE  tab (the default): items separated by a TAB\n"
@@ -49,6 +55,15 @@ constexpr const char* kHelp =
     "      --json             grid output into one JSON document per page\n"
     "                         (page.json): its tables, each with its number,\n"
     "                         caption, counts and cells\n"
+    "      --jsonl            grid output as JSON lines, one file per FILE\n"
+    "                         (crawl.jsonl for crawl.warc.gz, page.jsonl for\n"
+    "                         page.html): a JSON object per table, a line each,\n"
+    "                         with its page, url, status, number, counts and\n"
+    "                         cells, and for an archive's page the record's\n"
+    "                         place (warc: file, offset, length, record_id,\n"
+    "                         date); the file appears once its FILE is done\n"
+    "      --jsonl=-          the same lines onto standard output, for a pipe\n"
+    "                         (the entries are not printed)\n"
     "      --xlsx             grid output into one workbook per page\n"
     "                         (page.xlsx), a worksheet per table\n"
     "                         (--json and --xlsx each imply --grid; a page\n"
@@ -70,6 +85,8 @@ constexpr const char* kHelp =
     "                         the current directory), a row for each table\n"
     "                         written: page, table, file, rows, columns,\n"
     "                         caption, status (written, failed: ..., stopped)\n"
+    "      --files-from LIST  also convert the FILEs named in LIST, one a line\n"
+    "                         (- reads the list from standard input)\n"
     "  -j, --jobs N           convert N files at a time (default: one per\n"
     "                         processor); the entries still come in FILE order\n"
     "      --max-cells N      grid output: the most cells (rows x columns) the\n"
@@ -165,6 +182,43 @@ int UsageError(const std::string& problem) {
 // pattern is checked once every option is in, as -i changes it.
 std::optional<int> TakeSelectionOption(int letter, const char* value, TableSelection& selection);
 
+// --jsonl, or --jsonl=- for standard output.
+std::optional<int> TakeJsonLinesOption(const char* value, Options& options) {
+  if (value != nullptr && std::string_view(value) != "-") {
+    return UsageError("--jsonl takes no value but '-' (--jsonl=-), not '" + std::string(value) + "'");
+  }
+  if (options.gridFormat != GridFormat::Delimited && options.gridFormat != GridFormat::JsonLines) {
+    return UsageError("--jsonl cannot be given with --json or --xlsx");
+  }
+  options.gridFormat = GridFormat::JsonLines;
+  options.reading = TableReading::Grid;
+  options.linesToStandardOutput = options.linesToStandardOutput || value != nullptr;
+  return std::nullopt;
+}
+
+// The FILEs of a list, one a line (a CR before the line end is no part of
+// the name); empty lines are skipped.
+std::optional<int> TakeFilesFrom(const char* list, std::vector<std::string>& files) {
+  const bool standardInput = std::string_view(list) == "-";
+  std::FILE* stream = standardInput ? stdin : std::fopen(list, "r");
+  if (stream == nullptr) {
+    return UsageError("cannot read the list " + ShownText(list) + ": " + std::strerror(errno));
+  }
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  for (ssize_t length; (length = getline(&line, &capacity, stream)) >= 0;) {
+    std::string_view name(line, static_cast<std::size_t>(length));
+    if (name.ends_with('\n')) name.remove_suffix(1);
+    if (name.ends_with('\r')) name.remove_suffix(1);
+    if (!name.empty()) files.emplace_back(name);
+  }
+  const bool failed = std::ferror(stream) != 0;
+  std::free(line);
+  if (!standardInput) std::fclose(stream);
+  if (failed) return UsageError("cannot read the list " + ShownText(list));
+  return std::nullopt;
+}
+
 // What getopt_long reports for --max-cells, which has no short name: a
 // value above any letter.
 constexpr int kMaxCellsOption = 0x100 + 'c';
@@ -181,6 +235,8 @@ constexpr int kJsonOption = 0x100 + 'J';
 constexpr int kXlsxOption = 0x100 + 'X';
 constexpr int kLinksOption = 0x100 + 'L';
 constexpr int kBomOption = 0x100 + 'B';
+constexpr int kJsonLinesOption = 0x100 + 'l';
+constexpr int kFilesFromOption = 0x100 + 'f';
 
 // The options, long and short. A new option is one row here, its letter in
 // kShortOptions when it has a short name, and its case in TakeOption; a long
@@ -203,6 +259,8 @@ constexpr option kLongOptions[] = {
     {"xlsx", no_argument, nullptr, kXlsxOption},
     {"links", no_argument, nullptr, kLinksOption},
     {"bom", no_argument, nullptr, kBomOption},
+    {"jsonl", optional_argument, nullptr, kJsonLinesOption},
+    {"files-from", required_argument, nullptr, kFilesFromOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -249,12 +307,17 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
     case kIndexOption: options.writeIndex = true; break;
     case kJsonOption:
     case kXlsxOption:
+      if (options.gridFormat == GridFormat::JsonLines) {
+        return UsageError("--jsonl cannot be given with --json or --xlsx");
+      }
       if (options.gridFormat != GridFormat::Delimited) {
         return UsageError("--json and --xlsx cannot be given together");
       }
       options.gridFormat = letter == kJsonOption ? GridFormat::Json : GridFormat::Workbook;
       options.reading = TableReading::Grid;
       break;
+    case kJsonLinesOption: return TakeJsonLinesOption(value, options);
+    case kFilesFromOption: return TakeFilesFrom(value, options.files);
     case kLinksOption: options.keepLinks = true; break;
     case kBomOption: options.byteOrderMark = true; break;
     case kTablesOption:

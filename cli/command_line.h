@@ -30,6 +30,9 @@ struct Options {
   GridFormat gridFormat = GridFormat::Delimited;
   bool keepLinks = false;
   bool byteOrderMark = false;
+  // --jsonl=-: the JSON lines (GridFormat::JsonLines) go to standard output,
+  // and the entries nowhere.
+  bool linesToStandardOutput = false;
 };
 
 // Parses the arguments; returns an exit status when the program should end

@@ -5,11 +5,15 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "archive_runs.h"
 #include "folder_pages.h"
 #include "index_file.h"
 #include "message_prefix.h"
@@ -17,6 +21,8 @@
 #include "nimbrell/names.h"
 #include "nimbrell/front_end.h"
 #include "nimbrell/url_page.h"
+#include "nimbrell/warc.h"
+#include "nimbrell/json_lines.h"
 #include "ordered_blocks.h"
 #include "output_names.h"
 #include "process_setup.h"
@@ -28,31 +34,120 @@ namespace nimbrell {
 namespace {
 
 // What every FILE of the command is converted with: the options, how each
-// run reads, and for each FILE the page as a walk found it, if one did.
+// run reads, for each FILE the page as a walk found it, if one did, and
+// with --jsonl=- the lines on standard output that every FILE shares.
 struct Command {
   const Options& options;
   const RunOptions& runOptions;
   const std::vector<std::optional<WalkedPage>>& walked;
+  std::shared_ptr<JsonLines> standardLines;
 };
 
-// Converts the FILE at index, a walked page as the walk found it.
-RunOutcome ConvertInput(const Command& command, std::size_t index, const std::string& folder,
-                        TerminalView& view) {
+// Where one FILE is converted to and told.
+struct FileRun {
+  std::string folder;
+  TerminalView& view;
+  // The command's, with the FILE's JSON lines, if any: a copy of the
+  // thread's own, made once, as a copy of its inputs per FILE would cost
+  // their number for every FILE.
+  RunOptions& runOptions;
+  ArchiveRun archive;
+};
+
+struct InputOutcome {
+  RunOutcome outcome = RunOutcome::Finished;
+  std::size_t tables = 0;
+};
+
+// Converts a FILE that is one page (a file, a walked page, a URL); its
+// lines, if any, go out once its run is over.
+InputOutcome ConvertOnePage(const Command& command, std::size_t index, FileRun& run) {
   const std::string& file = command.options.files[index];
-  if (IsUrl(file)) return ConvertUrl(file, folder, view, command.runOptions, UrlLimits());
-  if (index < command.walked.size() && command.walked[index]) {
-    return ConvertWalkedPage(*command.walked[index], folder, view, command.runOptions);
+  JsonLinesPage origin{.page = ShownFileName(file)};
+  RunOutcome outcome;
+  if (IsUrl(file)) {
+    outcome = ConvertUrl(file, run.folder, run.view, run.runOptions, UrlLimits(), &origin);
+  } else if (index < command.walked.size() && command.walked[index]) {
+    outcome = ConvertWalkedPage(*command.walked[index], run.folder, run.view, run.runOptions);
+    origin.url = PageFileUrl(file);
+  } else {
+    outcome = ConvertDocument(file, run.folder, run.view, run.runOptions);
+    origin.url = PageFileUrl(file);
   }
-  return ConvertDocument(file, folder, view, command.runOptions);
+  run.view.Finish();
+  if (JsonLines* lines = run.runOptions.jsonLines.get()) {
+    if (outcome == RunOutcome::Finished) {
+      lines->EndPage(origin);
+    } else {
+      lines->DropPage();
+    }
+  }
+  return {outcome, run.view.tables()};
+}
+
+bool IsArchive(const Command& command, std::size_t index) {
+  const std::string& file = command.options.files[index];
+  const bool walked = index < command.walked.size() && command.walked[index];
+  return !walked && !IsUrl(file) && file != kStandardInputName && IsWarcFile(file);
+}
+
+// The FILE's own JSON lines with --jsonl (NAME.jsonl in its folder), the
+// shared ones with --jsonl=-, else none.
+std::shared_ptr<JsonLines> LinesOf(const Command& command, const std::string& file,
+                                   const std::string& folder) {
+  if (command.options.gridFormat != GridFormat::JsonLines) return nullptr;
+  if (command.standardLines) return command.standardLines;
+  const std::string name = PageFileName(BaseNameOfFile(file), GridFormat::JsonLines);
+  return JsonLines::IntoFile((std::filesystem::path(folder) / name).string(),
+                             command.runOptions.commandInputs);
+}
+
+// Converts the FILE, then puts its own lines in place: whole, or when its
+// one page failed, not at all. An archive keeps the lines of the pages
+// that were converted.
+InputOutcome ConvertInput(const Command& command, std::size_t index, FileRun& run,
+                          PageIndex* pageIndex) {
+  const bool archive = IsArchive(command, index);
+  const std::shared_ptr<JsonLines>& lines = run.runOptions.jsonLines;
+  const bool ownLines = lines && lines != command.standardLines;
+  InputOutcome result;
+  try {
+    if (archive) {
+      run.archive.lines = lines.get();
+      const ArchiveOutcome done = ConvertArchive(command.options.files[index], run.folder,
+                                                 run.archive, run.view, run.runOptions);
+      run.view.Finish();
+      result = {done.outcome, done.tables};
+    } else {
+      result = ConvertOnePage(command, index, run);
+      if (pageIndex != nullptr && result.outcome == RunOutcome::Stopped) pageIndex->Stop();
+    }
+    if (ownLines && result.outcome == RunOutcome::Failed && !archive) lines->Abandon();
+    if (ownLines) lines->Close();
+  } catch (const std::runtime_error& error) {
+    if (ownLines) lines->Abandon();
+    run.view.Tell(ShownText(error.what()));
+    if (pageIndex != nullptr) pageIndex->Fail(FailureReport{error.what(), 0, {}, {}});
+    result.outcome = RunOutcome::Failed;
+  }
+  return result;
+}
+
+// Where the entries go with --jsonl=-, which has standard output for its
+// lines: nowhere.
+std::FILE* NoEntries() {
+  static std::FILE* const nowhere = std::fopen("/dev/null", "w");
+  return nowhere;
 }
 
 // Converts one FILE: its block (the "==> FILE <==" heading when headed,
 // then the entries) goes to out, its messages to err. Returns whether it
 // was converted. Its tables go into pageIndex too, when there is one.
 bool ConvertFile(const Command& command, std::size_t index, FILE* out, FILE* err,
-                 bool showProgress, PageIndex* pageIndex) {
+                 bool showProgress, PageIndex* pageIndex, RunOptions& threadOptions) {
   const Options& options = command.options;
   const std::string& file = options.files[index];
+  if (options.linesToStandardOutput && NoEntries() != nullptr) out = NoEntries();
   if (options.files.size() > 1) {
     std::fprintf(out, "%s==> %s <==\n", index == 0 ? "" : "\n",
                  ShownText(ShownFileName(file)).c_str());
@@ -60,14 +155,25 @@ bool ConvertFile(const Command& command, std::size_t index, FILE* out, FILE* err
   TerminalView view(options.mode, ShownFileName(file), out, err, showProgress);
   view.KeepIndex(pageIndex);
   const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[index];
-  const std::string folder = OutputFolderOf(file, options.outputDir, subfolder);
-  const RunOutcome outcome = ConvertInput(command, index, folder, view);
-  view.Finish();
-  if (pageIndex != nullptr && outcome == RunOutcome::Stopped) pageIndex->Stop();
-  if (outcome == RunOutcome::Finished && view.tables() == 0) {
+  FileRun run{.folder = OutputFolderOf(file, options.outputDir, subfolder),
+              .view = view,
+              .runOptions = threadOptions,
+              .archive = {}};
+  run.runOptions.jsonLines = LinesOf(command, file, run.folder);
+  run.archive = ArchiveRun{.mode = options.mode,
+                           .out = out,
+                           .err = err,
+                           .showProgress = showProgress,
+                           .index = pageIndex,
+                           .lines = nullptr,
+                           .fileFolder = IndexFileFolder(options, index),
+                           .oneDocument = options.reading == TableReading::Grid &&
+                                          options.gridFormat != GridFormat::Delimited};
+  const InputOutcome result = ConvertInput(command, index, run, pageIndex);
+  if (result.outcome == RunOutcome::Finished && result.tables == 0) {
     view.Tell(command.runOptions.selection.Any() ? "no tables chosen" : "no tables found");
   }
-  return outcome == RunOutcome::Finished;
+  return result.outcome == RunOutcome::Finished;
 }
 
 // The page's part of the index, when the command writes one.
@@ -78,9 +184,11 @@ PageIndex* PageIndexOf(std::vector<PageIndex>& tableIndex, std::size_t page) {
 // One after the other, straight to the standard streams.
 bool ConvertInTurn(const Command& command, std::vector<PageIndex>& tableIndex) {
   const bool showProgress = isatty(STDERR_FILENO) == 1;
+  RunOptions threadOptions = command.runOptions;
   bool allConverted = true;
   for (std::size_t i = 0; i < command.options.files.size() && StopSignal() == 0; ++i) {
-    if (!ConvertFile(command, i, stdout, stderr, showProgress, PageIndexOf(tableIndex, i))) {
+    if (!ConvertFile(command, i, stdout, stderr, showProgress, PageIndexOf(tableIndex, i),
+                     threadOptions)) {
       allConverted = false;
     }
     FlushStream(stdout);
@@ -89,7 +197,8 @@ bool ConvertInTurn(const Command& command, std::vector<PageIndex>& tableIndex) {
 }
 
 // Converts one FILE of a parallel conversion into a block.
-Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex) {
+Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex,
+             RunOptions& threadOptions) {
   Block block;
   char* outText = nullptr;
   char* errText = nullptr;
@@ -98,7 +207,7 @@ Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex) {
   FILE* out = open_memstream(&outText, &outSize);
   FILE* err = open_memstream(&errText, &errSize);
   if (out != nullptr && err != nullptr) {
-    block.converted = ConvertFile(command, index, out, err, false, pageIndex);
+    block.converted = ConvertFile(command, index, out, err, false, pageIndex, threadOptions);
   } else {
     block.err = kMessagePrefix + ShownText(ShownFileName(command.options.files[index])) +
                 ": Out of memory\n";
@@ -122,9 +231,11 @@ bool ConvertAtOnce(const Command& command, unsigned jobs, std::vector<PageIndex>
   OrderedBlocks blocks(count);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
+    RunOptions threadOptions = command.runOptions;
     for (std::size_t index = next++; index < count; index = next++) {
       blocks.Finish(index, StopSignal() == 0
-                               ? RunJob(command, index, PageIndexOf(tableIndex, index))
+                               ? RunJob(command, index, PageIndexOf(tableIndex, index),
+                                        threadOptions)
                                : Block());
     }
   };
@@ -195,7 +306,8 @@ int ConvertFiles(const Options& given) {
   if (options.writeIndex && IndexIsAnInput(options, runOptions.commandInputs)) return 1;
   std::vector<PageIndex> tableIndex =
       options.writeIndex ? NewIndex(options) : std::vector<PageIndex>();
-  const Command command{options, runOptions, walked};
+  const Command command{options, runOptions, walked,
+                        options.linesToStandardOutput ? JsonLines::IntoStream(stdout) : nullptr};
   bool allConverted = jobs == 1 || options.files.size() == 1
                           ? ConvertInTurn(command, tableIndex)
                           : ConvertAtOnce(command, jobs, tableIndex);

@@ -10,6 +10,7 @@
 #include "nimbrell/convert.h"
 #include "nimbrell/names.h"
 #include "nimbrell/url_page.h"
+#include "nimbrell/warc.h"
 
 namespace nimbrell {
 namespace {
@@ -42,7 +43,10 @@ std::string OutputFolderOf(const std::string& file, const std::optional<std::str
 }
 
 std::string BaseNameOfFile(const std::string& file) {
-  return IsUrl(file) ? UrlBaseName(file) : InputBaseName(file);
+  if (IsUrl(file)) return UrlBaseName(file);
+  // "crawl.warc.gz" is crawl, as "crawl.warc" is.
+  if (file.ends_with(".warc.gz")) return WarcBaseName(file);
+  return InputBaseName(file);
 }
 
 std::optional<OutputClash> FindOutputClash(const std::vector<std::string>& files,

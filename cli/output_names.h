@@ -14,7 +14,8 @@ namespace nimbrell {
 std::string OutputFolderOf(const std::string& file, const std::optional<std::string>& outputDir,
                            const std::string& subfolder = {});
 
-// The base name of a FILE's tables: InputBaseName, or UrlBaseName for a URL.
+// The base name of a FILE's tables: InputBaseName, UrlBaseName for a URL,
+// or WarcBaseName for a ".warc.gz" archive.
 std::string BaseNameOfFile(const std::string& file);
 
 // Two FILEs of one command that would write files of the same names

@@ -59,6 +59,10 @@ void PageIndex::Fail(const FailureReport& failure) {
   AddEndRow(failure.tableNo, std::move(status));
 }
 
+void PageIndex::Take(const PageIndex& other) {
+  rows_.insert(rows_.end(), other.rows_.begin(), other.rows_.end());
+}
+
 void PageIndex::Stop() {
   DropUnwrittenDocument();
   AddEndRow(0, "stopped");

@@ -43,6 +43,8 @@ class PageIndex {
   void AddTable(const TableEntry& entry);
   void Fail(const FailureReport& failure);
   void Stop();
+  // Adds the rows of another page's index (a page of an archive) to these.
+  void Take(const PageIndex& other);
 
   const std::vector<IndexRow>& rows() const { return rows_; }
 

@@ -5,7 +5,8 @@
 namespace nimbrell {
 
 RunOutcome ConvertUrl(const std::string& url, const std::string& outputDir, TerminalView& view,
-                      const RunOptions& options, const UrlLimits& limits) {
+                      const RunOptions& options, const UrlLimits& limits,
+                      JsonLinesPage* origin) {
   UrlReader reader(url, limits);
   view.KeepDownloadFailure(&reader.failure());
   // The run asks the page's name, which its links are resolved against,
@@ -13,6 +14,10 @@ RunOutcome ConvertUrl(const std::string& url, const std::string& outputDir, Term
   reader.Begin([&view] { return view.Yield(); });
   const RunOutcome outcome = ConvertPage(reader, outputDir, view, options);
   view.KeepDownloadFailure(nullptr);
+  if (origin != nullptr) {
+    origin->url = reader.Name();
+    if (reader.status() != 0) origin->status = reader.status();
+  }
   return outcome;
 }
 

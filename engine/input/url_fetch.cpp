@@ -289,6 +289,7 @@ void UrlReader::Read(const std::function<void(std::string_view bytes)>& take,
   if (transfer.stopped) return;
   CURL* curl = download_->easy.get();
   charset_ = CharsetOfContentType(ContentTypeOf(curl));
+  status_ = static_cast<int>(LongInfo(curl, CURLINFO_RESPONSE_CODE));
   if (*download_->result == CURLE_OK) return;
   failure_ = WithoutPassword(
       FailureText(curl, *download_->result, limits_, transfer, download_->errors), password_);

@@ -55,18 +55,7 @@ bool JsonOutput::WriteRow(const TableRow& row) {
 }
 
 void JsonOutput::AppendCell(std::string_view text, std::span<const std::string> links) {
-  if (links.empty()) {
-    AppendJsonString(text_, text);
-    return;
-  }
-  text_ += "{\"text\": ";
-  AppendJsonString(text_, text);
-  text_ += ", \"links\": [";
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    if (i > 0) text_ += ", ";
-    AppendJsonString(text_, links[i]);
-  }
-  text_ += "]}";
+  AppendJsonCell(text_, text, links);
 }
 
 void JsonOutput::EndTable() {

@@ -41,4 +41,19 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+void AppendJsonCell(std::string& out, std::string_view text, std::span<const std::string> links) {
+  if (links.empty()) {
+    AppendJsonString(out, text);
+    return;
+  }
+  out += "{\"text\": ";
+  AppendJsonString(out, text);
+  out += ", \"links\": [";
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (i > 0) out += ", ";
+    AppendJsonString(out, links[i]);
+  }
+  out += "]}";
+}
+
 }  // namespace nimbrell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,9 @@ namespace nimbrell {
 // control character below U+0020 as \u00XX, each byte that begins no
 // well-formed UTF-8 sequence as U+FFFD; all else as it is.
 void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends a table's cell as the JSON outputs write it: its text as a
+// string, or when it has links, an object with its text and its links.
+void AppendJsonCell(std::string& out, std::string_view text, std::span<const std::string> links);
 
 }  // namespace nimbrell

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "output/json_lines_output.h"
 #include "output/json_output.h"
 #include "output/table_text_files.h"
 #include "output/workbook_output.h"
@@ -17,6 +18,8 @@ std::unique_ptr<TableOutput> ChooseTableOutput(const RunOptions& options, Separa
   }
   switch (options.gridFormat) {
     case GridFormat::Json: return std::make_unique<JsonOutput>(std::move(place));
+    case GridFormat::JsonLines:
+      return std::make_unique<JsonLinesOutput>(std::move(place), *options.jsonLines);
     case GridFormat::Workbook:
       return std::make_unique<WorkbookOutput>(std::move(place), options.keepLinks);
     case GridFormat::Delimited: break;

@@ -27,6 +27,7 @@ std::string TableFileName(std::string_view baseName, std::int64_t tableNo,
 std::string PageFileName(std::string_view baseName, GridFormat format) {
   switch (format) {
     case GridFormat::Json: return std::string(baseName) + ".json";
+    case GridFormat::JsonLines: return std::string(baseName) + ".jsonl";
     case GridFormat::Workbook: return std::string(baseName) + ".xlsx";
     case GridFormat::Delimited: break;
   }

@@ -1,5 +1,7 @@
 #include "run/page_location.h"
 
+#include "nimbrell/names.h"
+
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -58,5 +60,7 @@ std::string PageLocation(const std::string& inputFile, const PageReader* page) {
   if (inputFile == kStandardInputName) return {};
   return FileUrl(inputFile);
 }
+
+std::string PageFileUrl(const std::string& inputFile) { return PageLocation(inputFile, nullptr); }
 
 }  // namespace nimbrell

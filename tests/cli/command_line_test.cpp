@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,12 @@ TEST(CommandLine, GridFormatsAndTheirOptions) {
       {{"--bom"}, 2},
       {{"--bom", "--json"}, 2},
       {{"--xlsx", "--bom"}, 2},
+      {{"--jsonl", "--links"}, std::nullopt, TableReading::Grid, GridFormat::JsonLines, true, false},
+      {{"--jsonl=-"}, std::nullopt, TableReading::Grid, GridFormat::JsonLines, false, false},
+      {{"--jsonl", "--json"}, 2},
+      {{"--xlsx", "--jsonl"}, 2},
+      {{"--jsonl=x"}, 2},
+      {{"--jsonl", "--bom"}, 2},
   };
   for (const auto& c : kCases) {
     std::vector<std::string> args = c.args;
@@ -92,6 +99,25 @@ TEST(CommandLine, GridFormatsAndTheirOptions) {
     EXPECT_EQ(options.keepLinks, c.links) << text;
     EXPECT_EQ(options.byteOrderMark, c.mark) << text;
   }
+}
+
+// --jsonl=- puts the lines on standard output; --files-from adds the
+// FILEs of its list, one a line, after those before it.
+TEST(CommandLine, LinesOnStandardOutputAndFilesFromAList) {
+  const std::string list = ::testing::TempDir() + "nimbrell-list";
+  std::FILE* out = std::fopen(list.c_str(), "w");
+  std::fputs("b.warc.gz\r\n\nc d.html\n", out);
+  std::fclose(out);
+  Options options;
+  EXPECT_EQ(Parse({"a.html", "--jsonl=-", "--files-from", list}, options), std::nullopt);
+  EXPECT_TRUE(options.linesToStandardOutput);
+  EXPECT_EQ(options.files, (std::vector<std::string>{"a.html", "b.warc.gz", "c d.html"}));
+  Options plain;
+  EXPECT_EQ(Parse({"--jsonl", "a.html"}, plain), std::nullopt);
+  EXPECT_FALSE(plain.linesToStandardOutput);
+  Options missing;
+  EXPECT_EQ(Parse({"--files-from", list + ".missing"}, missing), 2);
+  std::remove(list.c_str());
 }
 
 }  // namespace

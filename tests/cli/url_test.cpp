@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,23 @@ class ConvertUrls : public ::testing::Test {
 // "http://" + userInfo + the rest of url.
 std::string WithUserInfo(const std::string& userInfo, const std::string& url) {
   return url.substr(0, 7) + userInfo + url.substr(7);
+}
+
+// A URL's JSON lines name where redirects led and the HTTP status; one
+// that fails leaves no lines, and the others' are whole.
+TEST_F(ConvertUrls, JsonLinesNameTheUrlAndItsStatus) {
+  const Result result =
+      Run({"--jsonl", server_.Url("/old/"), server_.Url("/missing.html")});
+  EXPECT_EQ(result.status, 1);
+  std::ifstream in(dir_ / "here" / "old.jsonl");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line)) << result.err;
+  const nlohmann::json table = nlohmann::json::parse(line);
+  EXPECT_EQ(table.at("page"), server_.Url("/old/"));
+  EXPECT_EQ(table.at("url"), server_.Url("/cafe.html"));
+  EXPECT_EQ(table.at("status"), 200);
+  EXPECT_EQ(table.at("number"), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "here" / "missing.jsonl"));
 }
 
 // Both readings give the page at a URL what they give its file, and write

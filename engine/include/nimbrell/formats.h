@@ -23,6 +23,7 @@ enum class GridFormat {
   Delimited,  // one ".csv" or ".tsv" file per table, by the separator style
   Workbook,   // one ".xlsx" workbook per page, a worksheet per table
   Json,       // one ".json" document per page, holding every table
+  JsonLines,  // one JSON object per table, a line each, into RunOptions::jsonLines
 };
 
 }  // namespace nimbrell

@@ -32,9 +32,13 @@ std::string TableFileName(std::string_view baseName, std::int64_t tableNo,
                           std::string_view extension);
 
 // The file name of the document that holds every table of a page, in the
-// grid formats that write one: the base name and ".json" or ".xlsx"
+// grid formats that write one: the base name and ".json", ".jsonl" or ".xlsx"
 // ("page.json"); "" for GridFormat::Delimited, which writes a file per
 // table.
 std::string PageFileName(std::string_view baseName, GridFormat format);
+
+// The file: URL of a page file, as its links are resolved against
+// ("file:///home/u/my%20page.html"); "" for standard input.
+std::string PageFileUrl(const std::string& inputFile);
 
 }  // namespace nimbrell

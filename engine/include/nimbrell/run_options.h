@@ -40,6 +40,9 @@ class OutputClaims;
 // A new, empty set of claims, for the runs of one command to share.
 std::shared_ptr<OutputClaims> NewOutputClaims();
 
+// The JSON lines of one input (json_lines.h).
+class JsonLines;
+
 // A run of table numbers, both ends included.
 struct TableNumbers {
   std::int64_t first = 1;
@@ -150,6 +153,10 @@ struct RunOptions {
   // mark is in no line: a pattern never sees it, and a failed write's rows
   // on disk are counted after it.
   bool byteOrderMark = false;
+  // Where GridFormat::JsonLines puts the tables: the lines of the input the
+  // run belongs to (a page, or one of an archive's pages). Not null with
+  // that format.
+  std::shared_ptr<JsonLines> jsonLines;
 };
 
 }  // namespace nimbrell

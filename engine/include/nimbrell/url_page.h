@@ -84,6 +84,8 @@ class UrlReader final : public PageReader {
   void Read(const std::function<void(std::string_view bytes)>& take,
             const std::function<bool()>& goOn) override;
   std::string TransportEncoding() const override { return charset_; }
+  // The HTTP status of the response, once the page is read; 0 before.
+  int status() const { return status_; }
 
   // Why the download failed, worded for the user, or nothing.
   const std::optional<std::string>& failure() const { return failure_; }
@@ -99,6 +101,7 @@ class UrlReader final : public PageReader {
   std::unique_ptr<Download> download_;
   std::exception_ptr thrown_;  // what Begin met, for Read to throw
   std::string charset_;
+  int status_ = 0;
   std::optional<std::string> failure_;
 };
 
