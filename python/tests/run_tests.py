@@ -10,4 +10,4 @@ except ImportError:
     print("The Python module's tests are skipped: pytest is missing (Debian's python3-pytest)")
     sys.exit(77)
 
-sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", os.path.dirname(os.path.abspath(__file__))]))
+sys.exit(pytest.main(["-q", "-rs", "-p", "no:cacheprovider", os.path.dirname(os.path.abspath(__file__))]))
