@@ -108,7 +108,9 @@ TEST(PageTables, FileOptionsLeaveTheTablesAsTheGridReadingHasThem) {
   std::vector<PageTable> tables;
   ASSERT_EQ(ReadPageTables(page, view, options, tables), RunOutcome::Finished);
   EXPECT_EQ(AsJson(tables), JsonDocumentTables(page, GridOptions()));
-  EXPECT_EQ(fs::directory_iterator(dir.path())->path(), fs::path(page)) << "a file was written";
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path());
+  EXPECT_EQ(files, std::vector<fs::path>{page}) << "a file was written";
 }
 
 TEST(PageTables, SelectionKeepsTheTablesTheRunWouldWrite) {
