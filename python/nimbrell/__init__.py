@@ -45,6 +45,7 @@ def read_html(source, *, tables=None, match=None, ignore_case=False, kind=None, 
     number, caption, head_rows and cut. The other arguments are those of
     tables(). Without pandas, a list of the tables' rows instead.
     """
+    _check_header(header)
     found = _read_page(source, tables, match, ignore_case, kind, min_rows, min_cols, links,
                        max_memory, by_columns=True)
     try:
@@ -162,15 +163,21 @@ def _frame(pandas, table, header):
     return frame
 
 
+def _check_header(header):
+    if header is None or (isinstance(header, str) and header == "detect"):
+        return
+    if isinstance(header, int) and not isinstance(header, bool) and header >= 0:
+        return
+    raise ValueError("header must be \"detect\", None or a number of rows, not %r" % (header,))
+
+
 def _head_rows(table, header):
     rows = table["rows"] if not table["columns"] else len(table["columns"][0])
     if header is None:
         return 0
-    if isinstance(header, str) and header == "detect":
+    if isinstance(header, str):
         return min(table["head_rows"], rows)
-    if isinstance(header, int) and not isinstance(header, bool) and header >= 0:
-        return min(header, rows)
-    raise ValueError("header must be \"detect\", None or a number of rows, not %r" % (header,))
+    return min(header, rows)
 
 
 def _column_name(texts):
