@@ -6,7 +6,8 @@ namespace nimbrell {
 
 void KeptTables::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
   (void)held;  // a discarded table is taken back out, held or not
-  entryName_ = "#" + std::to_string(tableNo);
+  entryName_ = std::to_string(tableNo);
+  entryName_.insert(entryName_.begin(), '#');
   PageTable& table = tables_.emplace_back();
   table.number = tableNo;
   table.caption = shape.caption;
