@@ -1,5 +1,6 @@
 #include "nimbrell/convert.h"
 #include "nimbrell/names.h"
+#include "nimbrell/page_tables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,11 +12,13 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "classic/classic_table_source.h"
 #include "grid/grid_table_source.h"
 #include "output/output_choice.h"
 #include "run/input_file.h"
+#include "run/kept_tables.h"
 #include "run/line_counter.h"
 #include "run/page_location.h"
 #include "table/run_failure.h"
@@ -77,12 +80,16 @@ std::unique_ptr<TableSource> MakeTableSource(const RunOptions& options, Separato
 class Run {
  public:
   // page: where the bytes come from instead of the file inputFile, or null;
-  // walked: how to open the file inputFile, found by a walk, or null.
+  // walked: how to open the file inputFile, found by a walk, or null;
+  // kept: where the tables go instead of files (no output directory), or
+  // null.
   Run(const std::string& inputFile, PageReader* page, const std::string& outputDir, RunView& view,
-      const RunOptions& options, const WalkedPage* walked = nullptr)
+      const RunOptions& options, const WalkedPage* walked = nullptr,
+      std::vector<PageTable>* kept = nullptr)
       : inputFile_(inputFile),
         page_(page),
         walked_(walked),
+        kept_(kept),
         outputDirText_(outputDir),
         view_(view),
         options_(options) {}
@@ -97,10 +104,12 @@ class Run {
   void CloseAll();
   void ReportFailure(const char* description, bool overMemoryBudget = false);
   RunClaims ClaimsOfRun() const;
+  std::unique_ptr<TableOutput> Output(SeparatorMode startMode, OutputPlace place) const;
 
   const std::string& inputFile_;
   PageReader* const page_;
   const WalkedPage* const walked_;
+  std::vector<PageTable>* const kept_;
   const std::string& outputDirText_;
   RunView& view_;
   const RunOptions& options_;
@@ -189,6 +198,11 @@ RunClaims Run::ClaimsOfRun() const {
   return {options_.outputClaims.get(), *folder, inputFile_};
 }
 
+std::unique_ptr<TableOutput> Run::Output(SeparatorMode startMode, OutputPlace place) const {
+  if (kept_ != nullptr) return std::make_unique<KeptTables>(*kept_);
+  return ChooseTableOutput(options_, startMode, std::move(place));
+}
+
 void Run::CloseAll() {
   if (writer_) writer_->Abandon();
 }
@@ -222,7 +236,7 @@ void Run::ReportFailure(const char* description, bool overMemoryBudget) {
 
 RunOutcome Run::Execute() {
   try {
-    if (!PrepareOutputDir()) return RunOutcome::Cancelled;
+    if (kept_ == nullptr && !PrepareOutputDir()) return RunOutcome::Cancelled;
     view_.SetBusy(true);
     // A walked page is told a regular file when it is opened, without a
     // look at its name that would follow a link.
@@ -241,8 +255,7 @@ RunOutcome Run::Execute() {
                       .page = inputFile_,
                       .inputs = inputs,
                       .claims = ClaimsOfRun()};
-    writer_.emplace(view_, ChooseTableOutput(options_, startMode, std::move(place)),
-                    options_.selection);
+    writer_.emplace(view_, Output(startMode, std::move(place)), options_.selection);
     while (source_->WriteNextTable(*writer_)) {
     }
     writer_->Finish();
@@ -263,7 +276,40 @@ RunOutcome Run::Execute() {
   return RunOutcome::Failed;
 }
 
+// The options of a run that keeps its tables: the grid reading's, with
+// nothing of the files it would write.
+RunOptions KeepingOptions(const RunOptions& options) {
+  RunOptions keeping = options;
+  keeping.reading = TableReading::Grid;
+  keeping.gridFormat = GridFormat::Delimited;
+  keeping.byteOrderMark = false;
+  keeping.outputClaims.reset();
+  return keeping;
+}
+
+RunOutcome KeepTables(Run& run, std::vector<PageTable>& tables) {
+  tables.clear();
+  const RunOutcome outcome = run.Execute();
+  if (outcome != RunOutcome::Finished) tables.clear();
+  return outcome;
+}
+
 }  // namespace
+
+RunOutcome ReadPageTables(const std::string& inputFile, RunView& view, const RunOptions& options,
+                          std::vector<PageTable>& tables) {
+  const RunOptions keeping = KeepingOptions(options);
+  Run run(inputFile, nullptr, std::string(), view, keeping, nullptr, &tables);
+  return KeepTables(run, tables);
+}
+
+RunOutcome ReadPageTables(PageReader& page, RunView& view, const RunOptions& options,
+                          std::vector<PageTable>& tables) {
+  const RunOptions keeping = KeepingOptions(options);
+  const std::string name = page.Name();
+  Run run(name, &page, std::string(), view, keeping, nullptr, &tables);
+  return KeepTables(run, tables);
+}
 
 RunOutcome ConvertDocument(const std::string& inputFile, const std::string& outputDir,
                            RunView& view, const RunOptions& options) {
