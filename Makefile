@@ -4,6 +4,12 @@
 # `make bench`, `make fuzz`, `make screenshot`, `make install` and
 # `make uninstall`.
 BUILD ?= build
+# The two programs, without the test suites: what `make run` and
+# `make install` build.
+PROGRAMS = nimbrell nimbrell-convert
+# Where `make install` puts them: /usr/local for root, else ~/.local, which
+# needs no sudo.
+PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
 FILE ?=
 JOBS ?= 2
 # The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -13,7 +19,7 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a minute in `make test`, three in `make fuzz`.
 FUZZ_SECONDS ?=
 
-.PHONY: all deps build run check lint test fuzz bench screenshot install uninstall clean
+.PHONY: all deps build programs run check lint test fuzz bench screenshot install uninstall clean
 
 all: build
 
@@ -26,7 +32,11 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+programs: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+# The converter is built too, for the commands the README shows next.
+run: programs
 ifeq ($(strip $(FILE)),)
 	$(BUILD)/shell/nimbrell
 else
@@ -54,8 +64,8 @@ bench: build
 screenshot: build
 	scripts/screenshot $(BUILD)
 
-install: build
-	cmake --install $(BUILD) --prefix "$(or $(PREFIX),/usr/local)"
+install: programs
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Removes what the last `make install` from this build put in place, as
 # CMake's install manifest lists it, and then the program's own data folder

@@ -57,7 +57,10 @@ bool IndexIsAnInput(const Options& options, const std::set<FileIdentity>& inputs
 
 bool WriteIndex(const Options& options, const std::vector<PageIndex>& index) {
   const std::string path = IndexPath(options);
-  const auto failure = WriteWhole(path, IndexText(index));
+  // --bom marks the index as it marks the tables' CSV files, for the same
+  // spreadsheet programs.
+  const std::string mark = options.byteOrderMark ? "\xEF\xBB\xBF" : "";
+  const auto failure = WriteWhole(path, mark + IndexText(index));
   if (!failure) return true;
   std::fprintf(stderr, "%s%s: %s\n", kMessagePrefix, ShownText(path).c_str(),
                ShownText(*failure).c_str());

@@ -2,8 +2,10 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
 
 namespace nimbrell {
 
@@ -29,6 +31,18 @@ std::optional<QString> QtDesktopServices::ChooseFolder(QWidget* owner, const QSt
   const QString chosen = QFileDialog::getExistingDirectory(owner, title, startFolder);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
+}
+
+std::optional<QString> QtDesktopServices::AskForText(QWidget* owner, const QString& title,
+                                                     const QString& label, const QString& text) {
+  QInputDialog dialog(owner);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setTextValue(text);
+  // Room for a long address.
+  dialog.resize(std::max(dialog.sizeHint().width(), 480), dialog.sizeHint().height());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }
 
 void QtDesktopServices::Message(QWidget* owner, const QString& title, const QString& text) {

@@ -38,6 +38,11 @@ class DesktopServices {
   virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
                                               const QString& startFolder) = 0;
 
+  // A modal box asking for a line of text, proposing text. What the user
+  // typed, or nothing when they cancelled.
+  virtual std::optional<QString> AskForText(QWidget* owner, const QString& title,
+                                            const QString& label, const QString& text) = 0;
+
   // A modal box with one OK button and no icon.
   virtual void Message(QWidget* owner, const QString& title, const QString& text) = 0;
 
@@ -58,6 +63,8 @@ class QtDesktopServices final : public DesktopServices {
                                           const FileDialogRequest& request) override;
   std::optional<QString> ChooseFolder(QWidget* owner, const QString& title,
                                       const QString& startFolder) override;
+  std::optional<QString> AskForText(QWidget* owner, const QString& title, const QString& label,
+                                    const QString& text) override;
   void Message(QWidget* owner, const QString& title, const QString& text) override;
   bool Question(QWidget* owner, const QString& title, const QString& text) override;
   bool OpenUrl(const QUrl& url) override;

@@ -13,7 +13,8 @@ class DesktopServices;
 // it needs no application of the desktop to show it. Links to places in
 // the page and to other pages beside it are followed inside the window;
 // anything else (a web address, a file that is no page) is handed to the
-// desktop, and a message says so when the desktop cannot open it.
+// desktop, and a message says so when the desktop cannot open it. Esc
+// closes the window.
 class HelpWindow final : public QWidget {
   Q_OBJECT
 

@@ -27,10 +27,12 @@
 #include <array>
 #include <iterator>
 
+#include "background_download.h"
 #include "desktop_services.h"
 #include "help_window.h"
 #include "home_folder.h"
 #include "nimbrell/convert.h"
+#include "nimbrell/url_page.h"
 #include "output_folder.h"
 #include "output_kind.h"
 #include "product_name.h"
@@ -197,6 +199,9 @@ void frmNimbrell::CreateMenu() {
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
   connect(item(mnuFile, "mnuFileInput", "&Input File"), &QAction::triggered, this,
           &frmNimbrell::ChooseInputFile);
+  QAction* mnuFileUrl = item(mnuFile, "mnuFileUrl", "Open &URL...");
+  mnuFileUrl->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+  connect(mnuFileUrl, &QAction::triggered, this, &frmNimbrell::OpenUrl);
   connect(item(mnuFile, "mnuFileOutput", "&OutputDir"), &QAction::triggered, this,
           &frmNimbrell::ChooseOutputDir);
   mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileExitBar"));
@@ -394,12 +399,19 @@ void frmNimbrell::ReportLoadError(const std::exception& failure) {
 
 void frmNimbrell::SetInputFile(const QString& path) {
   inputFile_ = path;
+  pageUrl_.clear();
   ShowInputFile();
 }
 
 void frmNimbrell::ShowInputFile() {
   const QFileInfo page(inputFile_);
   const QString kind = TitleTag(ChosenKind());
+  if (!pageUrl_.isEmpty()) {
+    setWindowTitle(QString::fromStdString(UrlWithoutPassword(pageUrl_.toStdString())) +
+                   QStringLiteral(" - ") + ProductName() + kind);
+    cmdOpenFile_->setToolTip(QString::fromUtf8(kOpenFileTip));
+    return;
+  }
   if (!page.isFile()) {
     setWindowTitle(ProductName() + kind);
     cmdOpenFile_->setToolTip(QString::fromUtf8(kOpenFileTip));
@@ -415,19 +427,70 @@ void frmNimbrell::Start() {
   // then would interleave two runs in the same list and files.
   if (runActive_) return;
   ShowInputFile();
+  if (!pageUrl_.isEmpty()) {
+    StartUrl();
+    return;
+  }
   if (!QFileInfo::exists(inputFile_)) {
     services_->Message(this, ProductName(), MissingPageMessage(inputFile_));
     return;
   }
   txtOutputDir_->setText(ResolveOutputFolder(txtOutputDir_->text(), inputFile_));
-  RunConversion(QFile::encodeName(inputFile_).toStdString(),
-                QFile::encodeName(txtOutputDir_->text()).toStdString());
+  const RunOutcome outcome = RunConversion(QFile::encodeName(inputFile_).toStdString(),
+                                           QFile::encodeName(txtOutputDir_->text()).toStdString());
+  SayWhenNoTables(outcome, QFileInfo(inputFile_).fileName());
+}
+
+void frmNimbrell::OpenUrl() {
+  if (runActive_) return;
+  const std::optional<QString> typed = services_->AskForText(
+      this, QStringLiteral("Open URL"), QStringLiteral("The page's http or https address:"),
+      QString::fromStdString(UrlWithoutPassword(pageUrl_.toStdString())));
+  if (!typed) return;
+  const QString url = typed->trimmed();
+  if (!IsUrl(url.toStdString())) {
+    services_->Message(this, ProductName(), NotUrlMessage(url));
+    return;
+  }
+  pageUrl_ = url;
+  ShowInputFile();
+  StartUrl();
+}
+
+void frmNimbrell::StartUrl() {
+  txtOutputDir_->setText(ResolveUrlOutputFolder(txtOutputDir_->text()));
+  const RunOutcome outcome =
+      RunDownload(pageUrl_.toStdString(), QFile::encodeName(txtOutputDir_->text()).toStdString());
+  SayWhenNoTables(outcome, QString::fromStdString(UrlWithoutPassword(pageUrl_.toStdString())));
+}
+
+void frmNimbrell::SayWhenNoTables(RunOutcome outcome, const QString& page) {
+  if (outcome != RunOutcome::Finished || lisTables_->count() > 0) return;
+  lisTables_->addItem(NoTablesMessage(page, ChosenRunOptions().selection.Any()));
 }
 
 RunOutcome frmNimbrell::RunConversion(const std::string& file, const std::string& outputDir) {
+  return RunWith(outputDir,
+                 [&] { return ConvertDocument(file, outputDir, *view_, ChosenRunOptions()); });
+}
+
+RunOutcome frmNimbrell::RunDownload(const std::string& url, const std::string& outputDir) {
+  return RunWith(outputDir, [&] {
+    BackgroundDownload page(url, UrlLimits{}, [this] { return view_->KeepUp(); });
+    // The run's own wait pointer comes once the page's body begins.
+    view_->SetBusy(true);
+    const bool begun = page.Begin();
+    view_->SetBusy(false);
+    if (!begun) return RunOutcome::Stopped;
+    return ConvertPage(page, outputDir, *view_, ChosenRunOptions());
+  });
+}
+
+RunOutcome frmNimbrell::RunWith(const std::string& outputDir,
+                                const std::function<RunOutcome()>& convert) {
   runActive_ = true;
   view_->BeginRun(QFile::decodeName(QByteArray::fromStdString(outputDir)));
-  const RunOutcome outcome = ConvertDocument(file, outputDir, *view_, ChosenRunOptions());
+  const RunOutcome outcome = convert();
   view_->Flush();
   runActive_ = false;
   if (closeAfterRun_) Exit();
@@ -519,11 +582,11 @@ void frmNimbrell::ShowHelp() {
 }
 
 QString frmNimbrell::AboutText() {
-  return ProductName() + QStringLiteral(" Ver %1.%2  Build(%3)\n%4  %5\n\n")
+  return ProductName() + QStringLiteral(" Ver %1.%2  Build(%3)\n%4  %5\n%6\n\n")
                              .arg(kVersionMajor)
                              .arg(kVersionMinor)
                              .arg(kVersionBuild)
-                             .arg(TrademarkText(), CommentsText());
+                             .arg(TrademarkText(), CommentsText(), OutputKindsText());
 }
 
 void frmNimbrell::ShowAbout() {

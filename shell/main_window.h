@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,8 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
 
   // The HTML file that Start converts, and the folder it was last chosen in.
   // The window's title names it ("page.html - Nimbrell") and the tooltip
-  // of Read Web File gives its full path, while it exists.
+  // of Read Web File gives its full path, while it exists. Setting it puts
+  // an address given to Open URL aside.
   QString InputFile() const { return inputFile_; }
   void SetInputFile(const QString& path);
   QString InputDir() const { return inputDir_; }
@@ -74,7 +76,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   void SetHelpFile(const QString& path) { helpFile_ = path; }
 
   // The About box's text: the version line, then the trademark and the
-  // comments.
+  // comments, then the output kinds.
   static QString AboutText();
 
   // The options Start runs with, as the Options menu stands.
@@ -95,6 +97,13 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // The input-file chooser: the chosen page becomes InputFile, and its
   // folder the input and output directories.
   void ChooseInputFile();
+  // Asks for the http or https address of a page and converts it as Start
+  // converts a file, into the folder the output box means (a relative one
+  // in the home folder: a URL has no folder). The page is downloaded while
+  // the window goes on; closing the window or Exit stops it. Until a file
+  // is chosen, the title names the URL without its password and Start
+  // converts it again. Does nothing while a run is under way.
+  void OpenUrl();
   // The output-folder chooser, opening in the folder the text box means.
   void ChooseOutputDir();
   // Opens an entry's output file, where the run wrote it, with the
@@ -133,6 +142,14 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // Converts the file into the folder (paths as the file system's bytes).
   // No other run may be under way: Start refuses a second one.
   RunOutcome RunConversion(const std::string& file, const std::string& outputDir);
+  // Downloads the page at the URL and converts it into the folder.
+  RunOutcome RunDownload(const std::string& url, const std::string& outputDir);
+  // A run into the folder: convert carries it out.
+  RunOutcome RunWith(const std::string& outputDir, const std::function<RunOutcome()>& convert);
+  // Start's run of the page at pageUrl_.
+  void StartUrl();
+  // A line in the list after a finished run that wrote no table.
+  void SayWhenNoTables(RunOutcome outcome, const QString& page);
   // Hands the file to the desktop; says so when the file is gone or nothing
   // can open it, naming it by its full path.
   void OpenDocument(const QString& path);
@@ -168,6 +185,9 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   DesktopServices* services_ = nullptr;
 
   QString inputFile_;
+  // The address Open URL was given, with its password (for the request
+  // alone; never stored), while Start converts it; empty: InputFile.
+  QString pageUrl_;
   QString inputDir_;
   QString commandLine_;
   QString helpFile_;

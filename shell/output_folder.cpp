@@ -15,6 +15,12 @@ QString ResolveOutputFolder(const QString& typed, const QString& pageFile) {
   return QDir::cleanPath(folder);
 }
 
+QString ResolveUrlOutputFolder(const QString& typed) {
+  const QString folder = ExpandHome(typed);
+  if (!QDir::isRelativePath(folder)) return QDir::cleanPath(folder);
+  return QDir::cleanPath(QDir(HomeDirectory()).filePath(folder));
+}
+
 QString FolderChooserStart(const QString& typed, const QString& pageFile) {
   QString folder =
       typed.isEmpty() ? QFileInfo(pageFile).absolutePath() : ResolveOutputFolder(typed, pageFile);

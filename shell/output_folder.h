@@ -11,6 +11,11 @@ namespace nimbrell {
 // stays empty: the run itself reports it.
 QString ResolveOutputFolder(const QString& typed, const QString& pageFile);
 
+// The same for a page at a URL, which has no folder of its own: a relative
+// folder lies in the home folder, where "~" leads too, and an empty text
+// means the home folder itself.
+QString ResolveUrlOutputFolder(const QString& typed);
+
 // Where the output-folder chooser opens: the folder the box means, or its
 // nearest existing parent; the page's folder when the box is empty.
 QString FolderChooserStart(const QString& typed, const QString& pageFile);

@@ -24,4 +24,11 @@ inline QString CommentsText() {
   return QStringLiteral("Writes every table of a web page to a text file of its own.");
 }
 
+// The About box's line on what the program writes, naming the output kinds
+// as the Options menu does.
+inline QString OutputKindsText() {
+  return QStringLiteral(
+      "It writes Classic text, Grid CSV/TSV or an Excel workbook, as the Options menu chooses.");
+}
+
 }  // namespace nimbrell

@@ -25,6 +25,20 @@ QString MissingPageMessage(const QString& page) {
   return QFile::decodeName(QByteArray::fromStdString(FailureMessage(failure)));
 }
 
+QString NoTablesMessage(const QString& page, bool chosen) {
+  if (chosen) {
+    return QStringLiteral("No table of ") + page +
+           QStringLiteral(" was chosen: Options > Skip layout tables left out every one");
+  }
+  return QStringLiteral("No tables found in ") + page;
+}
+
+QString NotUrlMessage(const QString& typed) {
+  return typed + QStringLiteral(
+                     "\n\nis not a web address. Type an address that begins with http:// or "
+                     "https://, such as https://example.org/prices.html.");
+}
+
 QString MissingOutputFileMessage(const QString& file) {
   return file + QStringLiteral(
                     "\n\nThis file no longer exists: it was moved or deleted after the run "

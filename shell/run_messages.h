@@ -28,6 +28,15 @@ std::string FailureHeadline(const FailureReport& failure);
 // the run is not started, so no table has been begun.
 QString MissingPageMessage(const QString& page);
 
+// What the list says after a run that wrote no table: the page had none,
+// or none was chosen (Options > Skip layout tables left out every one).
+// page: its file name, or its URL without the password.
+QString NoTablesMessage(const QString& page, bool chosen);
+
+// The message for an address typed into Open URL that is no http or https
+// URL: nothing is downloaded.
+QString NotUrlMessage(const QString& typed);
+
 // The message for a double-clicked entry whose file is no longer where the
 // run wrote it: its full path, and that it no longer exists.
 QString MissingOutputFileMessage(const QString& file);

@@ -42,6 +42,13 @@ void WindowRunView::BeginRun(const QString& outputFolder) {
 
 void WindowRunView::RequestStop() { stopRequested_ = true; }
 
+bool WindowRunView::KeepUp() {
+  Flush();
+  QCoreApplication::processEvents();
+  sinceCatchUp_.start();
+  return !stopRequested_;
+}
+
 void WindowRunView::Flush() {
   if (pendingLineCount_ >= 0) {
     controls_.lineCount->setText(QLatin1Char(' ') + QString::number(pendingLineCount_));
@@ -111,10 +118,7 @@ bool WindowRunView::Yield() {
   if (sinceCatchUp_.isValid() && sinceCatchUp_.elapsed() < kYieldIntervalMs) {
     return !stopRequested_;
   }
-  Flush();
-  QCoreApplication::processEvents();
-  sinceCatchUp_.start();
-  return !stopRequested_;
+  return KeepUp();
 }
 
 SeparatorMode WindowRunView::CurrentSeparatorMode() { return mode_; }

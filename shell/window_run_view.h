@@ -61,6 +61,11 @@ class WindowRunView final : public RunView {
   // Makes the next Yield return false, which ends the run.
   void RequestStop();
 
+  // Puts the newest values on the controls and lets the window handle its
+  // events at once, as a Yield does now and then; false once a stop was
+  // asked. For a run that waits for its page's bytes (BackgroundDownload).
+  bool KeepUp();
+
   // Puts the newest line count and entries on the controls; the window
   // calls it when a run has returned.
   void Flush();

@@ -919,6 +919,24 @@ TEST_F(ConvertProgram, AByteOrderMarkBeginsEachGridFile) {
   EXPECT_EQ(result.out, entry);
 }
 
+// index.csv begins with the byte order mark when the tables' files do.
+TEST_F(ConvertProgram, AByteOrderMarkBeginsTheIndexWithTheGridFiles) {
+  Write("page.html", Tables(1));
+  const std::string lines =
+      "page,table,file,rows,columns,caption,status\r\npage.html,1,page01.csv,1,1,t1,written\r\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string index;
+  } cases[] = {
+      {{"--grid", "--bom", "-s", "comma", "--index", "page.html"}, "\xEF\xBB\xBF" + lines},
+      {{"--grid", "-s", "comma", "--index", "page.html"}, lines},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments, InDir()).status, 0);
+    EXPECT_EQ(Read(dir_ / "index.csv"), c.index) << c.arguments[1];
+  }
+}
+
 // Beyond the file-size limit the write fails like any other (no SIGXFSZ
 // kill): a message, status 1, whole lines in the file.
 TEST_F(ConvertProgram, AFileSizeLimitIsAFailedWrite) {

@@ -470,6 +470,22 @@ class CommandsTest : public ShellTestWithFolder {
     QCOMPARE(services.opened + services.messages, QStringList());
   }
 
+  // Esc closes the help window, as it closes a dialog; the main window stays.
+  void escapeClosesTheHelp() {
+    FakeServices services;
+    frmNimbrell window(&services);
+    window.SetHelpFile(DataFile("help.html"));
+    window.show();
+    Child<QAction>(window, "mnuHelpHowToUse")->trigger();
+    auto* help = Child<QWidget>(window, "frmNimbrellHelp");
+    QVERIFY(QTest::qWaitForWindowActive(help));
+
+    QTest::keyClick(Child<QWidget>(window, "txtHelp"), Qt::Key_Escape);
+
+    QVERIFY(!help->isVisible());
+    QVERIFY(window.isVisible());
+  }
+
   // A click on a link of the help page: places and pages beside it open in
   // the help window, anything else goes to the desktop, and a message says
   // when the desktop has nothing to open it with.
@@ -552,7 +568,9 @@ class CommandsTest : public ShellTestWithFolder {
     QCOMPARE(services.messages,
              QStringList{"About Nimbrell|Nimbrell Ver 2.1  Build(49)\n"
                          "Nimbrell is a trademark of the Nimbrell team.  "
-                         "Writes every table of a web page to a text file of its own.\n\n"});
+                         "Writes every table of a web page to a text file of its own.\n"
+                         "It writes Classic text, Grid CSV/TSV or an Excel workbook, as the "
+                         "Options menu chooses.\n\n"});
   }
 
   // Exit saves the settings and closes the window; closing it again later

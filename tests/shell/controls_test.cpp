@@ -113,6 +113,7 @@ class ControlsTest : public ShellTest {
     QTest::addColumn<QStringList>("items");  // object name, caption, shortcut
     QTest::newRow("mnuFile") << "&File"
                              << QStringList{"mnuFileInput|&Input File|",
+                                            "mnuFileUrl|Open &URL...|Ctrl+U",
                                             "mnuFileOutput|&OutputDir|", "mnuFileExitBar||",
                                             "mnuFileExit|E&xit|Ctrl+X"};
     QTest::newRow("mnuOptions") << "&Options"

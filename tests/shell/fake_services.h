@@ -16,6 +16,8 @@ class FakeServices final : public DesktopServices {
  public:
   // What the next file or folder chooser returns; nothing: the user cancels.
   std::optional<QString> chosenFile;
+  // What the next box asking for text returns; nothing: the user cancels.
+  std::optional<QString> typedText;
   // The answer to every OK/Cancel box.
   bool answerOk = true;
   // Whether the desktop has an application to open documents with.
@@ -23,6 +25,7 @@ class FakeServices final : public DesktopServices {
 
   QList<FileDialogRequest> openDialogs;
   QStringList folderDialogs;  // "title|start folder"
+  QStringList textQuestions;  // "title|label|proposed text"
   QStringList messages;       // "title|text"
   QStringList questions;      // "title|text"
   QStringList opened;         // documents handed to the desktop: paths, or addresses
@@ -35,6 +38,11 @@ class FakeServices final : public DesktopServices {
                                       const QString& startFolder) override {
     folderDialogs << title + '|' + startFolder;
     return chosenFile;
+  }
+  std::optional<QString> AskForText(QWidget*, const QString& title, const QString& label,
+                                    const QString& text) override {
+    textQuestions << title + '|' + label + '|' + text;
+    return typedText;
   }
   void Message(QWidget*, const QString& title, const QString& text) override {
     messages << title + '|' + text;

@@ -173,6 +173,41 @@ class RunTest : public ShellTestWithFolder {
              QStringList{entry.section(" - ", 1).section(" = ", 0, 0)});
   }
 
+  // A run that writes no table says so in the list, in an entry that opens
+  // nothing.
+  void runWithoutTables_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("skip");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("classic") << "no_tables.html" << false << false
+                             << "No tables found in no_tables.html";
+    QTest::newRow("grid") << "no_tables.html" << true << false
+                          << "No tables found in no_tables.html";
+    QTest::newRow("none chosen")
+        << "layout_only.html" << false << true
+        << "No table of layout_only.html was chosen: Options > Skip layout tables left out "
+           "every one";
+  }
+  void runWithoutTables() {
+    QFETCH(QString, page);
+    QFETCH(bool, grid);
+    QFETCH(bool, skip);
+    QFETCH(QString, entry);
+    FakeServices services;
+    frmNimbrell window(&services);
+    if (grid) Child<QAction>(window, "mnuOptionsGridOutput")->trigger();
+    if (skip) Child<QAction>(window, "mnuOptionsSkipLayoutTables")->trigger();
+    Prepare(window, DataFile(page.toUtf8().constData()), dir_->path());
+
+    Child<QPushButton>(window, "cmdStart")->click();
+
+    QCOMPARE(Entries(window), QStringList{entry});
+    QVERIFY(Child<QListWidget>(window, "lisTables")->item(0)->data(kOutputFileRole).isNull());
+    QCOMPARE(services.messages, QStringList());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+  }
+
   // The title names the output kind when it is not the classic one, as
   // soon as it is chosen; the results heading stays as it is.
   void titleNamesTheGridOutput() {
