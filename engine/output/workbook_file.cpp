@@ -6,6 +6,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,9 @@ struct WorkbookFile::State {
   lxw_workbook* workbook = nullptr;
   lxw_format* bold = nullptr;
   lxw_format* boldLink = nullptr;
+  // The number formats made so far, by look and boldness (see
+  // NumberFormat): a workbook holds each once.
+  std::array<lxw_format*, 2 * 2 * 2 * (kMaxNumberDecimals + 1)> numberFormats{};
   SheetNames names;
 
   // Where each finished worksheet's rows lie in the spool.
@@ -125,6 +129,23 @@ struct WorkbookFile::State {
       format_set_underline(format, LXW_UNDERLINE_SINGLE);
       format_set_font_color(format, kLinkColor);
     }
+    return format;
+  }
+
+  // The format a number of that look is shown with, made the first time
+  // it is asked for; the General look needs none but the head's bold.
+  lxw_format* NumberFormat(const NumberLook& look, bool head) {
+    if (look.general) return head ? bold : nullptr;
+    const std::size_t index =
+        ((((head ? 2U : 0U) + (look.grouped ? 1U : 0U)) * 2U + (look.percent ? 1U : 0U)) *
+         (kMaxNumberDecimals + 1U)) +
+        look.decimals;
+    lxw_format*& format = numberFormats.at(index);
+    if (format != nullptr) return format;
+    format = workbook_add_format(workbook);
+    if (format == nullptr) throw std::bad_alloc();
+    if (head) format_set_bold(format);
+    format_set_num_format(format, look.FormatCode().c_str());
     return format;
   }
 
@@ -208,11 +229,11 @@ struct WorkbookFile::State {
     text = CellText(field.empty() ? url : field);
     if (!url.empty() && WriteLink(row, column, url, head ? boldLink : nullptr)) return;
     if (field.empty()) return;
-    lxw_format* format = head ? bold : nullptr;
     if (const auto number = CellNumber(field)) {
-      Check(worksheet_write_number(sheet, row, column, *number, format));
+      Check(worksheet_write_number(sheet, row, column, number->value,
+                                   NumberFormat(number->look, head)));
     } else {
-      Check(worksheet_write_string(sheet, row, column, text.c_str(), format));
+      Check(worksheet_write_string(sheet, row, column, text.c_str(), head ? bold : nullptr));
     }
   }
 };

@@ -57,8 +57,9 @@ TEST(WorkbookFile, CellsHoldNumbersTextsAndLiveLinks) {
       {"123456789012345", "", Kind::Number, "123456789012345"},
       {"1234567890123456", "", Kind::Text, "1234567890123456"},
       {"007", "", Kind::Text, "007"},
-      {"1,234", "", Kind::Text, "1,234"},
-      {"12.50", "", Kind::Text, "12.50"},
+      {"1,234", "", Kind::Number, "1234"},  // shown by its format (see the number formats)
+      {"12.50", "", Kind::Number, "12.5"},
+      {"1,23", "", Kind::Text, "1,23"},
       {"1e5", "", Kind::Text, "1e5"},
       {".5", "", Kind::Text, ".5"},
       {"+1", "", Kind::Text, "+1"},
