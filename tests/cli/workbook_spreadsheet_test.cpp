@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -153,14 +152,19 @@ class WorkbookInASpreadsheet : public ::testing::Test {
   // profile of its own so that runs side by side do not share one. One
   // start of the spreadsheet serves all.
   void SaveSheetsAsCsv(const std::vector<Page>& pages) {
-    std::string command =
-        "soffice -env:UserInstallation=file://" + (dir_ / "profile").string() +
-        " --headless --convert-to "
-        "'csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,true,true,true,false,false,-1' "
-        "--outdir '" + (dir_ / "shown").string() + "'";
+    // TAB-separated, '"' quotes, UTF-8, en-US (1033); the seventh token
+    // quotes every text cell, the ninth saves cells as shown, and -1 saves
+    // every sheet to a file of its own (LibreOffice 7.2 on).
+    const std::string filter =
+        "csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,true,true,true,false,false,-1";
+    const std::string profile = "file://" + (dir_ / "profile").string();
+    std::string command = "soffice -env:UserInstallation=" + profile +
+                          " --headless --convert-to '" + filter + "' --outdir '" +
+                          (dir_ / "shown").string() + "'";
     for (const Page& page : pages) {
       if (page.sheets.empty()) continue;
-      command += " '" + (dir_ / page.page.stem() / "book" / page.sheets.front().file).string() + "'";
+      command +=
+          " '" + (dir_ / page.page.stem() / "book" / page.sheets.front().file).string() + "'";
     }
     command += " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -178,8 +182,9 @@ class WorkbookInASpreadsheet : public ::testing::Test {
           dir_ / "shown" / (page.page.stem().string() + "-" + page.sheets[table].sheet + ".csv");
       ASSERT_TRUE(fs::exists(shown)) << shown;
       const Cells cells = CellsOf(Read(shown), '\t');
-      EXPECT_EQ(TextsOf(cells),
-                TextsOf(CellsOf(Read(dir_ / page.page.stem() / "grid" / page.grids[table].file), ',')));
+      EXPECT_EQ(
+          TextsOf(cells),
+          TextsOf(CellsOf(Read(dir_ / page.page.stem() / "grid" / page.grids[table].file), ',')));
       for (const auto& row : cells) {
         for (const Cell& cell : row) {
           if (!cell.text.empty()) {

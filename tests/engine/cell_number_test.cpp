@@ -49,7 +49,7 @@ TEST(CellNumber, NumbersAreShownAsTheirTextAndTheRestStaysText) {
       {"-3.20%", -0.032, "0.00%"},
       {"0%", 0.0, "0%"},
       {"1,000%", 10.0, "#,##0%"},
-      {"1.000000000000000", std::nullopt, ""},  // 16 digits, zeros or not
+      {"1.000000000000000", std::nullopt, ""},   // 16 digits, zeros or not
       {"0.0000000000000010", std::nullopt, ""},  // more places than a format is given
       {"0.000000000000010", 1e-14, "0.000000000000000"},
       // What a number would show otherwise stays text.
