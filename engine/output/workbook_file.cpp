@@ -19,6 +19,7 @@
 
 #include "output/cell_number.h"
 #include "output/cell_text.h"
+#include "output/column_widths.h"
 #include "output/live_link.h"
 #include "output/sheet_name.h"
 #include "output/sheet_spool.h"
@@ -107,6 +108,7 @@ struct WorkbookFile::State {
   std::int64_t rows = 0;
   std::int64_t links = 0;
   bool columnsCut = false;
+  ColumnWidths widths;
 
   // A field's text and link, ended by NUL for the library.
   std::string text;
@@ -149,6 +151,22 @@ struct WorkbookFile::State {
     return format;
   }
 
+  // Each column as wide as its widest text (see ColumnWidths), runs of
+  // columns of one width given it at once.
+  void SetColumnWidths() {
+    const std::size_t columns = widths.columns();
+    for (std::size_t first = 0; first < columns;) {
+      const double width = widths.width(first);
+      std::size_t last = first;
+      while (last + 1 < columns && widths.width(last + 1) == width) ++last;
+      if (width > ColumnWidths::kStandardWidth) {
+        Check(worksheet_set_column(sheet, static_cast<lxw_col_t>(first),
+                                   static_cast<lxw_col_t>(last), width, nullptr));
+      }
+      first = last + 1;
+    }
+  }
+
   void Check(lxw_error error) const {
     if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
     if (error != LXW_NO_ERROR) throw LibraryFailure(error, shownPath);
@@ -182,6 +200,9 @@ struct WorkbookFile::State {
     if (headRows > 0 && rows > headRows) {
       worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(headRows), 0);
     }
+    // The library writes a worksheet's columns ahead of its rows only when
+    // the workbook is written, so they can be set after the rows.
+    SetColumnWidths();
     if (sheet->optimize_row != nullptr) lxw_worksheet_write_single_row(sheet);
     std::free(sheet->array);
     sheet->array = nullptr;
@@ -227,6 +248,7 @@ struct WorkbookFile::State {
     const bool head = static_cast<std::int64_t>(row) < headRows;
     // A cell without text (a linked image) shows its link, as its CSV field does.
     text = CellText(field.empty() ? url : field);
+    widths.Note(column, text, head);
     if (!url.empty() && WriteLink(row, column, url, head ? boldLink : nullptr)) return;
     if (field.empty()) return;
     if (const auto number = CellNumber(field)) {
@@ -269,6 +291,7 @@ void WorkbookFile::BeginSheet(std::string_view caption, std::int64_t tableNo,
   state_->rows = 0;
   state_->links = 0;
   state_->columnsCut = false;
+  state_->widths.Clear();
 }
 
 const std::string& WorkbookFile::sheet_name() const { return state_->sheetName; }

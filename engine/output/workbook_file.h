@@ -44,7 +44,8 @@ class WorkbookFile {
   // Writes the next row of the worksheet in hand. A field that a number
   // shows as its very text becomes that number, with the number format
   // that shows it so ("2.10" is 2.1 shown "0.00", "12%" 0.12 shown "0%";
-  // see CellNumber), any other field text.
+  // see CellNumber), any other field text. Each column is made as wide as
+  // its widest text, up to 60 characters (see ColumnWidths).
   // links is empty, or holds for each field the first link of its cell
   // ("" for none): a field whose link is live (http, https, mailto, ftp;
   // see IsLiveLink) becomes a hyperlink showing the field's text, number
