@@ -10,25 +10,22 @@ namespace {
 
 // A spreadsheet keeps 15 significant decimal digits of a number.
 constexpr std::size_t kMaxSignificantDigits = 15;
-// The longest plain text of a number kept: a normal double's fraction
-// has at most 307 leading zeros before its 15 digits.
-constexpr std::size_t kMaxPlainLength = 340;
+// The longest text of a number with separators or a percent sign that is
+// read: 15 digits and their commas, the fraction's places, sign, period,
+// exponent.
+constexpr std::size_t kMaxCopiedLength = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A field read once, its digits copied without separators (and with an
-// exponent for a percent) for from_chars; it stops at the first character
-// a number could not have there.
+// A field read once, without copying; it stops at the first character a
+// number could not have there.
 class NumberScan {
  public:
   explicit NumberScan(std::string_view field) : field_(field) {}
 
   std::optional<CellNumberValue> Read() {
-    if (Peek() == '-') {
-      negative_ = true;
-      Put('-');
-      ++at_;
-    }
+    negative_ = Peek() == '-';
+    if (negative_) ++at_;
     if (!ReadInteger() || !ReadFraction()) return std::nullopt;
     if (Peek() == '%') {
       look_.percent = true;
@@ -40,44 +37,27 @@ class NumberScan {
       if (places_ > kMaxNumberDecimals) return std::nullopt;
       look_.decimals = static_cast<std::uint8_t>(places_);
     }
-    if (look_.percent && !PutText("e-2")) return std::nullopt;
     return Value();
   }
 
  private:
   char Peek() const { return at_ < field_.size() ? field_[at_] : '\0'; }
 
-  bool Put(char c) {
-    if (length_ == kMaxPlainLength) return false;
-    plain_[length_++] = c;
-    return true;
-  }
-
-  bool PutText(std::string_view text) {
-    for (const char c : text) {
-      if (!Put(c)) return false;
-    }
-    return true;
-  }
-
-  bool PutDigit(char c) {
+  void TakeDigit() {
+    const char c = field_[at_++];
     started_ = started_ || c != '0';
     if (started_) ++significant_;
-    return Put(c);
   }
 
   // "0", or digits from 1 to 9 on, in threes after a comma when the first
   // comma comes within three.
   bool ReadInteger() {
     if (Peek() == '0') {
-      ++at_;
-      return PutDigit('0') && !IsDigit(Peek()) && Peek() != ',';
+      TakeDigit();
+      return !IsDigit(Peek()) && Peek() != ',';
     }
     std::size_t run = 0;
-    while (IsDigit(Peek())) {
-      if (!PutDigit(field_[at_++])) return false;
-      ++run;
-    }
+    for (; IsDigit(Peek()); ++run) TakeDigit();
     if (run == 0) return false;
     if (Peek() != ',') return true;
     if (run > 3) return false;
@@ -85,7 +65,8 @@ class NumberScan {
     while (Peek() == ',') {
       ++at_;
       for (int i = 0; i < 3; ++i) {
-        if (!IsDigit(Peek()) || !PutDigit(field_[at_++])) return false;
+        if (!IsDigit(Peek())) return false;
+        TakeDigit();
       }
     }
     return !IsDigit(Peek());
@@ -94,20 +75,33 @@ class NumberScan {
   bool ReadFraction() {
     if (Peek() != '.') return true;
     ++at_;
-    if (!Put('.')) return false;
-    while (IsDigit(Peek())) {
-      const char c = field_[at_++];
-      if (!PutDigit(c)) return false;
-      trailingZero_ = c == '0';
-      ++places_;
+    for (; IsDigit(Peek()); ++places_) {
+      trailingZero_ = Peek() == '0';
+      TakeDigit();
     }
     return places_ > 0;
   }
 
+  // The number the field writes; one with commas or a percent sign is
+  // copied without them first (a percent as an exponent), so that
+  // from_chars rounds it once.
   std::optional<CellNumberValue> Value() const {
+    std::string_view plain = field_;
+    char copy[kMaxCopiedLength];
+    if (look_.grouped || look_.percent) {
+      if (field_.size() + 2 > kMaxCopiedLength) return std::nullopt;
+      std::size_t length = 0;
+      for (const char c : field_) {
+        if (c != ',' && c != '%') copy[length++] = c;
+      }
+      if (look_.percent) {
+        for (const char c : {'e', '-', '2'}) copy[length++] = c;
+      }
+      plain = std::string_view(copy, length);
+    }
     double value = 0;
-    const auto [end, error] = std::from_chars(plain_, plain_ + length_, value);
-    if (error != std::errc() || end != plain_ + length_) return std::nullopt;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
     // "0", "0.00", "0%"; a negative zero would show as 0.
     if (value == 0) {
       if (negative_) return std::nullopt;
@@ -120,13 +114,11 @@ class NumberScan {
 
   std::string_view field_;
   std::size_t at_ = 0;
-  char plain_[kMaxPlainLength];  // the first length_ are written
-  std::size_t length_ = 0;
   std::size_t significant_ = 0;
+  std::size_t places_ = 0;  // of the fraction
   bool started_ = false;
   bool negative_ = false;
   bool trailingZero_ = false;
-  std::size_t places_ = 0;  // of the fraction
   NumberLook look_;
 };
 

@@ -70,11 +70,9 @@ std::uint32_t TextWidth(std::string_view text, std::uint32_t limit) {
   return widest;
 }
 
-void ColumnWidths::Note(std::size_t column, std::string_view text, bool bold) {
-  // In tenths of a character: bold text is about a tenth wider.
-  const std::uint32_t width = TextWidth(text, kMaxWidth) * (bold ? 11 : 10);
+void ColumnWidths::NoteWider(std::size_t column, std::string_view text, bool bold) {
   if (column >= widths_.size()) widths_.resize(column + 1, 0);
-  widths_[column] = std::max(widths_[column], width);
+  widths_[column] = std::max(widths_[column], TextWidth(text, kMaxWidth) * Tenths(bold));
 }
 
 double ColumnWidths::width(std::size_t column) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -23,14 +25,26 @@ class ColumnWidths {
   // A spreadsheet's standard column width, in characters.
   static constexpr double kStandardWidth = 8.43;
 
-  // Notes the text of a cell of column; a bold one is wider.
-  void Note(std::size_t column, std::string_view text, bool bold);
+  // Notes the text of a cell of column; a bold one is wider. A text is no
+  // wider than its bytes: most are not read at all, as this runs for every
+  // cell.
+  void Note(std::size_t column, std::string_view text, bool bold) {
+    if (column < widths_.size() &&
+        std::min<std::size_t>(text.size(), kMaxWidth) * Tenths(bold) <= widths_[column]) {
+      return;
+    }
+    NoteWider(column, text, bold);
+  }
   // The width column is to be given: the standard width or more.
   double width(std::size_t column) const;
   std::size_t columns() const { return widths_.size(); }
   void Clear() { widths_.clear(); }
 
  private:
+  // A character's width in tenths: bold text is about a tenth wider.
+  static std::uint32_t Tenths(bool bold) { return bold ? 11 : 10; }
+  void NoteWider(std::size_t column, std::string_view text, bool bold);
+
   // Per column, the widest text's characters (a bold one's counted in
   // tenths more).
   std::vector<std::uint32_t> widths_;
