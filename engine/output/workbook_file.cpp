@@ -6,6 +6,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "output/cell_number.h"
 #include "output/cell_text.h"
+#include "output/column_widths.h"
 #include "output/live_link.h"
 #include "output/sheet_name.h"
 #include "output/sheet_spool.h"
@@ -86,6 +88,9 @@ struct WorkbookFile::State {
   lxw_workbook* workbook = nullptr;
   lxw_format* bold = nullptr;
   lxw_format* boldLink = nullptr;
+  // The number formats made so far, by look and boldness (see
+  // NumberFormat): a workbook holds each once.
+  std::array<lxw_format*, 2 * 2 * 2 * (kMaxNumberDecimals + 1)> numberFormats{};
   SheetNames names;
 
   // Where each finished worksheet's rows lie in the spool.
@@ -103,6 +108,7 @@ struct WorkbookFile::State {
   std::int64_t rows = 0;
   std::int64_t links = 0;
   bool columnsCut = false;
+  ColumnWidths widths;
 
   // A field's text and link, ended by NUL for the library.
   std::string text;
@@ -126,6 +132,39 @@ struct WorkbookFile::State {
       format_set_font_color(format, kLinkColor);
     }
     return format;
+  }
+
+  // The format a number of that look is shown with, made the first time
+  // it is asked for; the General look needs none but the head's bold.
+  lxw_format* NumberFormat(const NumberLook& look, bool head) {
+    if (look.general) return head ? bold : nullptr;
+    const std::size_t index =
+        ((((head ? 2U : 0U) + (look.grouped ? 1U : 0U)) * 2U + (look.percent ? 1U : 0U)) *
+         (kMaxNumberDecimals + 1U)) +
+        look.decimals;
+    lxw_format*& format = numberFormats.at(index);
+    if (format != nullptr) return format;
+    format = workbook_add_format(workbook);
+    if (format == nullptr) throw std::bad_alloc();
+    if (head) format_set_bold(format);
+    format_set_num_format(format, look.FormatCode().c_str());
+    return format;
+  }
+
+  // Each column as wide as its widest text (see ColumnWidths), runs of
+  // columns of one width given it at once.
+  void SetColumnWidths() {
+    const std::size_t columns = widths.columns();
+    for (std::size_t first = 0; first < columns;) {
+      const double width = widths.width(first);
+      std::size_t last = first;
+      while (last + 1 < columns && widths.width(last + 1) == width) ++last;
+      if (width > ColumnWidths::kStandardWidth) {
+        Check(worksheet_set_column(sheet, static_cast<lxw_col_t>(first),
+                                   static_cast<lxw_col_t>(last), width, nullptr));
+      }
+      first = last + 1;
+    }
   }
 
   void Check(lxw_error error) const {
@@ -161,6 +200,9 @@ struct WorkbookFile::State {
     if (headRows > 0 && rows > headRows) {
       worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(headRows), 0);
     }
+    // The library writes a worksheet's columns ahead of its rows only when
+    // the workbook is written, so they can be set after the rows.
+    SetColumnWidths();
     if (sheet->optimize_row != nullptr) lxw_worksheet_write_single_row(sheet);
     std::free(sheet->array);
     sheet->array = nullptr;
@@ -206,13 +248,14 @@ struct WorkbookFile::State {
     const bool head = static_cast<std::int64_t>(row) < headRows;
     // A cell without text (a linked image) shows its link, as its CSV field does.
     text = CellText(field.empty() ? url : field);
+    widths.Note(column, text, head);
     if (!url.empty() && WriteLink(row, column, url, head ? boldLink : nullptr)) return;
     if (field.empty()) return;
-    lxw_format* format = head ? bold : nullptr;
     if (const auto number = CellNumber(field)) {
-      Check(worksheet_write_number(sheet, row, column, *number, format));
+      Check(worksheet_write_number(sheet, row, column, number->value,
+                                   NumberFormat(number->look, head)));
     } else {
-      Check(worksheet_write_string(sheet, row, column, text.c_str(), format));
+      Check(worksheet_write_string(sheet, row, column, text.c_str(), head ? bold : nullptr));
     }
   }
 };
@@ -248,6 +291,7 @@ void WorkbookFile::BeginSheet(std::string_view caption, std::int64_t tableNo,
   state_->rows = 0;
   state_->links = 0;
   state_->columnsCut = false;
+  state_->widths.Clear();
 }
 
 const std::string& WorkbookFile::sheet_name() const { return state_->sheetName; }

@@ -41,14 +41,16 @@ class WorkbookFile {
   // Whether a row of the worksheet in hand was wider than a worksheet.
   bool columns_cut() const;
 
-  // Writes the next row of the worksheet in hand. A field whose whole text
-  // is a number written the canonical way becomes a number, any other
-  // field text. links is empty, or holds for each field the first link of
-  // its cell ("" for none): a field whose link is live (http, https,
-  // mailto, ftp; see IsLiveLink) becomes a hyperlink showing the field's
-  // text, number or not (an empty field: its link), up to the 65,530
-  // hyperlinks a worksheet holds; any other empty field leaves its cell
-  // empty. Returns
+  // Writes the next row of the worksheet in hand. A field that a number
+  // shows as its very text becomes that number, with the number format
+  // that shows it so ("2.10" is 2.1 shown "0.00", "12%" 0.12 shown "0%";
+  // see CellNumber), any other field text. Each column is made as wide as
+  // its widest text, up to 60 characters (see ColumnWidths).
+  // links is empty, or holds for each field the first link of its cell
+  // ("" for none): a field whose link is live (http, https, mailto, ftp;
+  // see IsLiveLink) becomes a hyperlink showing the field's text, number
+  // or not (an empty field: its link), up to the 65,530 hyperlinks a
+  // worksheet holds; any other empty field leaves its cell empty. Returns
   // false, writing nothing, once the sheet has no row left (a worksheet
   // holds 1,048,576 rows); fields past the sheet's 16,384 columns are left
   // out (columns_cut), and a text past a cell's 32,767 characters is cut.

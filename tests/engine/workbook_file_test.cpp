@@ -57,8 +57,9 @@ TEST(WorkbookFile, CellsHoldNumbersTextsAndLiveLinks) {
       {"123456789012345", "", Kind::Number, "123456789012345"},
       {"1234567890123456", "", Kind::Text, "1234567890123456"},
       {"007", "", Kind::Text, "007"},
-      {"1,234", "", Kind::Text, "1,234"},
-      {"12.50", "", Kind::Text, "12.50"},
+      {"1,234", "", Kind::Number, "1234"},  // shown by its format (see the number formats)
+      {"12.50", "", Kind::Number, "12.5"},
+      {"1,23", "", Kind::Text, "1,23"},
       {"1e5", "", Kind::Text, "1e5"},
       {".5", "", Kind::Text, ".5"},
       {"+1", "", Kind::Text, "+1"},
@@ -207,6 +208,44 @@ TEST(WorkbookFile, ASheetKeepsToTheLimitsOfASpreadsheet) {
   EXPECT_TRUE(HasLink(links, "A65530"));
   EXPECT_FALSE(HasLink(links, "A65531"));
   EXPECT_EQ(ElementText(CellXml(links, "A65531"), "t"), "site");
+}
+
+// The <col> elements of a worksheet's XML, "" for none.
+std::string ColumnsXml(const std::string& sheet) {
+  const std::size_t start = sheet.find("<cols>");
+  if (start == std::string::npos) return "";
+  return sheet.substr(start, sheet.find("</cols>", start) + 7 - start);
+}
+
+// Each sheet's columns are as wide as their longest text (a head's bold
+// one a tenth wider), no narrower than a spreadsheet's own and no wider
+// than 60 characters and a margin; neighbours of one width share a <col>.
+TEST(WorkbookFile, ColumnsAreAsWideAsTheirLongestText) {
+  const std::string longText(200, 'x');
+  // 東京都大阪府: six characters, each two wide.
+  TempDir dir;
+  const std::string path = dir.str() + "/widths.xlsx";
+  WorkbookFile workbook(path);
+  workbook.BeginSheet("First", 1, 1);
+  WriteRow(workbook, {"id", "A heading of 24 letters.", "n", "", ""});
+  WriteRow(workbook, {"1", "short", "12345678901234.5", "", longText});
+  const std::string wide =
+      "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE5\xA4\xA7\xE9\x98\xAA\xE5\xBA\x9C";
+  WriteRow(workbook, {"2", "", "1,234,567,890.00", wide, longText});
+  workbook.BeginSheet("Second", 2, 0);
+  WriteRow(workbook, {"tiny", "", "Home"}, {"", "", "https://example.org/a/rather/long/address"});
+  workbook.Close();
+
+  // The library keeps a width as a whole number of pixels, and a margin:
+  // 27.4 characters are 28.140625, 17 are 17.7109375.
+  EXPECT_EQ(ColumnsXml(WorkbookPart(path, std::string(kFirstSheet))),
+            "<cols>"
+            "<col min=\"2\" max=\"2\" width=\"28.140625\" customWidth=\"1\"/>"
+            "<col min=\"3\" max=\"3\" width=\"17.7109375\" customWidth=\"1\"/>"
+            "<col min=\"4\" max=\"4\" width=\"13.7109375\" customWidth=\"1\"/>"
+            "<col min=\"5\" max=\"5\" width=\"61.7109375\" customWidth=\"1\"/>"
+            "</cols>");
+  EXPECT_EQ(ColumnsXml(WorkbookPart(path, "xl/worksheets/sheet2.xml")), "");
 }
 
 // A text that a spreadsheet would read as a character's code reads back
