@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             table.tableText);
     if (rows > 0) {
       Require(shown.rows == written.rowsHandedOver &&
-                  written.entry == test_support::TableEntry(written.rowsHandedOver, shown.columns,
-                                                            written.fileName, shown.caption),
+                  written.entry == test_support::EntryText(written.rowsHandedOver, shown.columns,
+                                                           written.fileName, shown.caption),
               "the entry shows the rows, in the layout of an entry", table.tableText);
     }
     if (table.isLastTable) break;
