@@ -531,9 +531,10 @@ void frmNimbrell::ChooseTables() {
     services_->Message(this, ProductName(), MissingPageMessage(inputFile_));
     return;
   }
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  // A page is read in a moment: on this thread, under the run's wait pointer.
+  view_->SetBusy(true);
   TablesToChoose read = ReadTablesToChoose(QFile::encodeName(inputFile_).toStdString());
-  QGuiApplication::restoreOverrideCursor();
+  view_->SetBusy(false);
   if (read.failure) {
     services_->Message(this, ProductName(),
                        QFile::decodeName(QByteArray::fromStdString(FailureMessage(*read.failure))));

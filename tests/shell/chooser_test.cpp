@@ -1,6 +1,8 @@
 // Options > Choose Tables: the dialog that lists a page's tables, previews
 // them and ticks the ones Start writes.
 
+#include <fcntl.h>  // O_CLOEXEC, which the server's header does not include
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "cli/local_http_server.h"
 #include "fake_services.h"
 #include "shell_test.h"
 
@@ -122,7 +125,7 @@ class ChooserTest : public ShellTestWithFolder {
     QCOMPARE(title, QStringLiteral("Choose Tables"));
     QCOMPARE(Child<QAction>(window, "mnuOptionsChooseTables")->shortcut(),
              QKeySequence(Qt::CTRL | Qt::Key_T));
-    QVERIFY(!QGuiApplication::overrideCursor());  // the wait pointer is gone
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);  // the wait pointer is gone
   }
 
   void previewShowsTheFirstRowsOfTheSelectedTable() {
@@ -233,7 +236,30 @@ class ChooserTest : public ShellTestWithFolder {
     QVERIFY(!ChooseTables(window, [](QDialog&) {}));
     QCOMPARE(services.messages.size(), 1);
     QVERIFY2(services.messages[0].startsWith(message), qPrintable(services.messages[0]));
-    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+  }
+
+  // An address given to Open URL is another page: it is converted whole,
+  // and the chooser, which reads page files, says so.
+  void aUrlIsAnotherPage() {
+    const std::string page = "<table><tr><td>Apples</td><td>1.20</td></tr></table>";
+    const LocalHttpServer server(
+        {{"/prices.html", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
+                              "\r\nConnection: close\r\n\r\n" + page}});
+    FakeServices services;
+    frmNimbrell window(&services);
+    Prepare(window, DataFile("three_tables.html"));
+    QVERIFY(ChooseTables(window, Ok("--x")));
+
+    services.typedText = QString::fromStdString(server.Url("/prices.html"));
+    Child<QAction>(window, "mnuFileUrl")->trigger();
+    QCOMPARE(Written(), QStringList{"prices01.txt"});
+
+    QVERIFY(!ChooseTables(window, [](QDialog&) {}));
+    QCOMPARE(services.messages,
+             QStringList{"Nimbrell|Choose Tables lists the tables of a page file. Choose the page "
+                         "with File > Input File first; an address given to Open URL is "
+                         "converted whole by Start."});
   }
 
  private:
