@@ -40,6 +40,8 @@
 #include "separator_choice.h"
 #include "settings_store.h"
 #include "start_up.h"
+#include "table_chooser.h"
+#include "tables_to_choose.h"
 #include "window_controls.h"
 #include "window_layout.h"
 #include "window_run_options.h"
@@ -262,6 +264,15 @@ void frmNimbrell::CreateOptionsMenu(QMenu* mnuOptions) {
   mnuOptionsSkipLayoutTables_ =
       option("mnuOptionsSkipLayoutTables", "&Skip layout tables",
              "Write no file for a table of one row or one column (layout, navigation)");
+
+  mnuOptions->addSeparator()->setObjectName(QStringLiteral("mnuOptionsTablesBar"));
+  mnuOptionsChooseTables_ = mnuOptions->addAction(QStringLiteral("Choose &Tables..."));
+  mnuOptionsChooseTables_->setObjectName(QStringLiteral("mnuOptionsChooseTables"));
+  mnuOptionsChooseTables_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  mnuOptionsChooseTables_->setStatusTip(
+      QStringLiteral("Tick the tables of the page that Start writes, each with a preview"));
+  mnuOptionsChooseTables_->setToolTip(mnuOptionsChooseTables_->statusTip());
+  connect(mnuOptionsChooseTables_, &QAction::triggered, this, &frmNimbrell::ChooseTables);
 }
 
 void frmNimbrell::LayOutControls() {
@@ -398,6 +409,8 @@ void frmNimbrell::ReportLoadError(const std::exception& failure) {
 }
 
 void frmNimbrell::SetInputFile(const QString& path) {
+  // The ticks belong to the page they were made on.
+  if (path != inputFile_ || !pageUrl_.isEmpty()) chosenTables_.reset();
   inputFile_ = path;
   pageUrl_.clear();
   ShowInputFile();
@@ -453,6 +466,7 @@ void frmNimbrell::OpenUrl() {
     return;
   }
   pageUrl_ = url;
+  chosenTables_.reset();
   ShowInputFile();
   StartUrl();
 }
@@ -466,6 +480,10 @@ void frmNimbrell::StartUrl() {
 
 void frmNimbrell::SayWhenNoTables(RunOutcome outcome, const QString& page) {
   if (outcome != RunOutcome::Finished || lisTables_->count() > 0) return;
+  if (chosenTables_) {
+    lisTables_->addItem(NoneTickedMessage(page));
+    return;
+  }
   lisTables_->addItem(NoTablesMessage(page, ChosenRunOptions().selection.Any()));
 }
 
@@ -498,7 +516,32 @@ RunOutcome frmNimbrell::RunWith(const std::string& outputDir,
 }
 
 RunOptions frmNimbrell::ChosenRunOptions() const {
-  return WindowRunOptions(ChosenKind(), mnuOptionsSkipLayoutTables_->isChecked());
+  RunOptions options = WindowRunOptions(ChosenKind(), mnuOptionsSkipLayoutTables_->isChecked());
+  if (chosenTables_) options.selection = TicksSelection(*chosenTables_);
+  return options;
+}
+
+void frmNimbrell::ChooseTables() {
+  if (runActive_) return;
+  if (!pageUrl_.isEmpty()) {
+    services_->Message(this, ProductName(), ChooseTablesUrlMessage());
+    return;
+  }
+  if (!QFileInfo::exists(inputFile_)) {
+    services_->Message(this, ProductName(), MissingPageMessage(inputFile_));
+    return;
+  }
+  // A page is read in a moment: on this thread, under the run's wait pointer.
+  view_->SetBusy(true);
+  TablesToChoose read = ReadTablesToChoose(QFile::encodeName(inputFile_).toStdString());
+  view_->SetBusy(false);
+  if (read.failure) {
+    services_->Message(this, ProductName(),
+                       QFile::decodeName(QByteArray::fromStdString(FailureMessage(*read.failure))));
+    return;
+  }
+  frmChooseTables chooser(std::move(read.tables), chosenTables_ ? &*chosenTables_ : nullptr, this);
+  if (chooser.exec() == QDialog::Accepted) chosenTables_ = chooser.Chosen();
 }
 
 OutputKind frmNimbrell::ChosenKind() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "nimbrell/convert.h"
 #include "output_kind.h"
@@ -79,7 +80,10 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // comments, then the output kinds.
   static QString AboutText();
 
-  // The options Start runs with, as the Options menu stands.
+  // The options Start runs with, as the Options menu stands. Once Choose
+  // Tables was answered with OK for the page, Start writes the tables
+  // ticked there and no others (Skip layout tables only chose the first
+  // ticks then).
   RunOptions ChosenRunOptions() const;
 
   // Sizes the list, the text box and the heading to the window, after
@@ -106,6 +110,13 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   void OpenUrl();
   // The output-folder chooser, opening in the folder the text box means.
   void ChooseOutputDir();
+  // Options > Choose Tables: reads InputFile's tables (grid reading, with
+  // the wait pointer, on this thread) and lists them in frmChooseTables,
+  // ticked as chosen before for this page or by InitiallyChosen. OK keeps
+  // the ticks for Start until another page is picked; Cancel keeps what
+  // was there. A page that cannot be read is reported as a run's failure.
+  // Does nothing while a run is under way.
+  void ChooseTables();
   // Opens an entry's output file, where the run wrote it, with the
   // desktop's application for it.
   void OpenResult(QListWidgetItem* entry);
@@ -124,7 +135,8 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   // The controls' signals, the text box's Ctrl+X and the focus order.
   void ConnectControls();
   void CreateMenu();
-  // The output kinds' exclusive group, then Skip layout tables.
+  // The output kinds' exclusive group, then Skip layout tables and Choose
+  // Tables.
   void CreateOptionsMenu(QMenu* mnuOptions);
   void ApplySettings(const Settings& values, const Settings& defaults);
   Settings CurrentSettings() const;
@@ -180,6 +192,7 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QAction* mnuOptionsGridOutput_ = nullptr;
   QAction* mnuOptionsWorkbook_ = nullptr;
   QAction* mnuOptionsSkipLayoutTables_ = nullptr;
+  QAction* mnuOptionsChooseTables_ = nullptr;
 
   std::unique_ptr<DesktopServices> ownServices_;
   DesktopServices* services_ = nullptr;
@@ -191,6 +204,9 @@ class frmNimbrell : public QMainWindow, private CommandLineHost {
   QString inputDir_;
   QString commandLine_;
   QString helpFile_;
+  // The numbers ticked in Choose Tables for InputFile; nothing: no choice,
+  // every table the Options menu lets through is written.
+  std::optional<std::vector<std::int64_t>> chosenTables_;
 
   HelpWindow* help_ = nullptr;  // made on the first F1, a child of the window
   std::unique_ptr<WindowRunView> view_;

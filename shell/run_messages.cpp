@@ -33,6 +33,17 @@ QString NoTablesMessage(const QString& page, bool chosen) {
   return QStringLiteral("No tables found in ") + page;
 }
 
+QString NoneTickedMessage(const QString& page) {
+  return QStringLiteral("No table of ") + page +
+         QStringLiteral(" was chosen: Options > Choose Tables left every one unticked");
+}
+
+QString ChooseTablesUrlMessage() {
+  return QStringLiteral(
+      "Choose Tables lists the tables of a page file. Choose the page with File > Input File "
+      "first; an address given to Open URL is converted whole by Start.");
+}
+
 QString NotUrlMessage(const QString& typed) {
   return typed + QStringLiteral(
                      "\n\nis not a web address. Type an address that begins with http:// or "

@@ -32,6 +32,12 @@ QString MissingPageMessage(const QString& page);
 // or none was chosen (Options > Skip layout tables left out every one).
 // page: its file name, or its URL without the password.
 QString NoTablesMessage(const QString& page, bool chosen);
+// The same when Options > Choose Tables left every table unticked.
+QString NoneTickedMessage(const QString& page);
+
+// The message for Choose Tables while Start converts an address given to
+// Open URL: the chooser reads a page file.
+QString ChooseTablesUrlMessage();
 
 // The message for an address typed into Open URL that is no http or https
 // URL: nothing is downloaded.

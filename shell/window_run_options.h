@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "nimbrell/convert.h"
 #include "output_kind.h"
 #include "settings_store.h"
@@ -20,6 +23,22 @@ inline RunOptions WindowRunOptions(OutputKind kind, bool skipLayoutTables) {
     options.selection.minColumns = 2;
   }
   return options;
+}
+
+// The tables ticked in Choose Tables (their numbers, in the page's order)
+// as a selection that writes those and no others, as the converter's
+// --tables does; none ticked writes none (no table is numbered 0).
+inline TableSelection TicksSelection(const std::vector<std::int64_t>& numbers) {
+  TableSelection selection;
+  for (const std::int64_t number : numbers) {
+    if (!selection.numbers.empty() && selection.numbers.back().last + 1 == number) {
+      selection.numbers.back().last = number;
+    } else {
+      selection.numbers.push_back({number, number});
+    }
+  }
+  if (selection.numbers.empty()) selection.numbers.push_back({0, 0});
+  return selection;
 }
 
 inline RunOptions WindowRunOptions(const Settings& values) {

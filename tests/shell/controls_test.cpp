@@ -121,7 +121,9 @@ class ControlsTest : public ShellTest {
                                                "mnuOptionsGridOutput|&Grid CSV/TSV|",
                                                "mnuOptionsWorkbook|&Excel workbook|",
                                                "mnuOptionsKindsBar||",
-                                               "mnuOptionsSkipLayoutTables|&Skip layout tables|"};
+                                               "mnuOptionsSkipLayoutTables|&Skip layout tables|",
+                                               "mnuOptionsTablesBar||",
+                                               "mnuOptionsChooseTables|Choose &Tables...|Ctrl+T"};
     QTest::newRow("mnuHelp") << "&Help"
                              << QStringList{"mnuHelpHowToUse|How to use|F1",
                                             "mnuHelpAbout|&About|"};
@@ -136,8 +138,10 @@ class ControlsTest : public ShellTest {
     QStringList actual;
     for (const QAction* action : popup->actions()) {
       QVERIFY(action->isEnabled() && action->isVisible());
-      QCOMPARE(action->isCheckable(),
-               action->objectName().startsWith("mnuOptions") && !action->isSeparator());
+      // The options are switches; an item that opens a dialog ("...") is none.
+      QCOMPARE(action->isCheckable(), action->objectName().startsWith("mnuOptions") &&
+                                          !action->isSeparator() &&
+                                          !action->text().endsWith("..."));
       QCOMPARE(action->isSeparator(), action->text().isEmpty());
       actual << action->objectName() + '|' + action->text() + '|' +
                     action->shortcut().toString(QKeySequence::PortableText);

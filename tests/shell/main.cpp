@@ -1,6 +1,6 @@
 // Runs the window's tests: `shell_tests AREA [Qt Test options]` runs one area
 // (layout, controls, settings, run, startup, commands,
-// unattended, url), `shell_tests` all of them.
+// unattended, url, chooser), `shell_tests` all of them.
 
 #include <QApplication>
 #include <QTemporaryDir>
