@@ -56,7 +56,9 @@ class ParseMemory;
 // The most elements open at once (the document's html element counted).
 inline constexpr std::size_t kMaxOpenElements = 512;
 
-// An attribute that a tag keeps through the parse.
+// An attribute that a tag keeps through the parse; a tag of kAnyTag keeps
+// it on every element.
+inline constexpr lxb_tag_id_t kAnyTag = LXB_TAG__UNDEF;
 struct KeptAttribute {
   lxb_tag_id_t tag;
   std::string_view name;
