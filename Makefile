@@ -65,7 +65,7 @@ screenshot: build
 model: build
 	$(BUILD)/understand/tools/nimbrell-table-features understand/corpus > $(BUILD)/table-features.csv.part
 	mv $(BUILD)/table-features.csv.part $(BUILD)/table-features.csv
-	$(MODEL_PYTHON) understand/tools/train.py $(BUILD)/table-features.csv $(BUILD)/table-kind-forest.json
+	$(MODEL_PYTHON) understand/tools/train.py $(BUILD)/table-features.csv $(BUILD)/table-kind-forest.json --by-generator
 	$(MODEL_PYTHON) understand/tools/generate.py $(BUILD)/table-kind-forest.json
 	cmake --build $(BUILD) -j $(JOBS)
 

@@ -36,17 +36,23 @@ std::string Lowered(std::string_view text) {
   return out;
 }
 
+// The kMarkupWords found in the text.
+std::uint32_t WordsIn(std::string_view text) {
+  const std::string lowered = Lowered(text);
+  std::uint32_t words = 0;
+  for (std::size_t i = 0; i < kMarkupWords.size(); ++i) {
+    if (lowered.find(kMarkupWords[i]) != std::string::npos) words |= 1u << i;
+  }
+  return words;
+}
+
 // The kMarkupWords found in the element's class and id.
 std::uint32_t WordsOf(Node* element) {
   lxb_dom_element_t* el = lxb_dom_interface_element(element);
-  std::string names = Lowered(ValueOf(lxb_dom_element_attr_by_id(el, LXB_DOM_ATTR_CLASS)));
+  std::string names(ValueOf(lxb_dom_element_attr_by_id(el, LXB_DOM_ATTR_CLASS)));
   names += ' ';
-  names += Lowered(ValueOf(lxb_dom_element_attr_by_id(el, LXB_DOM_ATTR_ID)));
-  std::uint32_t words = 0;
-  for (std::size_t i = 0; i < kMarkupWords.size(); ++i) {
-    if (names.find(kMarkupWords[i]) != std::string::npos) words |= 1u << i;
-  }
-  return words;
+  names += ValueOf(lxb_dom_element_attr_by_id(el, LXB_DOM_ATTR_ID));
+  return WordsIn(names);
 }
 
 // The border attribute's number as a browser takes it: leading digits, or
@@ -151,7 +157,9 @@ void ReadTable(Node* table, const MarkupNames& names, TableMarkup& m) {
     m.tfoot = m.tfoot || IsElement(child, LXB_TAG_TFOOT);
     m.columns = m.columns || IsElement(child, LXB_TAG_COL) || IsElement(child, LXB_TAG_COLGROUP);
   }
-  m.summary = !ValueOf(AttrOf(table, names.summary)).empty();
+  const std::string_view summary = ValueOf(AttrOf(table, names.summary));
+  m.summary = !summary.empty();
+  m.summaryWords = WordsIn(summary);
   const lxb_dom_attr_t* role = AttrOf(table, names.role);
   m.role = role != nullptr;
   const std::string loweredRole = Lowered(ValueOf(role));

@@ -67,6 +67,8 @@ struct TableMarkup {
   // the kNearAround elements around it.
   std::uint32_t ownWords = 0;
   std::uint32_t nearWords = 0;
+  // The same for its summary ("Navigation header").
+  std::uint32_t summaryWords = 0;
   CellMarks all, firstRow, secondRow, lastRow, firstColumn, secondColumn, lastColumn;
 
   static constexpr std::int64_t kMostCounted = 16;

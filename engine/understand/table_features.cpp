@@ -6,18 +6,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "understand/cell_words.h"
+
 namespace nimbrell {
 namespace {
 
 // The shapes of a cell that the likeness of a column counts.
 enum Shape { Empty, Number, ShortText, LongText };
 constexpr double kShortLength = 20;
+// A cell of prose rather than a value.
+constexpr double kLongLength = 150;
 
-struct CellText {
-  double length = 0;  // characters
-  double digits = 0;
-  bool letters = false;
-};
 
 CellText Measure(std::string_view text) {
   CellText cell;
@@ -121,6 +120,8 @@ void AddMarkup(Sink& sink, const TableMarkup& m, bool known) {
     sink.Add(std::string("own_") + kMarkupWords[i], (m.ownWords >> i) & 1u);
   for (std::size_t i = 0; i < kMarkupWords.size(); ++i)
     sink.Add(std::string("near_") + kMarkupWords[i], (m.nearWords >> i) & 1u);
+  for (std::size_t i = 0; i < kMarkupWords.size(); ++i)
+    sink.Add(std::string("summary_") + kMarkupWords[i], (m.summaryWords >> i) & 1u);
   AddMarks(sink, "all", m.all);
   AddMarks(sink, "row1", m.firstRow);
   AddMarks(sink, "row2", m.secondRow);
@@ -153,6 +154,7 @@ void TableFeatureCounter::AddRow(std::span<const std::string_view> fields) {
     const CellText cell = Measure(fields[c]);
     const bool repeated = c > 0 && !fields[c].empty() && fields[c] == fields[c - 1];
     AddCell(all_, cell, repeated);
+    AddWords(fields[c], cell);
     if (row_ == 0) AddCell(lines_[0], cell, repeated);
     if (row_ == 1) AddCell(lines_[1], cell, repeated);
     if (row_ == rows_ - 1) AddCell(lines_[2], cell, repeated);
@@ -166,6 +168,16 @@ void TableFeatureCounter::AddRow(std::span<const std::string_view> fields) {
     }
   }
   ++row_;
+}
+
+void TableFeatureCounter::AddWords(std::string_view text, const CellText& cell) {
+  const bool admonition = IsAdmonitionWord(text);
+  if (row_ == 0 && all_.cells == 1) firstAdmonition_ = admonition;
+  admonitions_ += admonition ? 1 : 0;
+  navigation_ += IsNavigationWord(text) ? 1 : 0;
+  punctuation_ += cell.length > 0 && cell.digits == 0 && !cell.letters ? 1 : 0;
+  long_ += cell.length > kLongLength ? 1 : 0;
+  longest_ = std::max(longest_, cell.length);
 }
 
 TableFeatures TableFeatureCounter::Finish() const {
@@ -201,6 +213,13 @@ void TableFeatureCounter::Describe(Sink& sink) const {
   }
   sink.Add("column_alike", Share(alike, columns));
   sink.Add("column_length_spread", Share(spread, columns));
+  sink.Add("first_cell_admonition", firstAdmonition_);
+  sink.Add("admonition_cells", admonitions_);
+  sink.Add("navigation_share", Share(navigation_, all_.cells));
+  sink.Add("navigation_cells", navigation_);
+  sink.Add("punctuation_share", Share(punctuation_, all_.cells));
+  sink.Add("long_share", Share(long_, all_.cells));
+  sink.Add("longest", longest_);
   AddMarkup(sink, markup_, known_);
   sink.Add("link_density", Share(static_cast<double>(markup_.all.links), all_.length + 1));
 }

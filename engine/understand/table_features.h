@@ -4,7 +4,8 @@
 // (table_kind.h) decides on: what its markup says (grid/table_markup.h) and
 // what its grid holds (rows, columns, and the first, second and last rows
 // and columns: their text's length and its spread, empty, numeric and
-// repeated cells, th, links, images, inputs, spans and code).
+// repeated cells, th, links, images, inputs, spans and code; cells that
+// read as an admonition's label or a navigation link).
 
 #include <array>
 #include <cstdint>
@@ -17,12 +18,19 @@
 
 namespace nimbrell {
 
-inline constexpr std::size_t kTableFeatureCount = 189;
+inline constexpr std::size_t kTableFeatureCount = 228;
 using TableFeatures = std::array<float, kTableFeatureCount>;
 
 // The features' names, in the vector's order (the columns of the dump the
 // model is trained on).
 std::span<const std::string_view> TableFeatureNames();
+
+// What the text of one cell counts.
+struct CellText {
+  double length = 0;  // characters
+  double digits = 0;
+  bool letters = false;
+};
 
 // What the text of the cells of one line (a row or a column) adds up to.
 struct LineText {
@@ -48,6 +56,7 @@ class TableFeatureCounter {
  private:
   friend std::span<const std::string_view> TableFeatureNames();
   void Describe(FeatureSink& sink) const;
+  void AddWords(std::string_view text, const CellText& cell);
 
   TableMarkup markup_;
   const std::int64_t width_, rows_, headRows_;
@@ -58,6 +67,10 @@ class TableFeatureCounter {
   std::array<LineText, 6> lines_{};  // first, second, last row; first, second, last column
   std::vector<std::array<std::int64_t, 4>> shapes_;  // per column, below the first row
   std::vector<double> columnLength_, columnSquares_;
+  // Cells that read as the label of an admonition or a navigation link,
+  // that hold neither a letter nor a digit, that are long; the longest.
+  bool firstAdmonition_ = false;
+  double admonitions_ = 0, navigation_ = 0, punctuation_ = 0, long_ = 0, longest_ = 0;
 };
 
 // The features of the table, its rows read to the end.

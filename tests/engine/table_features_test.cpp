@@ -69,6 +69,8 @@ const FeatureCase kCases[] = {
     {"<div class='admonition'><table><tr><td>a</table></div>", 0, "own_admon", 0},
     {"<div class='note'><div><div><div><table><tr><td>a</table></div></div></div></div>", 0,
      "near_note", 0},
+    {"<table summary='Navigation header'><tr><td>a</table>", 0, "summary_nav", 1},
+    {"<table summary='Navigation header'><tr><td>a</table>", 0, "summary_foot", 0},
     // Elements around it, and tables nested.
     {"<nav><table><tr><td>a</table></nav>", 0, "in_nav", 1},
     {"<form><table><tr><td>a</table></form>", 0, "in_form", 1},
@@ -103,6 +105,13 @@ const FeatureCase kCases[] = {
     {"<table><tr><td colspan=2>Title<tr><td>b<td>c</table>", 0, "row1_repeated", 0.5},
     {"<table><tr><td>k<td>v<tr><td>1<td>x<tr><td>2<td>y<tr><td>c<td>z</table>", 0,
      "column_alike", (2.0 / 3 + 1) / 2},
+    // Cells that read as layout.
+    {"<table><tr><td>Note:<td>Some words</table>", 0, "first_cell_admonition", 1},
+    {"<table><tr><td>Notes<td>Some words</table>", 0, "first_cell_admonition", 0},
+    {"<table><tr><td>x<td>\xE8\xAD\xA6\xE5\x91\x8A</table>", 0, "admonition_cells", 1},
+    {"<table><tr><td>Prev<td>Up<td>Next<td>Chapter 2</table>", 0, "navigation_share", 0.75},
+    {"<table><tr><td>\xC2\xAB<td>(<td>)<td>f(x)</table>", 0, "punctuation_share", 0.5},
+    {"<table><tr><td>ab<td>abcdef<td>a</table>", 0, "longest", 6},
     {"<table><tr><td>ab<td>c</table>", 0, "link_density", 0},
     {"<table><tr><td><a>ab</a><td>c</table>", 0, "link_density", 0.25},
 };

@@ -3,14 +3,17 @@
 
 Usage (from the worktree root; `make model` runs it between the dump and
 generate.py):
-    python3 understand/tools/train.py FEATURES.csv FOREST.json
+    python3 understand/tools/train.py FEATURES.csv FOREST.json [--by-generator]
 
 FEATURES.csv is the dump of nimbrell-table-features (a row per table of
 corpus/pages.tsv).  The forest is trained on the tables of the `train`
 pages only, with a fixed seed, so that every machine with the same
 scikit-learn gets the same trees; it is written as FOREST.json for
 generate.py.  Prints, for the `test` pages: data-vs-layout accuracy,
-precision and recall of data, five-kind accuracy and the confusion matrix.
+precision and recall of data, five-kind accuracy and the confusion matrix;
+with --by-generator, the same for pages of a generator the forest has not
+seen (each generator's train tables predicted by a forest trained on the
+other generators', the test pages still left out).
 Writes model/predictions.tsv: the predicted kind of every labelled table
 (train and test), which the engine's test checks the generated code against.
 """
@@ -23,6 +26,7 @@ from sklearn.ensemble import RandomForestClassifier
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 LABELS = os.path.join(ROOT, "corpus", "labels.tsv")
+PAGES = os.path.join(ROOT, "corpus", "pages.tsv")
 PREDICTIONS = os.path.join(ROOT, "model", "predictions.tsv")
 KINDS = ["layout", "relational", "entity", "matrix", "other"]
 
@@ -45,6 +49,24 @@ def read_labels():
     with open(LABELS, encoding="utf-8") as f:
         rows = list(csv.DictReader(f, delimiter="\t"))
     return [(r["page"], int(r["table"]), r["kind"]) for r in rows]
+
+
+def read_generators():
+    with open(PAGES, encoding="utf-8") as f:
+        return {r["id"]: r["generator"] for r in csv.DictReader(f, delimiter="\t")}
+
+
+def by_generator(train, x):
+    """Each generator's train tables predicted by a forest of the others'."""
+    generators = read_generators()
+    truth, predicted = [], []
+    for g in sorted({generators[p] for p, _, _ in train}):
+        inside = [r for r in train if generators[r[0]] == g]
+        outside = [r for r in train if generators[r[0]] != g]
+        model = RandomForestClassifier(**FOREST).fit(x(outside), [k for _, _, k in outside])
+        truth += [k for _, _, k in inside]
+        predicted += list(model.predict(x(inside)))
+    return truth, predicted
 
 
 def report(truth, predicted):
@@ -81,9 +103,10 @@ def forest_json(model, names):
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    if len(args) != 2:
         sys.exit(__doc__)
-    names, tables = read_features(sys.argv[1])
+    names, tables = read_features(args[0])
     labels = read_labels()
     missing = [(p, t) for p, t, _ in labels if (p, t) not in tables]
     if missing:
@@ -94,14 +117,18 @@ def main():
     model = RandomForestClassifier(**FOREST)
     model.fit(x(train), [k for _, _, k in train])
     print("trained on %d tables of the train pages, %d features" % (len(train), len(names)))
+    print("\n== held out: the tables of the test pages ==")
     report([k for _, _, k in test], model.predict(x(test)))
+    if "--by-generator" in sys.argv:
+        print("\n== unseen generators: each generator's train tables, by a forest of the others' ==")
+        report(*by_generator(train, x))
     predicted = model.predict(x(labels))
     os.makedirs(os.path.dirname(PREDICTIONS), exist_ok=True)
     with open(PREDICTIONS, "w", encoding="utf-8") as f:
         f.write("page\ttable\tkind\n")
         for (p, t, _), k in zip(labels, predicted):
             f.write("%s\t%d\t%s\n" % (p, t, k))
-    with open(sys.argv[2], "w", encoding="utf-8") as f:
+    with open(args[1], "w", encoding="utf-8") as f:
         json.dump(forest_json(model, names), f)
 
 
