@@ -8,6 +8,7 @@
 #include "grid/element_tags.h"
 #include "grid/table_model.h"
 #include "lexbor/dom/interfaces/attr_const.h"
+#include "lexbor/dom/interfaces/character_data.h"
 #include "lexbor/dom/interfaces/element.h"
 
 namespace nimbrell {
@@ -80,8 +81,15 @@ CellMarks MarksOf(Node* cell, std::int64_t& insideTables) {
   marks.cells = 1;
   marks.th = IsElement(cell, LXB_TAG_TH) ? 1 : 0;
   bool code = false;
+  Node* link = nullptr;  // the a element the walk is in
   for (Node* node = cell->first_child; node != nullptr;) {
     bool enter = node->type == LXB_DOM_NODE_TYPE_ELEMENT;
+    if (node->type == LXB_DOM_NODE_TYPE_TEXT) {
+      const auto length =
+          static_cast<std::int64_t>(lxb_dom_interface_character_data(node)->data.length);
+      marks.text += length;
+      if (link != nullptr) marks.linkText += length;
+    }
     if (IsElement(node, LXB_TAG_TABLE)) {
       ++insideTables;
       enter = false;
@@ -92,10 +100,15 @@ CellMarks MarksOf(Node* cell, std::int64_t& insideTables) {
       code = code || kCode.HasElement(node);
     }
     if (enter && node->first_child != nullptr) {
+      if (link == nullptr && IsElement(node, LXB_TAG_A)) link = node;
       node = node->first_child;
       continue;
     }
-    while (node != cell && node->next == nullptr) node = node->parent;
+    while (node != cell && node->next == nullptr) {
+      node = node->parent;
+      if (node == link) link = nullptr;
+    }
+    if (node == link) link = nullptr;
     node = node == cell ? nullptr : node->next;
   }
   marks.code = code ? 1 : 0;

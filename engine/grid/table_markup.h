@@ -15,10 +15,10 @@ namespace nimbrell {
 // The words looked for in the class and id of the table and of the
 // elements near around it, each as a part of a word ("nav" in "navheader").
 inline constexpr std::array<const char*, 32> kMarkupWords = {
-    "nav",      "menu",    "foot",    "head",   "toolbar", "admon",   "note",    "warn",
-    "tip",      "caution", "import",  "side",   "layout",  "code",    "listing", "program",
-    "highlight", "figure", "image",   "mem",    "param",   "table",   "data",    "summary",
-    "info",     "index",   "list",    "box",    "frame",   "title",   "banner",  "calendar",
+    "nav",       "menu",    "foot",   "head", "toolbar", "admon", "note",    "warn",
+    "tip",       "caution", "import", "side", "layout",  "code",  "listing", "program",
+    "highlight", "figure",  "image",  "mem",  "param",   "table", "data",    "summary",
+    "info",      "index",   "list",   "box",  "frame",   "title", "banner",  "calendar",
 };
 
 // What the cells of a line of the table hold: a row (its tr's cells) or a
@@ -26,11 +26,13 @@ inline constexpr std::array<const char*, 32> kMarkupWords = {
 struct CellMarks {
   std::int64_t cells = 0;
   std::int64_t th = 0;
-  std::int64_t spans = 0;   // cells with a colspan or rowspan other than 1
-  std::int64_t links = 0;   // a elements
-  std::int64_t images = 0;  // img, svg, picture
-  std::int64_t inputs = 0;  // input, select, textarea, button
-  std::int64_t code = 0;    // cells with a pre or code element
+  std::int64_t spans = 0;     // cells with a colspan or rowspan other than 1
+  std::int64_t links = 0;     // a elements
+  std::int64_t images = 0;    // img, svg, picture
+  std::int64_t inputs = 0;    // input, select, textarea, button
+  std::int64_t code = 0;      // cells with a pre or code element
+  std::int64_t text = 0;      // bytes of text, in links or not
+  std::int64_t linkText = 0;  // of those, in a elements
 
   void Add(const CellMarks& other) {
     cells += other.cells;
@@ -40,6 +42,8 @@ struct CellMarks {
     images += other.images;
     inputs += other.inputs;
     code += other.code;
+    text += other.text;
+    linkText += other.linkText;
   }
 };
 
@@ -48,15 +52,15 @@ struct TableMarkup {
   bool summary = false;
   bool thead = false;
   bool tfoot = false;
-  bool columns = false;  // a col or colgroup child
-  bool role = false;     // a role on the table
-  bool roleLayout = false;  // role="presentation" or "none"
+  bool columns = false;      // a col or colgroup child
+  bool role = false;         // a role on the table
+  bool roleLayout = false;   // role="presentation" or "none"
   std::int64_t border = -1;  // the border attribute's number; -1 without one
   bool cellspacing = false;
-  std::int64_t scope = 0;    // th cells with a scope
-  std::int64_t abbr = 0;     // th cells with an abbr
-  std::int64_t headers = 0;  // cells with a headers attribute
-  std::int64_t rows = 0;     // tr elements of the row groups
+  std::int64_t scope = 0;          // th cells with a scope
+  std::int64_t abbr = 0;           // th cells with an abbr
+  std::int64_t headers = 0;        // cells with a headers attribute
+  std::int64_t rows = 0;           // tr elements of the row groups
   std::int64_t tablesInside = 0;   // in its cells (not deeper), up to kMostCounted
   std::int64_t tablesOutside = 0;  // tables around it
   // Elements around it: nav, header, footer, aside, form, pre (and

@@ -17,7 +17,6 @@ constexpr double kShortLength = 20;
 // A cell of prose rather than a value.
 constexpr double kLongLength = 150;
 
-
 CellText Measure(std::string_view text) {
   CellText cell;
   for (const char c : text) {
@@ -87,6 +86,8 @@ void AddMarks(Sink& sink, const std::string& name, const CellMarks& marks) {
   sink.Add(name + "_images", Share(static_cast<double>(marks.images), cells));
   sink.Add(name + "_inputs", Share(static_cast<double>(marks.inputs), cells));
   sink.Add(name + "_code", Share(static_cast<double>(marks.code), cells));
+  sink.Add(name + "_link_text",
+           Share(static_cast<double>(marks.linkText), static_cast<double>(marks.text)));
 }
 
 void AddMarkup(Sink& sink, const TableMarkup& m, bool known) {
@@ -205,8 +206,8 @@ void TableFeatureCounter::Describe(Sink& sink) const {
   double alike = 0, spread = 0;
   const double body = static_cast<double>(std::max<std::int64_t>(row_ - 1, 0));
   for (std::size_t c = 0; c < shapes_.size(); ++c) {
-    alike += Share(static_cast<double>(*std::max_element(shapes_[c].begin(), shapes_[c].end())),
-                   body);
+    alike +=
+        Share(static_cast<double>(*std::max_element(shapes_[c].begin(), shapes_[c].end())), body);
     const double mean = Share(columnLength_[c], body);
     const double variance = std::max(0.0, Share(columnSquares_[c], body) - mean * mean);
     spread += mean > 0 ? std::sqrt(variance) / mean : 0;

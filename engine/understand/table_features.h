@@ -4,8 +4,8 @@
 // (table_kind.h) decides on: what its markup says (grid/table_markup.h) and
 // what its grid holds (rows, columns, and the first, second and last rows
 // and columns: their text's length and its spread, empty, numeric and
-// repeated cells, th, links, images, inputs, spans and code; cells that
-// read as an admonition's label or a navigation link).
+// repeated cells, th, links and their text, images, inputs, spans and
+// code; cells that read as an admonition's label or a navigation link).
 
 #include <array>
 #include <cstdint>
@@ -18,7 +18,7 @@
 
 namespace nimbrell {
 
-inline constexpr std::size_t kTableFeatureCount = 228;
+inline constexpr std::size_t kTableFeatureCount = 235;
 using TableFeatures = std::array<float, kTableFeatureCount>;
 
 // The features' names, in the vector's order (the columns of the dump the
@@ -34,8 +34,8 @@ struct CellText {
 
 // What the text of the cells of one line (a row or a column) adds up to.
 struct LineText {
-  double cells = 0, length = 0, lengthSquares = 0, empty = 0, numeric = 0, digits = 0,
-         letters = 0, repeated = 0;
+  double cells = 0, length = 0, lengthSquares = 0, empty = 0, numeric = 0, digits = 0, letters = 0,
+         repeated = 0;
 };
 
 // Gathers the features of a table row by row, so that a reader that hands

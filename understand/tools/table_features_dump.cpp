@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "grid/grid_bounds.h"
-#include "grid/page_walk.h"
 #include "grid/page_pieces.h"
+#include "grid/page_walk.h"
 #include "nimbrell/run_options.h"
 #include "understand/table_features.h"
 
