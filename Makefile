@@ -1,8 +1,9 @@
 # The one entry point for a newcomer: `make run`, `make test`; also
 # `make check` (build, CTest, the engine's floors and the naming check: the
 # quick loop while working), `make lint` (the naming check alone),
-# `make bench`, `make fuzz`, `make screenshot`, `make install` and
-# `make uninstall`.
+# `make bench`, `make fuzz`, `make screenshot`, `make install`,
+# `make uninstall`, and `make model` (the reading of table kinds trained
+# again from understand/).
 BUILD ?= build
 # The two programs, without the test suites: what `make run` and
 # `make install` build.
@@ -18,8 +19,10 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: a minute in `make test`, three in `make fuzz`.
 FUZZ_SECONDS ?=
+# Debian's Python, which python3-sklearn installs into (`make model`).
+MODEL_PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps build programs run check lint test fuzz bench screenshot install uninstall clean
+.PHONY: all deps build programs run check lint test fuzz bench screenshot model install uninstall clean
 
 all: build
 
@@ -63,6 +66,18 @@ bench: build
 
 screenshot: build
 	scripts/screenshot $(BUILD)
+
+# The features of every table of the corpus (the dump), the forest trained
+# on the train pages' (its figures on the held-out pages printed), the C++
+# it is written as (engine/understand/table_kind_forest.cpp, with
+# understand/model/predictions.tsv that the tests check it against), and the
+# build with it.
+model: build
+	$(BUILD)/understand/tools/nimbrell-table-features understand/corpus > $(BUILD)/table-features.csv.part
+	mv $(BUILD)/table-features.csv.part $(BUILD)/table-features.csv
+	$(MODEL_PYTHON) understand/tools/train.py $(BUILD)/table-features.csv $(BUILD)/table-kind-forest.json --by-generator
+	$(MODEL_PYTHON) understand/tools/generate.py $(BUILD)/table-kind-forest.json
+	cmake --build $(BUILD) -j $(JOBS)
 
 install: programs
 	cmake --install $(BUILD) --prefix "$(PREFIX)"

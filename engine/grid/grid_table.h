@@ -11,6 +11,8 @@
 
 namespace nimbrell {
 
+struct TableMarkup;
+
 // One table, visited when its end is reached: the tables inside it come
 // first. Valid only during the visit.
 class GridTable {
@@ -45,6 +47,9 @@ class GridTable {
   // against the page's base; empty when the page is read without links
   // (GridParseSettings::keepLinks) or the cell has none.
   virtual std::span<const std::string> Links(std::int64_t column) const = 0;
+  // The facts of the table's markup (table_markup.h) when the page is read
+  // with them (GridParseSettings::keepMarkup), else null.
+  virtual const TableMarkup* Markup() const { return nullptr; }
 };
 
 }  // namespace nimbrell

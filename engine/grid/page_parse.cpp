@@ -6,6 +6,7 @@
 
 #include "grid/cell_content.h"
 #include "grid/element_tags.h"
+#include "grid/markup_reading.h"
 #include "grid/name_tables.h"
 #include "grid/page_encoding.h"
 #include "grid/table_model.h"
@@ -59,10 +60,12 @@ enum class ParseEnd { Parsed, OutOfMemory, Stopped };
 
 // The attributes the readers of the tree read, as the parse keeps them.
 ReadAttributes AttributesRead(const GridParseSettings& settings) {
-  static_assert(kSpanAttributes.size() + kLinkAttributes.size() <= ReadAttributes::kMost);
+  static_assert(kSpanAttributes.size() + kLinkAttributes.size() + kMarkupAttributes.size() <=
+                ReadAttributes::kMost);
   ReadAttributes read;
   read.Add(kSpanAttributes);
   if (settings.keepLinks) read.Add(kLinkAttributes);
+  if (settings.keepMarkup) read.Add(kMarkupAttributes);
   return read;
 }
 

@@ -48,6 +48,8 @@ struct GridParseSettings {
   std::size_t pieceBytes = kParsePieceBytes;
   // Whether the tables keep their cells' links (GridTable::Links).
   bool keepLinks = false;
+  // Whether the tables note their markup's facts (GridTable::Markup).
+  bool keepMarkup = false;
   // Where the page came from, as an absolute URL ("https://host/a/page.html",
   // "file:///home/u/page.html"): relative links are resolved against it,
   // or against the page's base element when it has one. Empty: left as

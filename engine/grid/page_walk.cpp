@@ -66,6 +66,7 @@ struct GridPage::State {
   Node* next = nullptr;  // the next node to look at in post-order
   std::optional<SpanNames> spans;
   std::optional<LinkResolver> resolver;  // when the page is read with links
+  std::optional<MarkupNames> markup;     // when the page is read with markup
   std::optional<LexborTable> table;
 };
 
@@ -76,6 +77,7 @@ void GridPage::State::Begin(const ParsedPage& parsed, const GridParseSettings& s
   if (settings.keepLinks) {
     resolver.emplace(PageBaseUrl(settings.pageLocation, FirstBaseHref(root)));
   }
+  if (settings.keepMarkup) markup.emplace(lxb_dom_interface_document(parsed.document));
   if (Node* first = HolderFrom(root->first_child)) next = LeftmostHolder(first);
 }
 
@@ -104,7 +106,8 @@ GridTable* GridPage::NextTable(GridBounds bounds) {
     if (IsElement(node, LXB_TAG_TABLE)) {
       bounds.slots = std::max<std::int64_t>(bounds.slots, 0);
       bounds.spannedText = std::max<std::int64_t>(bounds.spannedText, 0);
-      s.table.emplace(node, *s.spans, bounds, s.resolver ? &*s.resolver : nullptr, s.memory);
+      s.table.emplace(node, *s.spans, bounds, s.resolver ? &*s.resolver : nullptr, s.memory,
+                      s.markup ? &*s.markup : nullptr);
       return &*s.table;
     }
   }

@@ -137,7 +137,8 @@ void RowCursor::AddCell(Node* cell) {
 // ---- The table --------------------------------------------------------------
 
 LexborTable::LexborTable(Node* table, const SpanNames& spans, GridBounds bounds,
-                         const LinkResolver* resolver, ParseMemory& memory)
+                         const LinkResolver* resolver, ParseMemory& memory,
+                         const MarkupNames* markup)
     : groups_(RowGroups(table)),
       layout_(true, bounds, &memory),
       cursor_(groups_, spans, layout_, resolver) {
@@ -145,6 +146,7 @@ LexborTable::LexborTable(Node* table, const SpanNames& spans, GridBounds bounds,
   layout_.Widen(width_);
   caption_ = CaptionOf(table);
   if (caption_.empty()) caption_ = FirstField();
+  if (markup != nullptr) markup_ = ReadTableMarkup(table, groups_, *markup);
 }
 
 std::span<const std::string> LexborTable::Links(std::int64_t column) const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "grid/grid_layout.h"
 #include "grid/grid_table.h"
 #include "grid/link_resolver.h"
+#include "grid/markup_reading.h"
 #include "grid/token_limits.h"
 #include "lexbor/dom/interfaces/attr.h"
 #include "lexbor/dom/interfaces/document.h"
@@ -85,9 +87,11 @@ class RowCursor {
 class LexborTable final : public GridTable {
  public:
   // resolver: resolves the cells' links; null when the page is read without.
-  // memory: the page's, which the layouts count against.
+  // memory: the page's, which the layouts count against. markup: the
+  // attributes' names when the page is read with markup, else null.
   LexborTable(lxb_dom_node_t* table, const SpanNames& spans, GridBounds bounds,
-              const LinkResolver* resolver, ParseMemory& memory);
+              const LinkResolver* resolver, ParseMemory& memory,
+              const MarkupNames* markup = nullptr);
 
   std::int64_t Width() const override { return width_; }
   bool Cut() const override { return rowsLeft_ != kAllRows; }
@@ -98,6 +102,7 @@ class LexborTable final : public GridTable {
   std::span<const std::string> Links(std::int64_t column) const override;
   const std::string& Caption() const override { return caption_; }
   bool NextRow(std::vector<std::string_view>& fields) override;
+  const TableMarkup* Markup() const override { return markup_ ? &*markup_ : nullptr; }
 
  private:
   std::string FirstField() const;
@@ -118,6 +123,7 @@ class LexborTable final : public GridTable {
   std::int64_t headRows_ = 0;         // of those
   bool cutForText_ = false;
   std::string caption_;
+  std::optional<TableMarkup> markup_;
 };
 
 }  // namespace nimbrell

@@ -47,7 +47,8 @@ std::string_view NameOf(const lxb_html_token_attr_t* attr) {
 int PlaceIn(std::span<const KeptAttribute> names, lxb_tag_id_t tag,
             const lxb_html_token_attr_t* attr) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].tag == tag && names[i].name == NameOf(attr)) return static_cast<int>(i);
+    const bool tagFits = names[i].tag == tag || names[i].tag == kAnyTag;
+    if (tagFits && names[i].name == NameOf(attr)) return static_cast<int>(i);
   }
   return -1;
 }

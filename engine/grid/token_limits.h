@@ -32,11 +32,11 @@
 // - Attributes: a tag keeps only the attributes that the tree builder reads
 //   (type of an input, color, face and size of a font, encoding of an
 //   annotation-xml) and those the readers of the tree name (ReadAttributes:
-//   the spans of a cell, the links when the page is read with them), the
-//   first of each name; the rest would cost time and memory and change
-//   nothing in the tables. Once the tree builder has taken a tag, its
-//   attributes go back to the tokenizer's pool, which would otherwise keep
-//   them all to the end of the parse.
+//   the spans of a cell, the links and the markup facts when the page is
+//   read with them), the first of each name; the rest would cost time and
+//   memory and change nothing in the tables. Once the tree builder has
+//   taken a tag, its attributes go back to the tokenizer's pool, which
+//   would otherwise keep them all to the end of the parse.
 // - Whitespace: text that is all whitespace, met with a table, row group or
 //   row as the current node, would only be a text node of that element,
 //   read by nothing; it is dropped (not in a template, and not where a tag
@@ -56,7 +56,9 @@ class ParseMemory;
 // The most elements open at once (the document's html element counted).
 inline constexpr std::size_t kMaxOpenElements = 512;
 
-// An attribute that a tag keeps through the parse.
+// An attribute that a tag keeps through the parse; a tag of kAnyTag keeps
+// it on every element.
+inline constexpr lxb_tag_id_t kAnyTag = LXB_TAG__UNDEF;
 struct KeptAttribute {
   lxb_tag_id_t tag;
   std::string_view name;
