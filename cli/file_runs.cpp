@@ -11,11 +11,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "archive_runs.h"
 #include "folder_pages.h"
 #include "index_file.h"
+#include "job_count.h"
 #include "message_prefix.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/names.h"
@@ -246,10 +248,17 @@ bool ConvertAtOnce(const Command& command, unsigned jobs, std::vector<PageIndex>
   return blocks.AllConverted();
 }
 
+// -j, else the default fitted to the processors and to the folders the
+// FILEs write into.
 unsigned JobCount(const Options& options) {
   if (options.jobs != 0) return options.jobs;
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors == 0 ? 1 : processors;
+  std::vector<std::string> folders;
+  folders.reserve(options.files.size());
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[i];
+    folders.push_back(OutputFolderOf(options.files[i], options.outputDir, subfolder));
+  }
+  return DefaultJobCount(std::thread::hardware_concurrency(), DistinctFolders(std::move(folders)));
 }
 
 // How every run reads, the inputs of the command, none of which any run
