@@ -15,7 +15,9 @@
 
 #include "archive_runs.h"
 #include "folder_pages.h"
+#include "hand_out_order.h"
 #include "index_file.h"
+#include "job_count.h"
 #include "message_prefix.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/names.h"
@@ -226,13 +228,16 @@ Block RunJob(const Command& command, std::size_t index, PageIndex* pageIndex,
 // Several at a time, on `jobs` threads, this one among them; each block is
 // printed once all the blocks before it are (OrderedBlocks). After a stop
 // signal no further FILE is begun.
-bool ConvertAtOnce(const Command& command, unsigned jobs, std::vector<PageIndex>& tableIndex) {
+bool ConvertAtOnce(const Command& command, unsigned jobs, const std::vector<std::string>& folders,
+                   std::vector<PageIndex>& tableIndex) {
   const std::size_t count = command.options.files.size();
+  const std::vector<std::size_t> order = HandOutOrder(folders);
   OrderedBlocks blocks(count);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     RunOptions threadOptions = command.runOptions;
-    for (std::size_t index = next++; index < count; index = next++) {
+    for (std::size_t taken = next++; taken < count; taken = next++) {
+      const std::size_t index = order[taken];
       blocks.Finish(index, StopSignal() == 0
                                ? RunJob(command, index, PageIndexOf(tableIndex, index),
                                         threadOptions)
@@ -246,10 +251,22 @@ bool ConvertAtOnce(const Command& command, unsigned jobs, std::vector<PageIndex>
   return blocks.AllConverted();
 }
 
-unsigned JobCount(const Options& options) {
+// The folder each FILE writes into.
+std::vector<std::string> OutputFoldersOf(const Options& options) {
+  std::vector<std::string> folders;
+  folders.reserve(options.files.size());
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string subfolder = options.subfolders.empty() ? "" : options.subfolders[i];
+    folders.push_back(OutputFolderOf(options.files[i], options.outputDir, subfolder));
+  }
+  return folders;
+}
+
+// -j, else the default fitted to the processors and to the folders the
+// FILEs write into.
+unsigned JobCount(const Options& options, const std::vector<std::string>& folders) {
   if (options.jobs != 0) return options.jobs;
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors == 0 ? 1 : processors;
+  return DefaultJobCount(std::thread::hardware_concurrency(), DistinctFolders(folders));
 }
 
 // How every run reads, the inputs of the command, none of which any run
@@ -301,7 +318,8 @@ int ConvertFiles(const Options& given) {
     ReportClash(options, *clash);
     return 1;
   }
-  const unsigned jobs = JobCount(options);
+  const std::vector<std::string> folders = OutputFoldersOf(options);
+  const unsigned jobs = JobCount(options, folders);
   const RunOptions runOptions = RunOptionsOf(options);
   if (options.writeIndex && IndexIsAnInput(options, runOptions.commandInputs)) return 1;
   std::vector<PageIndex> tableIndex =
@@ -310,7 +328,7 @@ int ConvertFiles(const Options& given) {
                         options.linesToStandardOutput ? JsonLines::IntoStream(stdout) : nullptr};
   bool allConverted = jobs == 1 || options.files.size() == 1
                           ? ConvertInTurn(command, tableIndex)
-                          : ConvertAtOnce(command, jobs, tableIndex);
+                          : ConvertAtOnce(command, jobs, folders, tableIndex);
   if (options.writeIndex && !WriteIndex(options, tableIndex)) allConverted = false;
   const bool written = CloseStandardOutput();
   if (const int signo = StopSignal()) return 128 + signo;

@@ -63,7 +63,11 @@ std::string EscapeCodes(std::string text) {
 }  // namespace
 
 std::string CellText(std::string_view field) {
-  const std::string_view cut = field.substr(0, Utf16PrefixLength(field, kMaxCellUnits));
+  // No byte makes more than one UTF-16 unit, so a field of no more bytes
+  // than a cell takes units is whole without counting them.
+  const std::string_view cut = field.size() <= kMaxCellUnits
+                                   ? field
+                                   : field.substr(0, Utf16PrefixLength(field, kMaxCellUnits));
   return EscapeCodes(RepairedUtf8(cut, IllFormedUtf8::EachByte, Noncharacters::Replaced));
 }
 
