@@ -20,6 +20,9 @@ import time
 import pathlib
 import warnings
 
+# A grid CSV's field is a cell's text, of any length.
+csv.field_size_limit(sys.maxsize)
+
 TARGET = 100
 
 
