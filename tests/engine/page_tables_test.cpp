@@ -50,6 +50,7 @@ json AsJson(const std::vector<PageTable>& tables) {
       cells.push_back(fields);
     }
     out.push_back({{"number", table.number},
+                   {"kind", table.kind},
                    {"caption", table.caption},
                    {"rows", table.rows},
                    {"columns", table.columns},
