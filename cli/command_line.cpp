@@ -12,10 +12,10 @@
 #include <system_error>
 #include <utility>
 
+#include "kind_list.h"
 #include "message_prefix.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/front_end.h"
-#include "kind_list.h"
 #include "table_list.h"
 
 namespace nimbrell {

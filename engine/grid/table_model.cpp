@@ -139,7 +139,11 @@ void RowCursor::AddCell(Node* cell) {
 LexborTable::LexborTable(Node* table, const SpanNames& spans, GridBounds bounds,
                          const LinkResolver* resolver, ParseMemory& memory,
                          const MarkupNames* markup)
-    : groups_(RowGroups(table)), spans_(spans), bounds_(bounds), resolver_(resolver), memory_(memory) {
+    : groups_(RowGroups(table)),
+      spans_(spans),
+      bounds_(bounds),
+      resolver_(resolver),
+      memory_(memory) {
   Measure(spans, bounds, resolver, memory);
   firstRowsLeft_ = rowsLeft_;
   Rewind();

@@ -124,10 +124,10 @@ class LexborTable final : public GridTable {
   std::optional<GridLayout> layout_;
   std::optional<RowCursor> cursor_;
   std::int64_t width_ = 0;
-  std::int64_t rowsLeft_ = kAllRows;  // of a cut table
+  std::int64_t rowsLeft_ = kAllRows;       // of a cut table
   std::int64_t firstRowsLeft_ = kAllRows;  // as Measure left it, for Rewind
-  std::int64_t rows_ = 0;             // that NextRow gives
-  std::int64_t headRows_ = 0;         // of those
+  std::int64_t rows_ = 0;                  // that NextRow gives
+  std::int64_t headRows_ = 0;              // of those
   bool cutForText_ = false;
   std::string caption_;
   std::optional<TableMarkup> markup_;

@@ -24,7 +24,8 @@ bool TableJudge::NumberChosen(std::int64_t tableNo) const {
 
 bool TableJudge::KindChosen(std::string_view kind) const {
   if (selection_.kinds.empty()) return true;
-  return std::find(selection_.kinds.begin(), selection_.kinds.end(), kind) != selection_.kinds.end();
+  return std::find(selection_.kinds.begin(), selection_.kinds.end(), kind) !=
+         selection_.kinds.end();
 }
 
 bool TableJudge::Found(std::string_view text) {

@@ -122,7 +122,6 @@ PYBIND11_MODULE(_engine, module) {
   module.attr("version") = NIMBRELL_VERSION;
   module.def("read", &Read, py::arg("source"), py::arg("numbers"), py::arg("pattern"),
              py::arg("ignore_case"), py::arg("min_rows"), py::arg("min_cols"), py::arg("kinds"),
-             py::arg("links"),
-             py::arg("max_memory"), py::arg("by_columns"),
+             py::arg("links"), py::arg("max_memory"), py::arg("by_columns"),
              "The tables of the page at source (a path, an http or https URL, or bytes).");
 }

@@ -1249,14 +1249,15 @@ TEST_F(ConvertProgram, ChoosesTablesByNumberTextAndSize) {
 // The grid reading tells each table's kind: --kind keeps the tables of the
 // kinds listed, in every grid output, and JSON lines name the kind.
 TEST_F(ConvertProgram, ChoosesTablesByKind) {
-  const fs::path page = Write("k.html",
-                              "<nav><table class=\"navbar\"><tr><td><a href=\"/\">Home</a></td>"
-                              "<td><a href=\"/news\">News</a></td><td><a href=\"/about\">About</a>"
-                              "</td></tr></table></nav>"
-                              "<table><thead><tr><th>City</th><th>Population</th><th>Area</th></tr>"
-                              "</thead><tbody><tr><td>Oslo</td><td>709037</td><td>454</td></tr>"
-                              "<tr><td>Bergen</td><td>289330</td><td>465</td></tr>"
-                              "<tr><td>Trondheim</td><td>212660</td><td>342</td></tr></tbody></table>");
+  const fs::path page =
+      Write("k.html",
+            "<nav><table class=\"navbar\"><tr><td><a href=\"/\">Home</a></td>"
+            "<td><a href=\"/news\">News</a></td><td><a href=\"/about\">About</a>"
+            "</td></tr></table></nav>"
+            "<table><thead><tr><th>City</th><th>Population</th><th>Area</th></tr>"
+            "</thead><tbody><tr><td>Oslo</td><td>709037</td><td>454</td></tr>"
+            "<tr><td>Bergen</td><td>289330</td><td>465</td></tr>"
+            "<tr><td>Trondheim</td><td>212660</td><td>342</td></tr></tbody></table>");
   const std::string out = (dir_ / "out").string();
   const struct {
     std::vector<std::string> options;
@@ -1334,9 +1335,8 @@ TEST_F(ConvertProgram, ABadTableListOrPatternIsAUsageError) {
     EXPECT_EQ(result.out, "");
   }
   const Result help = Run({"--help"});
-  for (const char* option :
-       {"--tables LIST", "--match PATTERN", "--ignore-case", "--min-rows N", "--min-cols N",
-        "--kind LIST"}) {
+  for (const char* option : {"--tables LIST", "--match PATTERN", "--ignore-case", "--min-rows N",
+                             "--min-cols N", "--kind LIST"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

@@ -132,6 +132,9 @@ TEST(PageTables, SelectionKeepsTheTablesTheRunWouldWrite) {
       {"rows", [](TableSelection& s) { s.minRows = 2; }, {2}},
       {"columns", [](TableSelection& s) { s.minColumns = 2; }, {2}},
       {"none", [](TableSelection& s) { s.pattern = "absent"; }, {}},
+      {"layout", [](TableSelection& s) { s.kinds = {"layout"}; }, {1, 3}},
+      {"data", [](TableSelection& s) { s.kinds = {"relational", "entity", "matrix"}; }, {2}},
+      {"kinds and columns", [](TableSelection& s) { s.kinds = {"layout"}; s.minColumns = 2; }, {}},
   };
   for (const Case& c : cases) {
     RunOptions options = GridOptions();
