@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "kind_list.h"
 #include "message_prefix.h"
 #include "nimbrell/convert.h"
 #include "nimbrell/front_end.h"
@@ -25,8 +26,8 @@ constexpr const char* kUsage =
     "                        [--bom] [-s tab|comma|quote-all|quote-alpha]\n"
     "                        [--output-dir DIR] [-j N] [--max-memory SIZE] [-r]\n"
     "                        [--index] [--tables LIST] [--match PATTERN [-i]]\n"
-    "                        [--min-rows N] [--min-cols N] [--files-from LIST]\n"
-    "                        FILE...\n";
+    "                        [--min-rows N] [--min-cols N] [--kind LIST]\n"
+    "                        [--files-from LIST] FILE...\n";
 
 constexpr const char* kHelp =
     "Writes every table of each HTML FILE to a text file of its own: one line per\n"
@@ -120,6 +121,13 @@ constexpr const char* kHelp =
     "      --min-rows N       only the tables with at least N rows\n"
     "      --min-cols N       only the tables with at least N columns (rows and\n"
     "                         columns as the entry counts them)\n"
+    "      --kind LIST        grid output: only the tables of these kinds, as a\n"
+    "                         model reads them from cells and markup: layout\n"
+    "                         (navigation, frames, boxes around text),\n"
+    "                         relational (records), entity (one thing's\n"
+    "                         attributes), matrix (values by row and column),\n"
+    "                         other; data is every kind but layout (--kind data,\n"
+    "                         --kind layout,matrix)\n"
     "                         A table left out writes no file and prints no\n"
     "                         entry, but keeps its number: the others keep their\n"
     "                         file names. With --match, --min-rows or --min-cols\n"
@@ -231,6 +239,7 @@ constexpr int kTablesOption = 0x100 + 't';
 constexpr int kMatchOption = 0x100 + 'm';
 constexpr int kMinRowsOption = 0x100 + 'r';
 constexpr int kMinColsOption = 0x100 + 'k';
+constexpr int kKindOption = 0x100 + 'K';
 // The grid's formats and their options.
 constexpr int kJsonOption = 0x100 + 'J';
 constexpr int kXlsxOption = 0x100 + 'X';
@@ -256,6 +265,7 @@ constexpr option kLongOptions[] = {
     {"ignore-case", no_argument, nullptr, 'i'},
     {"min-rows", required_argument, nullptr, kMinRowsOption},
     {"min-cols", required_argument, nullptr, kMinColsOption},
+    {"kind", required_argument, nullptr, kKindOption},
     {"json", no_argument, nullptr, kJsonOption},
     {"xlsx", no_argument, nullptr, kXlsxOption},
     {"links", no_argument, nullptr, kLinksOption},
@@ -325,7 +335,8 @@ std::optional<int> TakeOption(int letter, const char* value, Options& options) {
     case kMatchOption:
     case 'i':
     case kMinRowsOption:
-    case kMinColsOption: return TakeSelectionOption(letter, value, options.selection);
+    case kMinColsOption:
+    case kKindOption: return TakeSelectionOption(letter, value, options.selection);
     case 'h':
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);
@@ -358,6 +369,15 @@ std::optional<int> TakeSelectionOption(int letter, const char* value, TableSelec
           text + "'");
     case kMatchOption: selection.pattern = text; return std::nullopt;
     case 'i': selection.ignoreCase = true; return std::nullopt;
+    case kKindOption:
+      if (auto kinds = ParseKindList(text)) {
+        selection.kinds = std::move(*kinds);
+        return std::nullopt;
+      }
+      return UsageError(
+          "the kind list must be of layout, relational, entity, matrix, other and "
+          "data, as data or layout,matrix, not '" +
+          text + "'");
   }
   const auto least = ParseCount(text);
   if (!least) {
@@ -387,6 +407,9 @@ std::optional<int> CheckGridOptions(const Options& options) {
   }
   if (options.byteOrderMark && !grid) {
     return UsageError("--bom needs grid output (--grid)");
+  }
+  if (!options.selection.kinds.empty() && !grid) {
+    return UsageError("--kind needs grid output (--grid, --json, --xlsx or --jsonl)");
   }
   if (options.byteOrderMark && options.gridFormat != GridFormat::Delimited) {
     return UsageError("--bom is for CSV and TSV files, not for --json or --xlsx");

@@ -37,6 +37,9 @@ class GridTable {
   // covering its slot ("" for none); false after the last row. The views
   // stay valid until the next call.
   virtual bool NextRow(std::vector<std::string_view>& fields) = 0;
+  // NextRow gives the rows again from the first, so that a reader can look
+  // the table over before it writes it.
+  virtual void Rewind() = 0;
   // The number of rows NextRow gives.
   virtual std::int64_t Rows() const = 0;
   // How many of the first rows are the table's header: the rows of a thead

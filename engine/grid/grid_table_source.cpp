@@ -28,11 +28,17 @@ bool GridTableSource::WriteNextTable(TableWriter& writer) {
   const std::int64_t limit = forText ? maxSpannedText_ : maxCells_;
   // Cut where the page's earlier tables left less than the bound.
   const bool byPage = table->Cut() && (forText ? spannedTextLeft_ : cellsLeft_) < limit;
+  std::string_view kind;
+  if (readKind_) {
+    kind = readKind_(*table);
+    table->Rewind();
+  }
   writer.BeginTable({.caption = table->Caption(),
                      .rows = table->Rows(),
                      .columns = table->Width(),
                      .headRows = table->HeadRows(),
-                     .cut = table->Cut()});
+                     .cut = table->Cut(),
+                     .kind = kind});
   caption_ = GridField(table->Caption(), mode_);
   // The caption is matched as the entry shows it, quoted as a field of the
   // run's style (without the note of a cut, which is no text of the table).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,14 +31,22 @@ namespace nimbrell {
 // Rows go to the writer as fields, with their cells' links when the
 // settings keep them; their ".csv" or ".tsv" line is made only for what
 // asks for it (TableRow).
+// When the source has a reader of kinds, each table's rows are read once by
+// it before they are written, and its shape carries the kind it names.
 class GridTableSource final : public TableSource {
  public:
+  // Reads the rows of a table (to their end) for what kind of table it is:
+  // "layout", "relational", ...
+  using KindReader = std::function<std::string_view(GridTable&)>;
+
   // The page is parsed by the settings (grid_tables.h).
-  GridTableSource(SeparatorMode mode, std::int64_t maxCells, GridParseSettings settings = {})
+  GridTableSource(SeparatorMode mode, std::int64_t maxCells, GridParseSettings settings = {},
+                  KindReader readKind = {})
       : mode_(mode),
         maxCells_(std::max<std::int64_t>(maxCells, 1)),
         cellsLeft_(maxCells_),
         settings_(std::move(settings)),
+        readKind_(std::move(readKind)),
         taken_(mode) {}
 
   void BeginInput(std::uintmax_t size) override;
@@ -72,6 +81,7 @@ class GridTableSource final : public TableSource {
   std::int64_t maxSpannedText_ = 0;  // of the page, once its size is known
   std::int64_t spannedTextLeft_ = 0;
   const GridParseSettings settings_;
+  const KindReader readKind_;  // empty: kinds are not read
   PagePieces pageBytes_;  // until it is parsed
   std::string transportEncoding_;
   std::optional<GridPage> page_;

@@ -140,10 +140,13 @@ LexborTable::LexborTable(Node* table, const SpanNames& spans, GridBounds bounds,
                          const LinkResolver* resolver, ParseMemory& memory,
                          const MarkupNames* markup)
     : groups_(RowGroups(table)),
-      layout_(true, bounds, &memory),
-      cursor_(groups_, spans, layout_, resolver) {
+      spans_(spans),
+      bounds_(bounds),
+      resolver_(resolver),
+      memory_(memory) {
   Measure(spans, bounds, resolver, memory);
-  layout_.Widen(width_);
+  firstRowsLeft_ = rowsLeft_;
+  Rewind();
   caption_ = CaptionOf(table);
   if (caption_.empty()) caption_ = FirstField();
   if (markup != nullptr) markup_ = ReadTableMarkup(table, groups_, *markup);
@@ -151,20 +154,30 @@ LexborTable::LexborTable(Node* table, const SpanNames& spans, GridBounds bounds,
 
 std::span<const std::string> LexborTable::Links(std::int64_t column) const {
   if (column < 0 || column >= width_) return {};
-  const SlotCell* cell = layout_.slots()[column];
+  const SlotCell* cell = layout_->slots()[column];
   if (cell == nullptr) return {};
   return cell->links;
 }
 
 bool LexborTable::NextRow(std::vector<std::string_view>& fields) {
-  if (rowsLeft_ == 0 || !cursor_.Next()) return false;
+  if (rowsLeft_ == 0 || !cursor_->Next()) return false;
   if (rowsLeft_ != kAllRows) --rowsLeft_;
-  const std::vector<const SlotCell*>& slots = layout_.slots();
+  const std::vector<const SlotCell*>& slots = layout_->slots();
   fields.assign(width_, std::string_view());
   for (std::int64_t c = 0; c < width_; ++c) {
     if (slots[c] != nullptr) fields[c] = slots[c]->text;
   }
   return true;
+}
+
+// The layout's memory goes back to the page before the new one takes it.
+void LexborTable::Rewind() {
+  cursor_.reset();
+  layout_.reset();
+  layout_.emplace(true, bounds_, &memory_);
+  layout_->Widen(width_);
+  cursor_.emplace(groups_, spans_, *layout_, resolver_);
+  rowsLeft_ = firstRowsLeft_;
 }
 
 // Slot (0, 0) holds the first cell of the first row, when that row has one.

@@ -96,12 +96,13 @@ class LexborTable final : public GridTable {
   std::int64_t Width() const override { return width_; }
   bool Cut() const override { return rowsLeft_ != kAllRows; }
   bool CutForSpannedText() const override { return cutForText_; }
-  std::int64_t SpannedText() const override { return layout_.spanned_text(); }
+  std::int64_t SpannedText() const override { return layout_->spanned_text(); }
   std::int64_t Rows() const override { return rows_; }
   std::int64_t HeadRows() const override { return headRows_; }
   std::span<const std::string> Links(std::int64_t column) const override;
   const std::string& Caption() const override { return caption_; }
   bool NextRow(std::vector<std::string_view>& fields) override;
+  void Rewind() override;
   const TableMarkup* Markup() const override { return markup_ ? &*markup_ : nullptr; }
 
  private:
@@ -115,12 +116,18 @@ class LexborTable final : public GridTable {
   static constexpr std::int64_t kAllRows = -1;
 
   std::vector<RowGroup> groups_;
-  GridLayout layout_;
-  RowCursor cursor_;
+  const SpanNames& spans_;
+  const GridBounds bounds_;
+  const LinkResolver* const resolver_;
+  ParseMemory& memory_;
+  // Made anew by Rewind.
+  std::optional<GridLayout> layout_;
+  std::optional<RowCursor> cursor_;
   std::int64_t width_ = 0;
-  std::int64_t rowsLeft_ = kAllRows;  // of a cut table
-  std::int64_t rows_ = 0;             // that NextRow gives
-  std::int64_t headRows_ = 0;         // of those
+  std::int64_t rowsLeft_ = kAllRows;       // of a cut table
+  std::int64_t firstRowsLeft_ = kAllRows;  // as Measure left it, for Rewind
+  std::int64_t rows_ = 0;                  // that NextRow gives
+  std::int64_t headRows_ = 0;              // of those
   bool cutForText_ = false;
   std::string caption_;
   std::optional<TableMarkup> markup_;

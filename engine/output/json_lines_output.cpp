@@ -140,7 +140,13 @@ JsonLinesOutput::JsonLinesOutput(OutputPlace place, JsonLines& lines) : lines_(l
 
 void JsonLinesOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
   (void)held;  // a table is held in memory until it ends
-  text_ = "\"number\": " + std::to_string(tableNo) + ", \"caption\": ";
+  text_ = "\"number\": " + std::to_string(tableNo);
+  // A table of a run that reads no kinds shows none.
+  if (!shape.kind.empty()) {
+    text_ += ", \"kind\": ";
+    AppendJsonString(text_, shape.kind);
+  }
+  text_ += ", \"caption\": ";
   AppendJsonString(text_, shape.caption);
   text_ += ", \"rows\": " + std::to_string(shape.rows);
   text_ += ", \"columns\": " + std::to_string(shape.columns);

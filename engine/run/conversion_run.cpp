@@ -26,6 +26,7 @@
 #include "table/table_source.h"
 #include "table/table_writer.h"
 #include "text/wide_input.h"
+#include "understand/table_kind.h"
 
 namespace nimbrell {
 namespace {
@@ -48,15 +49,25 @@ std::string BaseNameOfRegularFile(const std::string& inputFile) {
   return InputBaseName(inputFile);
 }
 
+// Whether the run reads what kind each table is: for the outputs that show
+// it (JSON, tables kept in memory), and for a selection by kind. Other runs
+// are spared the second walk over each table's rows.
+bool ReadsKinds(const RunOptions& options, bool kept) {
+  return kept || options.gridFormat == GridFormat::Json ||
+         options.gridFormat == GridFormat::JsonLines || !options.selection.kinds.empty();
+}
+
 // How the grid reading parses the page: within the run's memory budget,
 // yielding to the view between the pieces of the parse, its links (when
 // kept) resolved against the page's location.
-GridParseSettings GridSettings(const RunOptions& options, RunView& view, std::string pageLocation) {
+GridParseSettings GridSettings(const RunOptions& options, RunView& view, std::string pageLocation,
+                               bool readsKinds) {
   GridParseSettings settings;
   settings.memoryBudget = static_cast<std::size_t>(
       std::min<std::uint64_t>(options.maxMemory, std::numeric_limits<std::size_t>::max()));
   settings.keepGoing = [&view] { return view.Yield(); };
   settings.keepLinks = options.keepLinks;
+  settings.keepMarkup = readsKinds;
   settings.pageLocation = std::move(pageLocation);
   return settings;
 }
@@ -65,14 +76,17 @@ GridParseSettings GridSettings(const RunOptions& options, RunView& view, std::st
 // mode the run begins with. The classic quoting follows the view's mode as
 // it changes; the grid output keeps the style the run began with.
 std::unique_ptr<TableSource> MakeTableSource(const RunOptions& options, SeparatorMode startMode,
-                                             RunView& view, std::string pageLocation) {
+                                             RunView& view, std::string pageLocation,
+                                             bool readsKinds) {
   const char separator = startMode == SeparatorMode::Tab ? '\t' : ',';
   auto currentMode = [&view] { return view.CurrentSeparatorMode(); };
   switch (options.reading) {
     case TableReading::Classic: return std::make_unique<ClassicTableSource>(separator, currentMode);
     case TableReading::Grid:
       return std::make_unique<GridTableSource>(
-          startMode, options.maxGridCells, GridSettings(options, view, std::move(pageLocation)));
+          startMode, options.maxGridCells,
+          GridSettings(options, view, std::move(pageLocation), readsKinds),
+          readsKinds ? GridTableSource::KindReader(ReadTableKind) : nullptr);
   }
   throw std::logic_error("no such way of reading tables");
 }
@@ -247,7 +261,8 @@ RunOutcome Run::Execute() {
     const SeparatorMode startMode = view_.CurrentSeparatorMode();
     // Only links are resolved against the page's location.
     std::string location = options_.keepLinks ? PageLocation(inputFile_, page_) : std::string();
-    source_ = MakeTableSource(options_, startMode, view_, std::move(location));
+    source_ = MakeTableSource(options_, startMode, view_, std::move(location),
+                              ReadsKinds(options_, kept_ != nullptr));
     ReadDocument();
     const InputFiles inputs{page_ ? std::nullopt : IdentityOf(inputFile_), &options_.commandInputs};
     OutputPlace place{.outDir = outDir_,

@@ -8,6 +8,7 @@ void KeptTables::BeginTable(std::int64_t tableNo, const TableShape& shape, bool 
   (void)held;  // a discarded table is taken back out, held or not
   PageTable& table = tables_.emplace_back();
   table.number = tableNo;
+  table.kind = shape.kind;
   table.caption = shape.caption;
   table.rows = shape.rows;
   table.columns = shape.columns;

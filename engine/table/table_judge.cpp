@@ -22,6 +22,12 @@ bool TableJudge::NumberChosen(std::int64_t tableNo) const {
       [tableNo](const TableNumbers& run) { return run.first <= tableNo && tableNo <= run.last; });
 }
 
+bool TableJudge::KindChosen(std::string_view kind) const {
+  if (selection_.kinds.empty()) return true;
+  return std::find(selection_.kinds.begin(), selection_.kinds.end(), kind) !=
+         selection_.kinds.end();
+}
+
 bool TableJudge::Found(std::string_view text) {
   try {
     return pattern_->FoundIn(text, budget_);

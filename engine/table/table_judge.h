@@ -22,6 +22,8 @@ class TableJudge {
 
   // Whether the table of that number may be written at all.
   bool NumberChosen(std::int64_t tableNo) const;
+  // So for a table of that kind (TableShape::kind, empty when unknown).
+  bool KindChosen(std::string_view kind) const;
   // Whether a chosen table can only be judged at its end.
   bool JudgesAtEnd() const { return judgesAtEnd_; }
 

@@ -26,6 +26,9 @@ struct TableShape {
   std::int64_t columns = 0;
   std::int64_t headRows = 0;  // the first rows that are the table's header
   bool cut = false;           // holds only the first rows of a larger grid
+  // What the table is ("layout", "relational", "entity", "matrix",
+  // "other"), when the run reads it; else empty.
+  std::string_view kind;
 };
 
 // Makes the line of a row that comes as fields: the row as a ".csv" or

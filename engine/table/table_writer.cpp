@@ -12,7 +12,7 @@ TableWriter::TableWriter(RunView& view, std::unique_ptr<TableOutput> output,
 void TableWriter::BeginTable(const TableShape& shape) {
   lastRow_ = FinishedRow{};
   outputFull_ = false;
-  if (!judge_.NumberChosen(tableNo_)) {
+  if (!judge_.NumberChosen(tableNo_) || !judge_.KindChosen(shape.kind)) {
     course_ = Course::LeftOut;
     return;
   }

@@ -42,4 +42,8 @@ TableKind PredictTableKind(const TableFeatures& features) {
   return forest.kinds[best];
 }
 
+std::string_view ReadTableKind(GridTable& table) {
+  return TableKindName(PredictTableKind(ReadTableFeatures(table)));
+}
+
 }  // namespace nimbrell

@@ -16,7 +16,7 @@ __all__ = ["Error", "read_html", "tables"]
 
 def tables(source, *, tables=None, match=None, ignore_case=False, kind=None, min_rows=None,
            min_cols=None, links=False, max_memory=None):
-    """The tables of the page at source as dicts: number, caption, rows,
+    """The tables of the page at source as dicts: number, kind, caption, rows,
     columns, head_rows, cut and cells (a list of rows, each a list of cells:
     a str, or with links=True a dict of "text" and "links" for a cell that
     has links), as nimbrell-convert --json writes them.
@@ -25,7 +25,10 @@ def tables(source, *, tables=None, match=None, ignore_case=False, kind=None, min
     for reading. The options choose tables as the converter's do: tables
     (an int, a range, "2,5-7,9-", or a list of ints and ranges) as --tables,
     match (a PCRE2 pattern) and ignore_case as --match and -i, min_rows and
-    min_cols as --min-rows and --min-cols; links as --links; max_memory (a
+    min_cols as --min-rows and --min-cols, kind (a str of kinds separated
+    by commas, or a list of them: "layout", "relational", "entity",
+    "matrix", "other", and "data" for every kind but layout) as --kind;
+    links as --links; max_memory (a
     number of bytes, or a size like "200M") as --max-memory. A failure
     raises nimbrell.Error with the converter's message.
     """
@@ -42,7 +45,7 @@ def read_html(source, *, tables=None, match=None, ignore_case=False, kind=None, 
     joined with " ", empty ones and a repeat of the one above left out;
     header=None keeps every row as data, with the columns numbered; an int
     takes that many first rows as the head. frame.attrs holds the table's
-    number, caption, head_rows and cut. The other arguments are those of
+    number, kind, caption, head_rows and cut. The other arguments are those of
     tables(). Without pandas, a list of the tables' rows instead.
     """
     _check_header(header)
@@ -57,11 +60,9 @@ def read_html(source, *, tables=None, match=None, ignore_case=False, kind=None, 
 
 def _read_page(source, numbers, match, ignore_case, kind, min_rows, min_cols, links, max_memory,
                by_columns):
-    if kind is not None:
-        raise Error("table kinds are not available yet")
     return _read(_page_source(source), _table_numbers(numbers), _pattern(match),
                  bool(ignore_case), _least("min_rows", min_rows), _least("min_cols", min_cols),
-                 bool(links), _memory(max_memory), by_columns)
+                 _kinds(kind), bool(links), _memory(max_memory), by_columns)
 
 
 def _page_source(source):
@@ -117,6 +118,29 @@ def _number_run(item, text):
     return (first, min(last, _LAST))
 
 
+_DATA_KINDS = ["relational", "entity", "matrix", "other"]
+
+
+def _kinds(kind):
+    """The kinds of table kept, each once; empty for every kind."""
+    if kind is None:
+        return []
+    names = kind.split(",") if isinstance(kind, str) else list(kind)
+    kinds = []
+    for name in names:
+        if name == "data":
+            chosen = _DATA_KINDS
+        elif isinstance(name, str) and (name == "layout" or name in _DATA_KINDS):
+            chosen = [name]
+        else:
+            raise ValueError("the kind list must be of layout, relational, entity, matrix, other "
+                             "and data, as data or layout,matrix, not %r" % (kind,))
+        kinds += [item for item in chosen if item not in kinds]
+    if not kinds:
+        raise ValueError("no table kinds given")
+    return kinds
+
+
 def _pattern(match):
     if match is None:
         return ""
@@ -159,7 +183,7 @@ def _frame(pandas, table, header):
     data = {index: column[heads:] for index, column in enumerate(columns)}
     frame = pandas.DataFrame(data, dtype=object, copy=False)
     frame.columns = names if names is not None else range(len(columns))
-    frame.attrs = {key: table[key] for key in ("number", "caption", "head_rows", "cut")}
+    frame.attrs = {key: table[key] for key in ("number", "kind", "caption", "head_rows", "cut")}
     return frame
 
 

@@ -48,7 +48,8 @@ PyObject* errorType = nullptr;
 
 RunOptions OptionsOf(const std::vector<std::pair<std::int64_t, std::int64_t>>& numbers,
                      const std::string& pattern, bool ignoreCase, std::int64_t minRows,
-                     std::int64_t minColumns, bool links, std::uint64_t maxMemory) {
+                     std::int64_t minColumns, const std::vector<std::string>& kinds, bool links,
+                     std::uint64_t maxMemory) {
   RunOptions options;
   options.reading = TableReading::Grid;
   for (const auto& [first, last] : numbers) options.selection.numbers.push_back({first, last});
@@ -56,6 +57,7 @@ RunOptions OptionsOf(const std::vector<std::pair<std::int64_t, std::int64_t>>& n
   options.selection.ignoreCase = ignoreCase;
   options.selection.minRows = minRows;
   options.selection.minColumns = minColumns;
+  options.selection.kinds = kinds;
   options.keepLinks = links;
   options.maxMemory = maxMemory;
   if (const auto problem = PatternProblem(pattern, ignoreCase); problem && !pattern.empty()) {
@@ -101,9 +103,10 @@ std::vector<PageTable> ReadTables(const py::object& source, const RunOptions& op
 
 py::list Read(const py::object& source, const std::vector<std::pair<std::int64_t, std::int64_t>>& numbers,
               const std::string& pattern, bool ignoreCase, std::int64_t minRows,
-              std::int64_t minColumns, bool links, std::uint64_t maxMemory, bool byColumns) {
+              std::int64_t minColumns, const std::vector<std::string>& kinds, bool links,
+              std::uint64_t maxMemory, bool byColumns) {
   const RunOptions options =
-      OptionsOf(numbers, pattern, ignoreCase, minRows, minColumns, links, maxMemory);
+      OptionsOf(numbers, pattern, ignoreCase, minRows, minColumns, kinds, links, maxMemory);
   const std::vector<PageTable> tables = ReadTables(source, options);
   return byColumns ? TablesAsColumns(tables, links) : TablesAsDicts(tables);
 }
@@ -118,7 +121,7 @@ PYBIND11_MODULE(_engine, module) {
   module.attr("Error") = py::handle(errorType);
   module.attr("version") = NIMBRELL_VERSION;
   module.def("read", &Read, py::arg("source"), py::arg("numbers"), py::arg("pattern"),
-             py::arg("ignore_case"), py::arg("min_rows"), py::arg("min_cols"), py::arg("links"),
-             py::arg("max_memory"), py::arg("by_columns"),
+             py::arg("ignore_case"), py::arg("min_rows"), py::arg("min_cols"), py::arg("kinds"),
+             py::arg("links"), py::arg("max_memory"), py::arg("by_columns"),
              "The tables of the page at source (a path, an http or https URL, or bytes).");
 }

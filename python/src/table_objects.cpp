@@ -21,6 +21,7 @@ py::str Str(std::string_view text) {
 py::dict Head(const PageTable& table) {
   py::dict head;
   head["number"] = table.number;
+  head["kind"] = Str(table.kind);
   head["caption"] = Str(table.caption);
   head["rows"] = table.rows;
   head["columns"] = table.columns;

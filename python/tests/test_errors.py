@@ -24,7 +24,6 @@ def test_missing_and_odd_files(tmp_path):
 
 @pytest.mark.parametrize("call, message", [
     (lambda: nimbrell.tables(b"", match="("), "bad match pattern '(': missing closing parenthesis"),
-    (lambda: nimbrell.read_html(b"", kind="data"), "table kinds are not available yet"),
 ])
 def test_refused_options(call, message):
     with pytest.raises(nimbrell.Error, match=re.escape(message)):

@@ -45,15 +45,30 @@ def test_selection_is_the_converters(options, expected):
     ({"min_rows": -1}, "min_rows must be a whole number"),
     ({"max_memory": "lots"}, "the memory budget must be a size"),
     ({"header": "first"}, "header must be"),
+    ({"kind": "nav"}, "the kind list must be of layout, relational"),
+    ({"kind": "data,"}, "the kind list must be of layout, relational"),
+    ({"kind": []}, "no table kinds given"),
 ])
 def test_bad_options_are_value_errors(options, message):
     with pytest.raises(ValueError, match=message):
         nimbrell.read_html(THREE, **options)
 
 
+@pytest.mark.parametrize("kind, chosen", [
+    ("data", [2]),
+    ("layout", [1, 3]),
+    ("relational,layout", [1, 2, 3]),
+    (["entity", "matrix"], []),
+    (("layout", "data"), [1, 2, 3]),
+])
+def test_kind_chooses_tables_as_the_converter_does(kind, chosen):
+    assert numbers(kind=kind) == chosen
+
+
 def test_table_dicts_have_the_json_fields():
     second = nimbrell.tables(THREE, tables=2)[0]
-    assert second == {"number": 2, "caption": "Second", "rows": 3, "columns": 2,
+    assert second == {"number": 2, "kind": "relational", "caption": "Second", "rows": 3,
+                      "columns": 2,
                       "head_rows": 1, "cut": False,
                       "cells": [["Name", "Price"], ["two", "2"], ["x", "y"]]}
 
@@ -63,7 +78,8 @@ def test_frames_take_the_head_rows_as_columns():
     frame = nimbrell.read_html(THREE, tables=2)[0]
     assert list(frame.columns) == ["Name", "Price"]
     assert frame.values.tolist() == [["two", "2"], ["x", "y"]]
-    assert frame.attrs == {"number": 2, "caption": "Second", "head_rows": 1, "cut": False}
+    assert frame.attrs == {"number": 2, "kind": "relational", "caption": "Second",
+                           "head_rows": 1, "cut": False}
     kept = nimbrell.read_html(THREE, tables=2, header=None)[0]
     assert list(kept.columns) == [0, 1]
     assert kept.values.tolist() == [["Name", "Price"], ["two", "2"], ["x", "y"]]

@@ -1246,6 +1246,58 @@ TEST_F(ConvertProgram, ChoosesTablesByNumberTextAndSize) {
   EXPECT_EQ(none.err, "nimbrell-convert: " + a.string() + ": no tables chosen\n");
 }
 
+// The grid reading tells each table's kind: --kind keeps the tables of the
+// kinds listed, in every grid output, and JSON lines name the kind.
+TEST_F(ConvertProgram, ChoosesTablesByKind) {
+  const fs::path page =
+      Write("k.html",
+            "<nav><table class=\"navbar\"><tr><td><a href=\"/\">Home</a></td>"
+            "<td><a href=\"/news\">News</a></td><td><a href=\"/about\">About</a>"
+            "</td></tr></table></nav>"
+            "<table><thead><tr><th>City</th><th>Population</th><th>Area</th></tr>"
+            "</thead><tbody><tr><td>Oslo</td><td>709037</td><td>454</td></tr>"
+            "<tr><td>Bergen</td><td>289330</td><td>465</td></tr>"
+            "<tr><td>Trondheim</td><td>212660</td><td>342</td></tr></tbody></table>");
+  const std::string out = (dir_ / "out").string();
+  const struct {
+    std::vector<std::string> options;
+    std::string entries;
+    std::vector<std::string> files;
+  } kRuns[] = {
+      {{"--grid", "--kind", "data"}, "     4     3 - k02.tsv = City\n", {"k02.tsv"}},
+      {{"--grid", "--kind=layout"}, "     1     3 - k01.tsv = Home\n", {"k01.tsv"}},
+      {{"--grid", "--kind", "entity,relational"}, "     4     3 - k02.tsv = City\n", {"k02.tsv"}},
+      {{"--grid", "--kind", "layout,data"},
+       "     1     3 - k01.tsv = Home\n     4     3 - k02.tsv = City\n",
+       {"k01.tsv", "k02.tsv"}},
+      {{"--json", "--kind", "data"}, "     4     3 - k.json #2 = City\n", {"k.json"}},
+  };
+  for (const auto& [options, entries, files] : kRuns) {
+    SCOPED_TRACE(options[0] + " " + options[1]);
+    fs::remove_all(out);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-o", out, page.string()});
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, entries);
+    std::vector<std::string> written;
+    for (const auto& file : fs::directory_iterator(out)) written.push_back(file.path().filename());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, files);
+  }
+  fs::remove_all(out);
+  const Result none = Run({"--grid", "--kind", "matrix", "-o", out, page.string()});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.err, "nimbrell-convert: " + page.string() + ": no tables chosen\n");
+  const Result lines = Run({"--jsonl=-", page.string()});
+  EXPECT_NE(lines.out.find("\"number\": 1, \"kind\": \"layout\", \"caption\": \"Home\""),
+            std::string::npos)
+      << lines.out;
+  EXPECT_NE(lines.out.find("\"number\": 2, \"kind\": \"relational\", \"caption\": \"City\""),
+            std::string::npos)
+      << lines.out;
+}
+
 TEST_F(ConvertProgram, ABadTableListOrPatternIsAUsageError) {
   const struct {
     std::vector<std::string> args;
@@ -1267,6 +1319,14 @@ TEST_F(ConvertProgram, ABadTableListOrPatternIsAUsageError) {
       {{"--min-cols=two", "x.html"},
        "the least number of columns must be a whole number from 1 up, not 'two'"},
       {{"x.html", "--match"}, "option '--match' needs a value"},
+      {{"--kind", "nav", "x.html"},
+       "the kind list must be of layout, relational, entity, matrix, other and data, as data or "
+       "layout,matrix, not 'nav'"},
+      {{"--grid", "--kind", "data,", "x.html"},
+       "the kind list must be of layout, relational, entity, matrix, other and data, as data or "
+       "layout,matrix, not 'data,'"},
+      {{"--kind", "data", "x.html"},
+       "--kind needs grid output (--grid, --json, --xlsx or --jsonl)"},
   };
   for (const auto& [args, problem] : kUsageErrors) {
     const Result result = Run(args);
@@ -1275,8 +1335,8 @@ TEST_F(ConvertProgram, ABadTableListOrPatternIsAUsageError) {
     EXPECT_EQ(result.out, "");
   }
   const Result help = Run({"--help"});
-  for (const char* option :
-       {"--tables LIST", "--match PATTERN", "--ignore-case", "--min-rows N", "--min-cols N"}) {
+  for (const char* option : {"--tables LIST", "--match PATTERN", "--ignore-case", "--min-rows N",
+                             "--min-cols N", "--kind LIST"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

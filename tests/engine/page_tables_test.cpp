@@ -50,6 +50,7 @@ json AsJson(const std::vector<PageTable>& tables) {
       cells.push_back(fields);
     }
     out.push_back({{"number", table.number},
+                   {"kind", table.kind},
                    {"caption", table.caption},
                    {"rows", table.rows},
                    {"columns", table.columns},
@@ -131,6 +132,9 @@ TEST(PageTables, SelectionKeepsTheTablesTheRunWouldWrite) {
       {"rows", [](TableSelection& s) { s.minRows = 2; }, {2}},
       {"columns", [](TableSelection& s) { s.minColumns = 2; }, {2}},
       {"none", [](TableSelection& s) { s.pattern = "absent"; }, {}},
+      {"layout", [](TableSelection& s) { s.kinds = {"layout"}; }, {1, 3}},
+      {"data", [](TableSelection& s) { s.kinds = {"relational", "entity", "matrix"}; }, {2}},
+      {"kinds and columns", [](TableSelection& s) { s.kinds = {"layout"}; s.minColumns = 2; }, {}},
   };
   for (const Case& c : cases) {
     RunOptions options = GridOptions();

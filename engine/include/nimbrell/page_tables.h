@@ -21,11 +21,13 @@ struct PageCell {
 };
 
 // A table as the grid reading's JSON document has it: its number on the
-// page, its caption, the rows and columns of its filled grid (after a cut),
-// how many of the first rows are its header, whether it was cut, and its
-// rows of cells, spans filled.
+// page, its kind ("layout", "relational", "entity", "matrix", "other"; see
+// understand/README.md), its caption, the rows and columns of its filled
+// grid (after a cut), how many of the first rows are its header, whether it
+// was cut, and its rows of cells, spans filled.
 struct PageTable {
   std::int64_t number = 0;
+  std::string kind;
   std::string caption;
   std::int64_t rows = 0;
   std::int64_t columns = 0;

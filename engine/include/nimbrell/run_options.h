@@ -83,9 +83,15 @@ struct TableSelection {
   // Rows and columns as the table's entry counts them.
   std::int64_t minRows = 0;
   std::int64_t minColumns = 0;
+  // The kinds of table kept, by name: "layout", "relational", "entity",
+  // "matrix", "other" (understand/README.md); empty: any kind. Only the grid
+  // reading reads kinds: a table of no known kind is of none of them.
+  std::vector<std::string> kinds;
 
   // Whether any test is given.
-  bool Any() const { return !numbers.empty() || !pattern.empty() || minRows > 0 || minColumns > 0; }
+  bool Any() const {
+    return !numbers.empty() || !pattern.empty() || minRows > 0 || minColumns > 0 || !kinds.empty();
+  }
   friend bool operator==(const TableSelection&, const TableSelection&) = default;
 };
 

@@ -1,0 +1,35 @@
+#include "kind_list.h"
+
+#include <algorithm>
+#include <array>
+
+namespace nimbrell {
+namespace {
+
+constexpr std::array<std::string_view, 4> kDataKinds = {"relational", "entity", "matrix", "other"};
+
+void AddKind(std::string_view kind, std::vector<std::string>& kinds) {
+  if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.emplace_back(kind);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ParseKindList(std::string_view text) {
+  std::vector<std::string> kinds;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    if (name == "data") {
+      for (std::string_view kind : kDataKinds) AddKind(kind, kinds);
+    } else if (name == "layout" ||
+               std::find(kDataKinds.begin(), kDataKinds.end(), name) != kDataKinds.end()) {
+      AddKind(name, kinds);
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return kinds;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace nimbrell
