@@ -140,19 +140,8 @@ JsonLinesOutput::JsonLinesOutput(OutputPlace place, JsonLines& lines) : lines_(l
 
 void JsonLinesOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool held) {
   (void)held;  // a table is held in memory until it ends
-  text_ = "\"number\": " + std::to_string(tableNo);
-  // A table of a run that reads no kinds shows none.
-  if (!shape.kind.empty()) {
-    text_ += ", \"kind\": ";
-    AppendJsonString(text_, shape.kind);
-  }
-  text_ += ", \"caption\": ";
-  AppendJsonString(text_, shape.caption);
-  text_ += ", \"rows\": " + std::to_string(shape.rows);
-  text_ += ", \"columns\": " + std::to_string(shape.columns);
-  text_ += ", \"head_rows\": " + std::to_string(shape.headRows);
-  text_ += shape.cut ? ", \"cut\": true" : ", \"cut\": false";
-  text_ += ", \"cells\": [";
+  text_.clear();
+  AppendJsonTableHead(text_, tableNo, shape);
   firstRow_ = true;
 }
 

@@ -31,20 +31,8 @@ void JsonOutput::BeginTable(std::int64_t tableNo, const TableShape& shape, bool 
 }
 
 void JsonOutput::AppendHead(std::int64_t tableNo, const TableShape& shape) {
-  text_ = tablesEnded_ == 0 ? "\n" : ",\n";
-  text_ += "{\"number\": " + std::to_string(tableNo);
-  // A table of a run that reads no kinds shows none.
-  if (!shape.kind.empty()) {
-    text_ += ", \"kind\": ";
-    AppendJsonString(text_, shape.kind);
-  }
-  text_ += ", \"caption\": ";
-  AppendJsonString(text_, shape.caption);
-  text_ += ", \"rows\": " + std::to_string(shape.rows);
-  text_ += ", \"columns\": " + std::to_string(shape.columns);
-  text_ += ", \"head_rows\": " + std::to_string(shape.headRows);
-  text_ += shape.cut ? ", \"cut\": true" : ", \"cut\": false";
-  text_ += ", \"cells\": [";
+  text_ = tablesEnded_ == 0 ? "\n{" : ",\n{";
+  AppendJsonTableHead(text_, tableNo, shape);
 }
 
 bool JsonOutput::WriteRow(const TableRow& row) {

@@ -1,5 +1,7 @@
 #include "output/json_text.h"
 
+#include <string>
+
 #include "text/utf8_repair.h"
 
 namespace nimbrell {
@@ -54,6 +56,22 @@ void AppendJsonCell(std::string& out, std::string_view text, std::span<const std
     AppendJsonString(out, links[i]);
   }
   out += "]}";
+}
+
+void AppendJsonTableHead(std::string& out, std::int64_t tableNo, const TableShape& shape) {
+  out += "\"number\": " + std::to_string(tableNo);
+  // A table of a run that reads no kinds shows none.
+  if (!shape.kind.empty()) {
+    out += ", \"kind\": ";
+    AppendJsonString(out, shape.kind);
+  }
+  out += ", \"caption\": ";
+  AppendJsonString(out, shape.caption);
+  out += ", \"rows\": " + std::to_string(shape.rows);
+  out += ", \"columns\": " + std::to_string(shape.columns);
+  out += ", \"head_rows\": " + std::to_string(shape.headRows);
+  out += shape.cut ? ", \"cut\": true" : ", \"cut\": false";
+  out += ", \"cells\": [";
 }
 
 }  // namespace nimbrell
