@@ -154,6 +154,10 @@ class ConvertProgram : public ::testing::Test {
   std::optional<Result> RunUnprivileged(const std::vector<std::string>& args) {
     constexpr uid_t kNobody = 65534;
     const bool root = ::geteuid() == 0;
+    // A copy of the converter in the test's folder, since the build may lie
+    // where that user cannot reach (a clone in a folder of mode 0700).
+    const fs::path converter = dir_ / ".nimbrell-convert";
+    fs::copy_file(NIMBRELL_CONVERT, converter, fs::copy_options::overwrite_existing);
     if (root) {
       for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
         EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
@@ -171,10 +175,10 @@ class ConvertProgram : public ::testing::Test {
       if (out < 0 || err < 0 || ::chdir(dir_.c_str()) != 0) _exit(125);
       dup2(out, 1);
       dup2(err, 2);
-      std::vector<char*> argv{const_cast<char*>(NIMBRELL_CONVERT)};
+      std::vector<char*> argv{const_cast<char*>(converter.c_str())};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      execv(NIMBRELL_CONVERT, argv.data());
+      execv(converter.c_str(), argv.data());
       _exit(127);
     }
     int raw = 0;
